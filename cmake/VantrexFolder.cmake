@@ -1,0 +1,44 @@
+# Helpers for the per-folder libraries and their test binaries.
+
+# vx_sources(OUT [EXCLUDE name.cc ...]): the folder's .cc files, tests and the
+# named files left out.
+function(vx_sources out)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  list(FILTER src EXCLUDE REGEX "_(test|fuzz)\\.cc$")
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM src ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  set(${out} ${src} PARENT_SCOPE)
+endfunction()
+
+# vx_library(NAME SOURCES ... DEPS ...): a static library, or an interface
+# library while the folder has no sources yet.
+function(vx_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vx_tests(NAME DEPS ... [SOURCES ...]): one GoogleTest binary of the
+# folder's *_test.cc files (or the given sources), registered with CTest.
+function(vx_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT VANTREX_TESTS)
+    return()
+  endif()
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  endif()
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()

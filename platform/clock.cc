@@ -1,0 +1,15 @@
+// The system clock in local time.
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace vx {
+
+LocalTime SystemClock::Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace vx

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds Vantrex and runs every test: the unit and end-to-end tests, then the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# short bounded fuzzing runs.
+set -e
+cd "$(dirname "$0")"
+scripts/deps.sh g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
+  libbenchmark-dev tmux python3 clang
+jobs=$(nproc)
+
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j"$jobs"
+ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build/asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit --timeout 600
+
+if [ -x scripts/fuzz.sh ]; then
+  scripts/fuzz.sh "${VANTREX_FUZZ_SECONDS:-20}"
+fi
+echo "All tests passed."

@@ -1,0 +1,22 @@
+// One-line entry fields on the first interior row of an open window.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/console.h"
+
+namespace vx {
+
+class Window;
+
+constexpr int16_t NoNumber = -32768;
+
+// mode 0: any character; 1: digits and "-". text holds maxLength characters
+// and the terminator. Returns 1 after Enter, 0 after Esc (text restored).
+int16_t EditLine(Console& console, const char* prompt, int maxLength, char* text, int mode,
+                 Window& window);
+// NoNumber as initial gives an empty field; NoNumber as result means Esc.
+int16_t EnterNumber(Console& console, const char* prompt, int16_t initial, int maxLength,
+                    Window& window);
+
+}  // namespace vx
