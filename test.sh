@@ -4,8 +4,7 @@
 # short bounded fuzzing runs.
 set -e
 cd "$(dirname "$0")"
-scripts/deps.sh g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev tmux python3 clang
+scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 jobs=$(nproc)
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
