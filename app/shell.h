@@ -35,13 +35,6 @@ struct AppState {
   uint16_t DeviceErrorCount = 0;
 };
 
-// Thrown by AbortToMainLoop; caught only at the main loop's restart point.
-struct AbortToMainLoopSignal {};
-// Thrown to end the program; caught only at the program's entry.
-struct EndProgramSignal {
-  int Status;
-};
-
 class Shell;
 using DeviceErrorHandler = int (*)(Shell& shell, uint16_t drive, uint16_t info, uint16_t code);
 

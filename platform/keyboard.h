@@ -16,6 +16,8 @@ constexpr uint16_t Backspace = 0x0008, Tab = 0x0009, Enter = 0x000D, Esc = 0x001
 constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 constexpr uint16_t Home = 0x4700, End = 0x4F00, PgUp = 0x4900, PgDn = 0x5100;
 constexpr uint16_t Ins = 0x5200, Del = 0x5300, F1 = 0x3B00, F10 = 0x4400;
+// Not a key: the process was asked to terminate (SIGTERM, SIGHUP).
+constexpr uint16_t Terminate = 0xFFFF;
 }  // namespace Keys
 
 class Keyboard {
@@ -23,8 +25,10 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Waits for a key and takes it.
   virtual uint16_t ReadKey() = 0;
-  // True when a key is waiting; never takes it.
+  // True when a key is waiting (or termination was requested); never takes it.
   virtual bool KeyWaiting() = 0;
+  // The exit status for a Keys::Terminate.
+  virtual int TerminationStatus() const { return 1; }
 };
 
 // Thrown by ScriptedKeyboard when a test reads past its script, so that a
