@@ -109,11 +109,10 @@ void Window::Abandon() {
 void Window::SetTitle(const char* text) {
   if (frameStyle_ == 0) return;
   rect_->Top--;
-  int column = (rect_->Columns() - static_cast<int>(std::strlen(text))) / 2;
-  // Row 0 is now the frame line.
+  // Row 0 is now the frame line; the text stops at the corner.
   cursorRow_ = 0;
-  cursorColumn_ = static_cast<int16_t>(column);
-  for (const char* p = text; *p; ++p) {
+  cursorColumn_ = static_cast<int16_t>(CentredColumn(text));
+  for (const char* p = text; *p && cursorColumn_ < rect_->Columns(); ++p) {
     screen_.SetAttribute(current_);
     screen_.SetPosition(rect_->Top, rect_->Left + cursorColumn_);
     screen_.WriteChar(static_cast<uint8_t>(*p));
@@ -123,9 +122,15 @@ void Window::SetTitle(const char* text) {
   SetCursor(0, 0);
 }
 
-void Window::PrintCentred(int row, const char* text) {
+// A text wider than the window starts at its left edge and wraps, instead of
+// starting left of the window and writing outside it.
+int Window::CentredColumn(const char* text) const {
   int column = (rect_->Columns() - static_cast<int>(std::strlen(text))) / 2;
-  SetCursor(row, column);
+  return column < 0 ? 0 : column;
+}
+
+void Window::PrintCentred(int row, const char* text) {
+  SetCursor(row, CentredColumn(text));
   Print(text);
 }
 
@@ -203,7 +208,9 @@ void Window::Clear() {
   ClearToEnd();
 }
 
-void Window::ClearToEndOfLine() { Blank(cursorRow_, cursorColumn_, rect_->ColumnsLess1); }
+void Window::ClearToEndOfLine() {
+  Blank(cursorRow_, cursorColumn_, rect_->ColumnsLess1);
+}
 
 void Window::ClearToEnd() {
   ClearToEndOfLine();

@@ -82,6 +82,7 @@ class Window {
 
  private:
   void Construct(ColourSet colours, bool saveUnder);
+  int CentredColumn(const char* text) const;
   void NewLine();
   void Blank(int row, int fromColumn, int toColumn);
 
