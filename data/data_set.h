@@ -3,6 +3,21 @@
 // words, and a record cursor through which every other part walks the
 // records. The program has one application-wide DataSet; the browser and the
 // report walk views of it (MakeView) that share its store.
+//
+// Record layout: in interval mode a record is ChannelCount words, one per
+// logged channel in channel order, and the EndMarker follows the last one.
+// In log-on-request mode every record after the first is preceded by a gap
+// word (seconds, or minutes when IntervalInSeconds is 0 since the previous
+// record) and the EndMarker stands where the next gap would be. Store
+// positions are 32-bit word indices, since the store may pass 64 KiB.
+//
+// After CompleteFill the data set holds RecordCount whole records and
+// EndPosition = FirstRecord + RecordCount * RecordWidth() (in interval mode
+// the EndMarker's position, in log-on-request mode one past it). Words of an
+// incomplete last record (a store that filled up mid-record, a cut file)
+// stay in the store but are not a record: no cursor operation, statistic or
+// view reaches them. A data set whose record width is 0, or one in interval
+// mode with an Interval of 0, holds no records; fills stop at 65535 records.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +33,15 @@ class Shell;
 constexpr uint16_t EndMarker = 0xD0D0;
 constexpr uint16_t MissingReading = 0xD000;
 constexpr uint32_t MaxStoreBytes = 1048575;
+constexpr uint16_t MaxRecords = 65535;
 
 // Word indices into the store; 32 bits, since the store may pass 64 KiB.
 using StorePosition = uint32_t;
 
 class ReadingStore {
  public:
-  // False for 0 bytes, 1 048 576 bytes or more, or no memory.
+  // False for fewer than 2 bytes (no word), 1 048 576 bytes or more, or no
+  // memory. The words start zeroed.
   bool Reserve(uint32_t bytes);
   uint16_t* Words() const { return words_.get(); }
   uint32_t WordCount() const { return wordCount_; }
@@ -40,20 +57,36 @@ class DataSet {
   DataSet(const DataSet&) = delete;
   DataSet& operator=(const DataSet&) = delete;
 
+  // A failure shows "insufficient memory" and aborts to the main loop.
   void ReserveStore(uint32_t bytes);
+  // 1 stored; 0 when the store is full or the data set already holds 65535
+  // records ("Insufficient memory" shown, the data ended with the EndMarker).
   int16_t AppendReading(uint16_t word);
   void CompleteFill(const DateTime& start, int32_t interval);
   void Rewind();
   void SeekLast();
   int16_t StepForward(uint16_t n);
   int16_t StepBack(uint16_t n);
+  // Record numbers outside 1..RecordCount are taken as the nearer end.
   void SeekRecord(uint16_t record);
+  // 0 when the record width is 0.
   uint16_t RecordNumber() const;
+  // Past the store's end it returns the EndMarker and stays.
   uint16_t ReadWordAndAdvance();
   int32_t SecondsFromStart(uint16_t record) const;
   double ChannelValue(int channel) const;
   // A new data set over this one's store, with its own cursor.
   std::unique_ptr<DataSet> MakeView() const;
+
+  // Filling without touching this data set until the fill is known to be
+  // good: MakeStaging gives a data set with a store of its own of the same
+  // size and a copy of this one's settings (channels, units, scaling, flags,
+  // FahrenheitScale, StartTime, Interval, DataFileName), or null when there
+  // is no memory for it. A filler fills that one as it would fill this one;
+  // TakeFill then copies the settings and the readings (up to and including
+  // the EndMarker) back and leaves the cursor as the filler left it.
+  std::unique_ptr<DataSet> MakeStaging() const;
+  void TakeFill(const DataSet& staged);
 
   // Record width in words: ChannelCount, plus the gap word on request.
   uint32_t RecordWidth() const { return ChannelCount + (LogOnRequest ? 1u : 0u); }
@@ -94,6 +127,10 @@ class DataSet {
   int16_t FahrenheitScale = 0;
 
  private:
+  void CopyChannelSettings(const DataSet& from);
+  bool AtRecordLimit() const;
+  int32_t GapSeconds(StorePosition gap) const;
+
   Shell* shell_;
   DateSettings* dates_;
   std::shared_ptr<ReadingStore> store_;

@@ -11,11 +11,32 @@ class DataSet;
 constexpr double NoValue = -9999.0;
 constexpr double OutOfRangeValue = -9999.9;
 
-// Indexed by type code 0..7; types 8..0xFA have the empty unit too.
+// Channel type codes with a meaning of their own; every other code decodes
+// to the raw value.
+namespace ChannelTypes {
+constexpr uint8_t NotLogged = 0, Humidity = 4, Millivolts = 5, Millibar = 6;
+constexpr uint8_t FirstScaled = 0xFB, LastScaled = 0xFE;
+}  // namespace ChannelTypes
+
+constexpr bool IsTemperatureType(uint8_t type) {
+  return type >= 1 && type <= 3;
+}
+constexpr bool IsScaledType(uint8_t type) {
+  return type >= ChannelTypes::FirstScaled && type <= ChannelTypes::LastScaled;
+}
+
+// Indexed by type code 0..7; every other code has the empty unit (the scaled
+// codes carry their own).
 extern const char DefaultUnits[8][3];
 const char* DefaultUnit(uint8_t type);
 
+// A scaled channel whose RawHigh equals RawLow has no valid reading and
+// decodes everything to OutOfRangeValue. The raw range is measured in 32
+// bits, so ranges wider than 32767 scale correctly.
 double DecodeReading(const DataSet& data, int16_t raw, int channel);
+// DecodeReading without the MissingReading test, for a computed raw value
+// such as a mean, which may well be 0xD000 without meaning "missing".
+double DecodeComputed(const DataSet& data, int16_t raw, int channel);
 // Valid until the shell's text ring comes round to it again.
 const char* FormatValue(const DataSet& data, double value, int channel);
 
