@@ -1,2 +1,196 @@
-// File names: construction, SetParts, ParsePath and FullPath.
+// File names: construction, copy, SetParts, ParsePath and FullPath.
 #include "files/file_name.h"
+
+#include <cstring>
+#include <new>
+
+namespace vx {
+
+const char* const IllegalCharacters = " *+=[]:;\",.?/";
+
+const char* const FileNameMessages[7] = {
+    "Drive letter out of range",  "Drive specifier incorrect",
+    "Pathname too long",          "Directory names 8 letters only",
+    "File name - 8 letters only", "Extension - 3 letters only",
+    "Illegal character",
+};
+
+namespace {
+
+constexpr size_t MaxName = 8, MaxExtension = 3, MaxDirectory = 64, MaxDirectoryName = 12;
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void CopyUpper(char* to, const char* from) {
+  while (*from) *to++ = Upper(*from++);
+  *to = 0;
+}
+
+}  // namespace
+
+FileName::FileName() : illegal_(IllegalCharacters) {}
+
+FileName::FileName(const FileName& other) : illegal_(other.illegal_) {
+  *this = other;
+}
+
+FileName& FileName::operator=(const FileName& other) {
+  if (this == &other) return *this;
+  error_ = other.error_;
+  illegal_ = other.illegal_;
+  drive_ = other.drive_;
+  std::memcpy(name_, other.name_, sizeof name_);
+  std::memcpy(extension_, other.extension_, sizeof extension_);
+  hasDirectory_ = other.hasDirectory_;
+  try {
+    directory_ = other.directory_;
+    fullPath_ = other.fullPath_;
+  } catch (const std::bad_alloc&) {
+    // Without its directory the copy would name another file, so it says so.
+    error_ = FileNameStatus::NoMemory;
+    directory_.clear();
+    fullPath_.clear();
+  }
+  return *this;
+}
+
+// Control characters are refused as DOS refuses them in names; they would
+// only make host files that no screen can show.
+bool FileName::Illegal(unsigned char c) const {
+  return c < 0x20 || std::strchr(illegal_, c) != nullptr;
+}
+
+int FileName::SetParts(char drive, const char* directory, const char* name, const char* extension,
+                       bool keep) {
+  using namespace FileNameStatus;
+  if (drive != 0) {
+    char d = Upper(drive);
+    if (d < 'A' || d > 'Z') return DriveOutOfRange;
+    drive_ = d;
+  } else if (!keep) {
+    drive_ = 0;
+  }
+
+  if (name != nullptr && *name != 0) {
+    if (std::strlen(name) > MaxName) return NameTooLong;
+    // A backslash in a name would put the file into another directory; the
+    // logger's name is used without asking.
+    for (const char* p = name; *p; ++p)
+      if (Illegal(*p) || *p == '\\') return IllegalCharacter;
+    CopyUpper(name_, name);
+  } else if (!keep) {
+    name_[0] = 0;
+  }
+
+  if (extension != nullptr && *extension != 0) {
+    if (std::strlen(extension) > MaxExtension) return ExtensionTooLong;
+    for (const char* p = extension; *p; ++p)
+      if (Illegal(*p) || *p == '\\') return IllegalCharacter;
+    CopyUpper(extension_, extension);
+  } else if (!keep) {
+    extension_[0] = 0;
+  }
+
+  if (directory != nullptr) {
+    directory_.clear();
+    hasDirectory_ = false;
+    // Periods stand in "." and ".." and in directory names with an
+    // extension; every other character of the set is refused wherever it is.
+    for (const char* p = directory; *p; ++p)
+      if (*p != '.' && Illegal(*p)) return IllegalCharacter;
+    size_t length = std::strlen(directory);
+    for (size_t i = 0; i + 1 < length; ++i)
+      if (directory[i] == '\\' && directory[i + 1] == '\\') return IllegalCharacter;
+    if (length > 0 && directory[length - 1] == '\\') --length;
+    size_t lastStart = length;
+    while (lastStart > 0 && directory[lastStart - 1] != '\\') --lastStart;
+    if (length - lastStart > MaxDirectoryName) return DirectoryName;
+    if (length > MaxDirectory) return PathTooLong;
+    try {
+      directory_.assign(directory, length);
+    } catch (const std::bad_alloc&) {
+      return NoMemory;
+    }
+    for (char& c : directory_) c = Upper(c);
+    hasDirectory_ = true;
+  } else if (!keep) {
+    directory_.clear();
+    hasDirectory_ = false;
+  }
+  return Done;
+}
+
+int FileName::ParsePath(const char* path) {
+  using namespace FileNameStatus;
+  if (path == nullptr) return NoName;
+  std::string text;
+  try {
+    text = path;
+  } catch (const std::bad_alloc&) {
+    return NoMemory;
+  }
+
+  bool hasDirectory = false;
+  std::string directory, file, extension;
+  bool hasExtension = false;
+  size_t slash = text.rfind('\\');
+  if (slash != std::string::npos) {
+    if (slash > 0 && text[slash - 1] == '\\') return IllegalCharacter;
+    hasDirectory = true;
+    directory = text.substr(0, slash);
+    file = text.substr(slash + 1);
+  } else {
+    file = text;
+  }
+
+  size_t period = file.rfind('.');
+  if (period != std::string::npos) {
+    hasExtension = true;
+    extension = file.substr(period + 1);
+    file.resize(period);
+  }
+
+  char drive = 0;
+  std::string& withDrive = hasDirectory ? directory : file;
+  size_t colon = withDrive.find(':');
+  if (colon != std::string::npos) {
+    if (colon != 1) return DriveSpecifier;
+    drive = withDrive[0];
+    withDrive.erase(0, 2);
+  }
+
+  if (file.empty()) return NoName;
+  return SetParts(drive, hasDirectory ? directory.c_str() : nullptr, file.c_str(),
+                  hasExtension ? extension.c_str() : nullptr, false);
+}
+
+const char* FileName::FullPath() {
+  size_t length = std::strlen(name_) + std::strlen(extension_) + 1;
+  if (hasDirectory_) length += directory_.size() + 1;
+  if (drive_ != 0) length += 2;
+  fullPath_.clear();
+  try {
+    fullPath_.reserve(length);
+  } catch (const std::bad_alloc&) {
+    error_ = FileNameStatus::NoMemory;
+    return nullptr;
+  }
+  if (drive_ != 0) {
+    fullPath_ += drive_;
+    fullPath_ += ':';
+  }
+  if (hasDirectory_) {
+    fullPath_ += directory_;
+    fullPath_ += '\\';
+  }
+  fullPath_ += name_;
+  if (extension_[0] != 0) {
+    fullPath_ += '.';
+    fullPath_ += extension_;
+  }
+  return fullPath_.c_str();
+}
+
+}  // namespace vx

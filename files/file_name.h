@@ -1,6 +1,11 @@
 // A DOS path held as its parts (drive, directory, 8.3 name and extension),
 // each tested against the DOS rules when set and joined into a full path on
 // demand.
+//
+// Setting a part returns a status code; the callers show FileNameMessages for
+// the codes 340..346. The directory is held without the drive and without a
+// final backslash ("\DATA"); an empty directory is the root, and "no
+// directory" means the current one.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +13,8 @@
 
 namespace vx {
 
+// Refused in every part. The backslash separates directories, so it is also
+// refused in a name and an extension, as are control characters.
 extern const char* const IllegalCharacters;
 // The message of status code c (340..346) is FileNameMessages[c - 340].
 extern const char* const FileNameMessages[7];
@@ -21,13 +28,21 @@ constexpr int ExtensionTooLong = 345, IllegalCharacter = 346, NoName = 347;
 class FileName {
  public:
   FileName();
+  // A copy that cannot get memory for its texts has Error() 8.
+  FileName(const FileName& other);
+  FileName& operator=(const FileName& other);
 
-  // A part that is null (or, for name and extension, empty) stays as it was
-  // with keep set and is cleared with keep clear. An empty directory text is
-  // the root directory.
+  // Works on drive, name, extension, directory in that order and stops at
+  // the first refusal; the parts handled before it keep their new values.
+  // A part that is null (or, for name and extension, empty; for the drive,
+  // 0) stays as it was with keep set and is cleared with keep clear. An
+  // empty directory text is the root directory.
   int SetParts(char drive, const char* directory, const char* name, const char* extension,
                bool keep);
+  // Splits "D:\DIR\NAME.EXT" and sets every part (keep clear).
   int ParsePath(const char* path);
+  // The parts joined; valid until the next call or the FileName's end. Null
+  // (and Error() 8) when there was no memory for it.
   const char* FullPath();
 
   int16_t Error() const { return error_; }
@@ -38,6 +53,8 @@ class FileName {
   const char* Extension() const { return extension_; }
 
  private:
+  bool Illegal(unsigned char c) const;
+
   int16_t error_ = 0;
   std::string fullPath_;
   std::string directory_;
