@@ -18,7 +18,9 @@ Shell::Shell(TextScreen& screen, Keyboard& keys, Clock& clock, Disk& disk)
   Files.SetCriticalErrorSink(this);
 }
 
-Shell::~Shell() { Files.SetCriticalErrorSink(nullptr); }
+Shell::~Shell() {
+  Files.SetCriticalErrorSink(nullptr);
+}
 
 int16_t Shell::ShowMessage(const char* text, int16_t expectedKey) {
   char line[80];
@@ -45,9 +47,13 @@ int16_t Shell::ShowMessage(const char* text, int16_t expectedKey) {
   return (expectedKey == 0 || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
 }
 
-void Shell::AbortToMainLoop() { throw AbortToMainLoopSignal{}; }
+void Shell::AbortToMainLoop() {
+  throw AbortToMainLoopSignal{};
+}
 
-void Shell::EndProgram(int status) { throw EndProgramSignal{status}; }
+void Shell::EndProgram(int status) {
+  throw EndProgramSignal{status};
+}
 
 const char* Shell::FormatText(const char* format, ...) {
   va_list args;
@@ -66,7 +72,9 @@ const char* Shell::FormatTextV(const char* format, va_list args) {
   return out;
 }
 
-void Shell::PushHandler(DeviceErrorHandler handler) { handlers_.push_back(handler); }
+void Shell::PushHandler(DeviceErrorHandler handler) {
+  handlers_.push_back(handler);
+}
 
 void Shell::PopHandler() {
   if (!handlers_.empty()) handlers_.pop_back();
@@ -81,7 +89,9 @@ DeviceErrorGuard::DeviceErrorGuard(Shell& shell, DeviceErrorHandler handler) : s
   shell_.PushHandler(handler);
 }
 
-DeviceErrorGuard::~DeviceErrorGuard() { shell_.PopHandler(); }
+DeviceErrorGuard::~DeviceErrorGuard() {
+  shell_.PopHandler();
+}
 
 int GeneralErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;

@@ -48,8 +48,8 @@ class Shell : public Console, public CriticalErrorSink {
   AppState State;
   Clock& Time;
   Disk& Files;
-  Uart* Serial = nullptr;          // the UART of COM1/COM2, set by the program
-  PrinterDevice* Printer = nullptr;  // the standard printer, set by the program
+  Uart* Serial = nullptr;              // the UART of COM1/COM2, set by the program
+  PrinterDevice* Printer = nullptr;    // the standard printer, set by the program
   Window* LinkStatusWindow = nullptr;  // program-lifetime, set by the program
 
   // expectedKey 0: any key, returns 0. 254 or 1: returns 0 if that key was

@@ -1,0 +1,44 @@
+// The activities the main loop's states call, as replaceable functions: the
+// program wires in the real screens and operations, and the loop's tests
+// wire in fakes that record what was called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vx {
+
+class DataSet;
+class FileName;
+class Program;
+class Shell;
+
+namespace FileMode {
+constexpr int Open = 0, Save = 1;
+}  // namespace FileMode
+
+struct Activities {
+  // The baud menu: the chosen rate, or the current one after Esc.
+  std::function<int32_t(Shell&)> SelectBaudRate;
+  // True when a logger file was received into the data set.
+  std::function<bool(DataSet&)> ReadLogger;
+  // CompleteFill with the data set's own StartTime and Interval.
+  std::function<void(DataSet&)> CompleteFill;
+  std::function<void(DataSet&)> ComputeStatistics;
+  // mode: FileMode::Open or FileMode::Save. True when a name was chosen.
+  std::function<bool(DataSet&, FileName&, int)> AskFileName;
+  std::function<void(DataSet&)> SaveDataFile;
+  std::function<void(DataSet&)> LoadDataFile;
+  // The summary beside the browser; returns the next loop state.
+  std::function<uint16_t(DataSet&)> ShowFileSummary;
+  // The report on the printer.
+  std::function<int(DataSet&)> PrintReport;
+  std::function<int(DataSet&)> ExportTextFile;
+  std::function<int(DataSet&)> ExportWorksheet;
+  std::function<void(DataSet&)> ChangeDriveDir;
+};
+
+// The real screens and operations of the program.
+Activities RealActivities(Program& program);
+
+}  // namespace vx

@@ -1,0 +1,154 @@
+// The main loop; see main_loop.h.
+#include "app/main_loop.h"
+
+#include "app/program.h"
+#include "ui/menu_bar.h"
+
+namespace vx {
+namespace {
+
+bool Loaded(const DataSet& data) {
+  return data.RecordCount != 0;
+}
+
+void OfferToSave(Program& p) {
+  DataSet& data = p.Data;
+  if (data.Unsaved && Loaded(data) && p.Acts.AskFileName(data, data.DataFileName, FileMode::Save))
+    p.Acts.SaveDataFile(data);
+}
+
+uint16_t MenuStep(Program& p) {
+  Shell& shell = p.App;
+  if (!shell.State.DirectVideo) shell.Screen.UseBiosPath();
+  Window title(shell.Screen, 2, 5, 21, 68, MakeColours(4, 14, 0, 15));
+  ShowTitle(title);
+  uint16_t next = LoopState::Menu;
+  switch (RunMenuBar(shell, "ReadLogger,Baud,LoadFile,Quit", 10, 30, false, "")) {
+    case 1:
+      next = LoopState::Read;
+      break;
+    case 2:
+      shell.State.BaudRate = p.Acts.SelectBaudRate(shell);
+      break;
+    case 3:
+      next = LoopState::Load;
+      break;
+    default:  // Quit, Esc or Q
+      next = LoopState::Quit;
+      break;
+  }
+  // The title window goes first, so that the blanking also covers whatever
+  // an abandoned operation left under it.
+  title.Destroy();
+  p.ScreenWindow.Clear();
+  return next;
+}
+
+void Print(Program& p) {
+  Window box(p.App.Screen, 12, 30, 4, 20, MakeColours(1, 0, 7, 15));
+  box.Open();
+  box.PrintCentred(0, "Printing...");
+  box.PrintCentred(1, "ESCAPE to stop");
+  p.Acts.PrintReport(p.Data);
+}
+
+void Export(Program& p) {
+  for (;;) {
+    switch (RunMenuBar(p.App, "Text,Lotus-123,Directory,Quit", 21, 5, false, "")) {
+      case 1:
+        p.Acts.ExportTextFile(p.Data);
+        return;
+      case 2:
+        p.Acts.ExportWorksheet(p.Data);
+        return;
+      case 3:
+        p.Acts.ChangeDriveDir(p.Data);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+// One run from the restart point; returns when the loop ends.
+void RunFromRestartPoint(Program& p) {
+  const AppState& st = p.App.State;
+  DataSet& data = p.Data;
+  uint16_t state = st.ReadAtStart ? LoopState::Read : LoopState::Menu;
+  for (;;) {
+    if (!Loaded(data) && !st.ReadAtStart) state = LoopState::Menu;
+    if (state == LoopState::Menu) state = MenuStep(p);
+    switch (state) {
+      case LoopState::Read:
+        if (p.Acts.ReadLogger(data)) {
+          p.Acts.CompleteFill(data);
+          p.Acts.ComputeStatistics(data);
+          OfferToSave(p);
+        }
+        state = LoopState::View;
+        break;
+      case LoopState::Load:
+        if (p.Acts.AskFileName(data, data.DataFileName, FileMode::Open)) {
+          p.Acts.LoadDataFile(data);
+          p.Acts.ComputeStatistics(data);
+        }
+        state = LoopState::View;
+        break;
+      case LoopState::View:
+        state = p.Acts.ShowFileSummary(data);
+        break;
+      case LoopState::Print:
+        if (Loaded(data)) Print(p);
+        state = LoopState::View;
+        break;
+      case LoopState::Export:
+        if (Loaded(data)) Export(p);
+        state = LoopState::View;
+        break;
+      case LoopState::Quit:
+        OfferToSave(p);
+        return;
+      case LoopState::Menu:  // after the baud menu: the menu again
+        break;
+      default:
+        // No screen produces another state; going back to the summary keeps
+        // the loop from spinning on one.
+        state = LoopState::View;
+        break;
+    }
+    if (!st.ReadAtStart) continue;
+    if (!st.ReadRepeatedly) return;
+    state = LoopState::Read;
+  }
+}
+
+}  // namespace
+
+void ShowTitle(Window& window) {
+  window.PrintCentred(1, "Vantrex");
+  window.PrintCentred(2, "-------");
+  window.PrintCentred(4, "Analysis Program");
+  window.PrintCentred(16, "Version 2.03");
+  window.PrintCentred(18, "Distributed by Corvane Instrumentation Ltd.");
+}
+
+void RunMainLoop(Program& program) {
+  bool storeReserved = false;
+  for (;;) {
+    try {
+      if (!storeReserved) {
+        program.Data.ReserveStore(program.App.State.StoreBytes);
+        storeReserved = true;
+      }
+      RunFromRestartPoint(program);
+      return;
+    } catch (const AbortToMainLoopSignal&) {
+      // The restart point. Before it is set, the only abort is the store's
+      // "insufficient memory": without a store nothing can be read or
+      // loaded, so the program ends.
+      if (!storeReserved) program.App.EndProgram(1);
+    }
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,20 @@
+// The program-lifetime objects; see program.h.
+#include "app/program.h"
+
+#include "app/teletype.h"
+
+namespace vx {
+
+Program::Program(PlatformServices services)
+    : App(services.Screen, services.Keys, services.Time, services.Files),
+      Data(App, Dates),
+      ScreenWindow(App.Screen, 0, 0, 25, 80, MakeColours(0, 7, 0, 15)),
+      LinkStatusWindow(App.Screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)) {
+  App.Serial = services.Serial;
+  App.Printer = services.Printer;
+  App.LinkStatusWindow = &LinkStatusWindow;
+  Acts = RealActivities(*this);
+  StandardOutput = [this](const char* text) { WriteTeletype(App.Screen, text); };
+}
+
+}  // namespace vx
