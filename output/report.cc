@@ -1,0 +1,200 @@
+// The printed report; see report.h.
+#include "output/report.h"
+
+#include <cstdio>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/values.h"
+#include "output/stream.h"
+
+namespace vx {
+namespace {
+
+// Most lines begin with the separator rather than end with it.
+constexpr const char* Separator = "\n\r";
+constexpr char FormFeed = 0x0C;
+
+bool Logged(const DataSet& data, int channel) {
+  return data.ChannelType[channel] != 0;
+}
+
+void WriteValue(OutputStream& stream, DataSet& data, double value, int channel) {
+  stream.WriteText(FormatValue(data, value, channel));
+}
+
+// RecordNumber is unsigned 16-bit: numbers above 32767 print as themselves.
+void WriteRecordNumber(OutputStream& stream, uint16_t record) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%7u", static_cast<unsigned>(record));
+  stream.WriteText(text);
+}
+
+void WriteTimeAndDate(OutputStream& stream, DateTime& time) {
+  stream.WriteText(time.TimeText(true));
+  stream.WriteChar(' ');
+  stream.WriteText(time.LongDate());
+  stream.WriteChar(' ');
+}
+
+void WriteLoggingPeriod(DataSet& data, OutputStream& stream) {
+  if (data.LogOnRequest) {
+    stream.WriteText("Log period : on request");
+    return;
+  }
+  stream.WriteText("Logging every            ");
+  stream.WriteInteger(data.Interval / 60);
+  stream.WriteText("mins ");
+  stream.WriteInteger(data.Interval % 60);
+  stream.WriteText("secs ");
+}
+
+void WriteExtreme(DataSet& data, OutputStream& stream, const char* label, double value,
+                  DateTime& time, int channel) {
+  stream.WriteText(Separator);
+  stream.WriteText(label);
+  WriteValue(stream, data, value, channel);
+  stream.WriteText("    ");
+  if (value > NoValue) WriteTimeAndDate(stream, time);
+}
+
+void WriteChannelSummaries(DataSet& data, OutputStream& stream) {
+  for (int c = 0; c < 4; ++c) {
+    if (!Logged(data, c)) continue;
+    stream.WriteText("CHANNEL ");
+    stream.WriteInteger(c + 1);
+    WriteExtreme(data, stream, "   Maximum      ", data.ChannelMaximum[c], data.MaximumTime[c], c);
+    WriteExtreme(data, stream, "   Minimum      ", data.ChannelMinimum[c], data.MinimumTime[c], c);
+    stream.WriteText(Separator);
+    stream.WriteText("   Average      ");
+    WriteValue(stream, data, data.ChannelAverage[c], c);
+    stream.WriteText("    ");
+    stream.WriteText(Separator);
+  }
+}
+
+// The stop test between record lines on the printer: Esc stops after the
+// current line, any other key is taken and ignored.
+bool StopRequested(DataSet& data) {
+  Shell& app = data.App();
+  if (!app.KeyWaiting()) return false;
+  return app.GetKey() == Keys::Esc;
+}
+
+}  // namespace
+
+void WriteTimeStampLine(OutputStream& stream, const char* label, DateTime& time) {
+  stream.WriteText(Separator);
+  stream.WriteText(label);
+  WriteTimeAndDate(stream, time);
+}
+
+void WriteReportHeader(DataSet& data, OutputStream& stream) {
+  DateTime now(data.App().Time, data.Dates());
+  stream.WriteText(Separator);
+  stream.WriteChar('\t');
+  stream.WriteText(now.MonthDayYear());
+  stream.WriteChar(' ');
+  stream.WriteText(now.TimeText(false));
+  stream.WriteText(Separator);
+  stream.WriteText(Separator);
+  stream.WriteText("Logger File:");
+  stream.WriteChar('\t');
+  stream.WriteText(data.DataFileName.Name());
+  stream.WriteText(Separator);
+  stream.WriteText(Separator);
+  stream.WriteText(Separator);
+}
+
+bool WriteReadingsTable(DataSet& data, OutputStream& stream) {
+  std::unique_ptr<DataSet> view = data.MakeView();
+  PrinterStream* printer = stream.AsPrinter();
+
+  // The date column shows a date only when it changes; 1 January 1980 counts
+  // as already shown.
+  DateTime shown(data.App().Time, data.Dates(), "1/1/80", 0, 0, 0);
+  int shownDay = shown.Day(), shownMonth = shown.Month(), shownYear = shown.Year();
+
+  stream.WriteText(Separator);
+  stream.WriteText(Separator);
+  stream.WriteText("DATE      TIME        READING");
+  for (int c = 0; c < 4; ++c) {
+    if (!Logged(data, c)) continue;
+    stream.WriteText("   CHAN.");
+    stream.WriteInteger(c + 1);
+  }
+  stream.WriteText(Separator);
+
+  double values[4] = {};
+  bool more = view->RecordCount != 0;
+  while (more) {
+    for (int c = 0; c < 4; ++c)
+      if (Logged(*view, c)) values[c] = view->ChannelValue(c);
+    stream.WriteText(Separator);
+    DateTime& time = view->CursorTime;
+    if (time.Day() == shownDay && time.Month() == shownMonth && time.Year() == shownYear) {
+      stream.WriteText("         ");
+    } else {
+      stream.WriteText(time.CompactDate(1));
+      shownDay = time.Day();
+      shownMonth = time.Month();
+      shownYear = time.Year();
+    }
+    stream.WriteChar(' ');
+    stream.WriteText(time.TimeText(true));
+    stream.WriteText("  ");
+    WriteRecordNumber(stream, view->RecordNumber());
+    stream.WriteText("   ");
+    for (int c = 0; c < 4; ++c) {
+      if (!Logged(*view, c)) continue;
+      stream.WriteText("   ");
+      WriteValue(stream, *view, values[c], c);
+      stream.WriteChar(' ');
+    }
+    if (printer) {
+      // Esc at "Disk/Printer error" ends the print without another byte.
+      if (printer->Cancelled()) return false;
+      if (StopRequested(data)) {
+        stream.WriteChar(FormFeed);
+        return false;
+      }
+    }
+    more = view->StepForward(1) != 0;
+  }
+
+  stream.WriteText(Separator);
+  stream.WriteText("End of data         ");
+  WriteRecordNumber(stream, view->RecordNumber());
+  if (printer)
+    stream.WriteChar(FormFeed);
+  else
+    stream.WriteText(Separator);
+  return true;
+}
+
+int WriteReport(DataSet& data, OutputStream& stream) {
+  DeviceErrorGuard guard(data.App(), PrinterErrorHandler);
+  PrinterStream* printer = stream.AsPrinter();
+  if (printer) printer->BeginPrint();
+
+  WriteReportHeader(data, stream);
+  WriteLoggingPeriod(data, stream);
+  WriteTimeStampLine(stream, "Logged readings start    ", data.StartTime);
+  WriteTimeStampLine(stream, "Logged readings finish   ", data.EndTime);
+  stream.WriteText(Separator);
+  WriteChannelSummaries(data, stream);
+  stream.WriteText(Separator);
+  stream.WriteText(Separator);
+  stream.WriteInteger(data.RecordCount);
+  stream.WriteText(" readings stored");
+  stream.WriteText(Separator);
+  WriteReadingsTable(data, stream);
+
+  // Also after Esc: the page that was stopped goes to the printer as one
+  // job instead of waiting in the buffer for the next print.
+  if (printer) printer->Flush();
+  return 0;
+}
+
+}  // namespace vx

@@ -1,0 +1,122 @@
+// The buffered output streams; see stream.h.
+#include "output/stream.h"
+
+#include <cstring>
+
+#include "app/shell.h"
+#include "platform/printer.h"
+
+namespace vx {
+
+void OutputStream::WriteText(const char* text) {
+  WriteBytes(text, std::strlen(text));
+}
+
+void OutputStream::WriteChar(char c) {
+  if (failed_) return;
+  if (used_ == BufferSize && !Drain()) return;
+  buffer_[used_++] = c;
+}
+
+void OutputStream::WriteInteger(int32_t value) {
+  char digits[12];
+  char* p = digits + sizeof digits;
+  // Through the unsigned magnitude, so INT32_MIN has one too.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  WriteBytes(p, static_cast<size_t>(digits + sizeof digits - p));
+}
+
+void OutputStream::WriteBytes(const void* data, size_t size) {
+  if (failed_) return;
+  const char* bytes = static_cast<const char*>(data);
+  if (size > BufferSize - used_) {
+    if (!Drain()) return;
+    if (size >= BufferSize) {
+      if (!Deliver(bytes, size)) failed_ = true;
+      return;
+    }
+  }
+  std::memcpy(buffer_ + used_, bytes, size);
+  used_ += size;
+}
+
+bool OutputStream::Flush() {
+  return Drain();
+}
+
+bool OutputStream::Drain() {
+  if (failed_) return false;
+  if (used_ > 0) {
+    size_t size = used_;
+    used_ = 0;
+    if (!Deliver(buffer_, size)) failed_ = true;
+  }
+  return !failed_;
+}
+
+void OutputStream::Restart() {
+  used_ = 0;
+  failed_ = false;
+}
+
+PrinterStream::PrinterStream(Shell& shell) : shell_(shell) {}
+
+PrinterDevice* PrinterStream::Device() {
+  if (shell_.Printer) shell_.Printer->SetCriticalErrorSink(&shell_);
+  return shell_.Printer;
+}
+
+void PrinterStream::BeginPrint() {
+  if (PrinterDevice* device = Device(); device && device->JobOpen()) device->AbandonJob();
+  Restart();
+}
+
+bool PrinterStream::Deliver(const char* data, size_t size) {
+  PrinterDevice* device = Device();
+  return device && device->Write(data, size);
+}
+
+bool PrinterStream::Flush() {
+  bool ok = OutputStream::Flush();
+  PrinterDevice* device = Device();
+  // The job ends even when the stream has failed, so that the spooler is
+  // reaped and the next print starts a job of its own.
+  if (device && !device->EndJob()) ok = false;
+  return ok && device;
+}
+
+void PrinterStream::Abandon() {
+  Restart();
+  if (shell_.Printer) shell_.Printer->AbandonJob();
+}
+
+bool PrinterStream::Cancelled() const {
+  return shell_.Printer && shell_.Printer->Aborted();
+}
+
+void FileStream::Attach(std::unique_ptr<DiskFile> file) {
+  file_ = std::move(file);
+  Restart();
+}
+
+bool FileStream::Deliver(const char* data, size_t size) {
+  return file_ && file_->Write(data, size);
+}
+
+bool FileStream::Close() {
+  bool ok = Flush() && file_ && file_->Commit();
+  file_.reset();
+  return ok;
+}
+
+void FileStream::Abandon() {
+  file_.reset();
+  Restart();
+}
+
+}  // namespace vx
