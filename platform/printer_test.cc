@@ -1,0 +1,197 @@
+// The printer on a file and through a stand-in spooler: text-mode CR LF,
+// jobs, the critical error for every way the printer can fail, SIGPIPE.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+  uint16_t Drive, Info, Code;
+};
+
+class RecordingSink : public CriticalErrorSink {
+ public:
+  int CriticalError(uint16_t drive, uint16_t info, uint16_t code) override {
+    Calls.push_back({drive, info, code});
+    return Answer;
+  }
+  std::vector<Call> Calls;
+  int Answer = 0;
+};
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  PrinterTest() {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("vx-printer-" + std::to_string(random()));
+    fs::create_directories(dir_);
+  }
+  ~PrinterTest() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A spooler stand-in: a shell script with the job on its standard input.
+  std::vector<std::string> Spooler(const std::string& script) const {
+    return {"/bin/sh", "-c", script, "spooler", dir_.string()};
+  }
+
+  fs::path dir_;
+  RecordingSink sink;
+};
+
+TEST_F(PrinterTest, EveryLineFeedReachesTheFileAsCarriageReturnLineFeed) {
+  struct Case {
+    std::string Written, Printed;
+  } cases[] = {
+      {"a\nb", "a\r\nb"},
+      {"\n\r", "\r\n\r"},  // the report's separator
+      {"\r\x0C\t", "\r\x0C\t"},
+      {std::string("\0\xFF\n", 3), std::string("\0\xFF\r\n", 4)},
+      {std::string(5000, '\n'), [] {
+         std::string s;
+         for (int i = 0; i < 5000; ++i) s += "\r\n";
+         return s;
+       }()},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "prn");
+    PrinterDevice printer(Path("prn"), {});
+    printer.SetCriticalErrorSink(&sink);
+    ASSERT_TRUE(printer.Write(c.Written.data(), c.Written.size()));
+    ASSERT_TRUE(printer.EndJob());
+    EXPECT_EQ(Read("prn"), c.Printed) << "written: " << testing::PrintToString(c.Written);
+  }
+  EXPECT_TRUE(sink.Calls.empty());
+}
+
+TEST_F(PrinterTest, JobsFollowOneAnotherOnTheDevice) {
+  PrinterDevice printer(Path("prn"), {});
+  EXPECT_TRUE(printer.EndJob());  // no job: nothing to end
+  EXPECT_FALSE(fs::exists(dir_ / "prn"));
+  printer.Write("one\n", 4);
+  EXPECT_TRUE(printer.JobOpen());
+  printer.EndJob();
+  EXPECT_FALSE(printer.JobOpen());
+  printer.Write("two\n", 4);
+  printer.EndJob();
+  EXPECT_EQ(Read("prn"), "one\r\ntwo\r\n");
+}
+
+TEST_F(PrinterTest, StandardPrinterIsTheDeviceNamedInTheEnvironment) {
+  ::setenv("VANTREX_PRN", Path("named").c_str(), 1);
+  {
+    PrinterDevice printer;
+    EXPECT_FALSE(printer.UsesSpooler());
+    printer.Write("x\n", 2);
+  }  // destroyed with the job open: what was written still arrives
+  ::unsetenv("VANTREX_PRN");
+  EXPECT_EQ(Read("named"), "x\r\n");
+  EXPECT_TRUE(PrinterDevice().UsesSpooler());
+}
+
+TEST_F(PrinterTest, DeviceThatCannotBeOpenedRaisesThePrinterErrorOncePerJob) {
+  PrinterDevice printer(Path("missing/prn"), {});
+  printer.SetCriticalErrorSink(&sink);
+  EXPECT_FALSE(printer.Write("a", 1));
+  EXPECT_FALSE(printer.Write("b", 1));
+  ASSERT_EQ(sink.Calls.size(), 1u);
+  EXPECT_EQ(sink.Calls[0].Drive, 0);
+  EXPECT_EQ(sink.Calls[0].Info, PrinterDevice::ErrorInfo);
+  EXPECT_EQ(sink.Calls[0].Code, PrinterDevice::NotReady);
+  EXPECT_FALSE(printer.Aborted());
+  EXPECT_FALSE(printer.EndJob());
+  EXPECT_EQ(sink.Calls.size(), 1u);
+
+  sink.Answer = 2;  // the next job tries again; Esc is remembered
+  EXPECT_FALSE(printer.Write("c", 1));
+  EXPECT_EQ(sink.Calls.size(), 2u);
+  EXPECT_TRUE(printer.Aborted());
+}
+
+TEST_F(PrinterTest, DeviceWriteFailureIsAWriteFault) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  PrinterDevice printer("/dev/full", {});
+  printer.SetCriticalErrorSink(&sink);
+  EXPECT_FALSE(printer.Write("a\n", 2));
+  ASSERT_EQ(sink.Calls.size(), 1u);
+  EXPECT_EQ(sink.Calls[0].Code, PrinterDevice::WriteFault);
+}
+
+TEST_F(PrinterTest, SpoolerReceivesTheJobAndHasItWhenTheJobEnds) {
+  PrinterDevice printer("", Spooler("sleep 0.1; cat > \"$1/job\""));
+  printer.SetCriticalErrorSink(&sink);
+  ASSERT_TRUE(printer.Write("page\n\r\x0C", 7));
+  ASSERT_TRUE(printer.EndJob());
+  EXPECT_EQ(Read("job"), "page\r\n\r\x0C");
+  EXPECT_TRUE(sink.Calls.empty());
+}
+
+TEST_F(PrinterTest, SpoolerGetsTheEnvironmentAndCannotWriteOnTheScreen) {
+  // The spooler's chatter ("request id is ...") must not reach the terminal.
+  std::string capture = Path("stdout");
+  fflush(stdout);
+  int saved = ::dup(STDOUT_FILENO);
+  int file = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, STDOUT_FILENO);
+  ::setenv("PRINTER", "office", 1);
+  {
+    PrinterDevice printer("", Spooler("echo noise; echo noise >&2; echo \"$PRINTER\" > \"$1/env\""));
+    printer.Write("x", 1);
+    printer.EndJob();
+  }
+  ::unsetenv("PRINTER");
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_EQ(Read("stdout"), "");
+  EXPECT_EQ(Read("env"), "office\n");
+}
+
+TEST_F(PrinterTest, SpoolerFailuresRaiseThePrinterError) {
+  struct Case {
+    std::vector<std::string> Command;
+    size_t Bytes;
+    uint16_t Code;
+    const char* What;
+  } cases[] = {
+      {{"vantrex-no-such-spooler"}, 10, PrinterDevice::NotReady, "no spooler"},
+      {Spooler("cat > /dev/null; exit 3"), 10, PrinterDevice::GeneralFailure, "job refused"},
+      // Gone before reading: the bytes meet a broken pipe, and SIGPIPE must
+      // not end the test process.
+      {Spooler("exit 1"), 1 << 20, PrinterDevice::WriteFault, "spooler gone"},
+  };
+  for (const Case& c : cases) {
+    RecordingSink errors;
+    PrinterDevice printer("", c.Command);
+    printer.SetCriticalErrorSink(&errors);
+    std::string bytes(c.Bytes, 'x');
+    bool wrote = printer.Write(bytes.data(), bytes.size());
+    bool ended = printer.EndJob();
+    EXPECT_FALSE(wrote && ended) << c.What;
+    ASSERT_EQ(errors.Calls.size(), 1u) << c.What;
+    EXPECT_EQ(errors.Calls[0].Code, c.Code) << c.What;
+    EXPECT_FALSE(printer.JobOpen()) << c.What;
+  }
+}
+
+}  // namespace
+}  // namespace vx
