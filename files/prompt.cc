@@ -1,0 +1,106 @@
+// The file name prompt; see prompt.h.
+#include "files/prompt.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "files/directory.h"
+#include "files/file_name.h"
+#include "ui/edit_line.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+
+namespace vx {
+namespace {
+
+std::string PromptTitle(const FileName& name) {
+  std::string title = "Directory: ";
+  if (name.Drive()) {
+    title += name.Drive();
+    title += ':';
+  }
+  if (name.HasDirectory()) title += name.Directory();
+  return title;
+}
+
+bool OpenMode(DataSet& data) {
+  int16_t result = 0;
+  for (;;) {
+    result = ShowDirectory(data, result);
+    if (result == DirectoryResult::Chosen) return true;
+    if (result == DirectoryResult::Left) return false;
+  }
+}
+
+enum class Pass { Settled, GaveUp, Again };
+
+// One showing of the prompt window; the window is gone when it returns.
+Pass AskOnce(Shell& shell, FileName& name, char* edited) {
+  Window prompt(shell.Screen, 22, 0, 3, 50, MakeColours(1, 0, 7, 15));
+  prompt.Open();
+  prompt.SetTitle(PromptTitle(name).c_str());
+  if (EditLine(shell, "Name for file? ", 8, edited, 0, prompt) == 0) return Pass::GaveUp;
+  // An empty name would keep the old name unseen; ask again instead.
+  if (edited[0] == 0) return Pass::Again;
+
+  int status = name.SetParts(0, nullptr, edited, nullptr, true);
+  if (status != FileNameStatus::Done) {
+    // The typed text stays in the field for correcting. Whatever key ends
+    // the message, the prompt comes back: going on would save under the old
+    // name, over a file the user was never asked about.
+    shell.ShowMessage(FileNameMessage(status), 1);
+    return Pass::Again;
+  }
+
+  const char* path = name.FullPath();
+  if (!path) {
+    shell.ShowMessage("Insufficient memory", 0);
+    return Pass::GaveUp;
+  }
+  bool exists = shell.Files.GetAttributes(path) == 0;
+  if (shell.State.DeviceErrorCount != 0) {
+    shell.State.DeviceErrorCount = 0;
+    return Pass::Again;
+  }
+  if (!exists) return Pass::Settled;
+
+  switch (RunMenuBar(shell, "Delete Old,Rename New", 21, 55, false, "File exists:")) {
+    case 1:
+      // The old file stays until the new one is complete: every file is
+      // written beside its target and renamed over it, which replaces the
+      // old one, and a write that fails leaves it as it was.
+      return Pass::Settled;
+    case 2:
+      return Pass::Again;
+    default:
+      return Pass::GaveUp;
+  }
+}
+
+}  // namespace
+
+bool AskFileName(DataSet& data, FileName& name, int mode) {
+  Shell& shell = data.App();
+  DeviceErrorGuard guard(shell, DiskErrorHandler);
+  if (mode != FileNameMode::Save) return OpenMode(data);
+  if (shell.State.NameFromLogger) return true;
+
+  const FileName before = name;
+  char edited[9] = {};
+  std::snprintf(edited, sizeof edited, "%s", name.Name());
+  for (;;) {
+    switch (AskOnce(shell, name, edited)) {
+      case Pass::Settled:
+        return true;
+      case Pass::GaveUp:
+        name = before;
+        return false;
+      case Pass::Again:
+        break;
+    }
+  }
+}
+
+}  // namespace vx
