@@ -194,7 +194,7 @@ int32_t DataSet::SecondsFromStart(uint16_t record) const {
   uint32_t width = RecordWidth();
   int64_t total = 0;
   StorePosition gap = FirstRecord + ChannelCount;
-  for (uint16_t k = 2; k <= last; ++k, gap += width) total += GapSeconds(gap);
+  for (uint32_t k = 2; k <= last; ++k, gap += width) total += GapSeconds(gap);
   return ClampSeconds(total);
 }
 
