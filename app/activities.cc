@@ -4,24 +4,29 @@
 #include "app/program.h"
 #include "data/data_file.h"
 #include "data/statistics.h"
+#include "files/directory.h"
+#include "files/prompt.h"
+#include "link/link.h"
+#include "output/report.h"
 
 namespace vx {
 
 Activities RealActivities(Program& program) {
-  (void)program;
   Activities a;
-  a.SelectBaudRate = [](Shell& shell) { return shell.State.BaudRate; };
-  a.ReadLogger = [](DataSet&) { return false; };
+  a.SelectBaudRate = [](Shell& shell) { return SelectBaudRate(shell); };
+  a.ReadLogger = [](DataSet& data) { return ReadLogger(data); };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };
   a.ComputeStatistics = [](DataSet& data) { ComputeStatistics(data, 32767, -32768); };
-  a.AskFileName = [](DataSet&, FileName&, int) { return false; };
+  a.AskFileName = [](DataSet& data, FileName& name, int mode) {
+    return AskFileName(data, name, mode);
+  };
   a.SaveDataFile = [](DataSet& data) { SaveDataFile(data); };
   a.LoadDataFile = [](DataSet& data) { LoadDataFile(data); };
   a.ShowFileSummary = [](DataSet&) -> uint16_t { return 0; };
-  a.PrintReport = [](DataSet&) { return 0; };
+  a.PrintReport = [&program](DataSet& data) { return WriteReport(data, program.Printer); };
   a.ExportTextFile = [](DataSet&) { return 0; };
   a.ExportWorksheet = [](DataSet&) { return 0; };
-  a.ChangeDriveDir = [](DataSet&) {};
+  a.ChangeDriveDir = [](DataSet& data) { ChangeDriveDir(data); };
   return a;
 }
 

@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "files/prompt.h"
+
 namespace vx {
 
 class DataSet;
 class FileName;
 class Program;
 class Shell;
-
-namespace FileMode {
-constexpr int Open = 0, Save = 1;
-}  // namespace FileMode
 
 struct Activities {
   // The baud menu: the chosen rate, or the current one after Esc.
@@ -25,7 +23,7 @@ struct Activities {
   // CompleteFill with the data set's own StartTime and Interval.
   std::function<void(DataSet&)> CompleteFill;
   std::function<void(DataSet&)> ComputeStatistics;
-  // mode: FileMode::Open or FileMode::Save. True when a name was chosen.
+  // mode: FileNameMode::Open or FileNameMode::Save. True when a name was chosen.
   std::function<bool(DataSet&, FileName&, int)> AskFileName;
   std::function<void(DataSet&)> SaveDataFile;
   std::function<void(DataSet&)> LoadDataFile;

@@ -13,7 +13,8 @@ bool Loaded(const DataSet& data) {
 
 void OfferToSave(Program& p) {
   DataSet& data = p.Data;
-  if (data.Unsaved && Loaded(data) && p.Acts.AskFileName(data, data.DataFileName, FileMode::Save))
+  if (data.Unsaved && Loaded(data) &&
+      p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Save))
     p.Acts.SaveDataFile(data);
 }
 
@@ -88,7 +89,7 @@ void RunFromRestartPoint(Program& p) {
         state = LoopState::View;
         break;
       case LoopState::Load:
-        if (p.Acts.AskFileName(data, data.DataFileName, FileMode::Open)) {
+        if (p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Open)) {
           p.Acts.LoadDataFile(data);
           p.Acts.ComputeStatistics(data);
         }

@@ -9,7 +9,8 @@ Program::Program(PlatformServices services)
     : App(services.Screen, services.Keys, services.Time, services.Files),
       Data(App, Dates),
       ScreenWindow(App.Screen, 0, 0, 25, 80, MakeColours(0, 7, 0, 15)),
-      LinkStatusWindow(App.Screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)) {
+      LinkStatusWindow(App.Screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)),
+      Printer(App) {
   App.Serial = services.Serial;
   App.Printer = services.Printer;
   App.LinkStatusWindow = &LinkStatusWindow;

@@ -15,6 +15,7 @@
 #include "app/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
+#include "output/stream.h"
 #include "ui/event.h"
 #include "ui/window.h"
 
@@ -40,6 +41,7 @@ class Program {
   DataSet Data;
   Window ScreenWindow;
   Window LinkStatusWindow;
+  PrinterStream Printer;
   EventManager Events;
 
   // What the main loop's states call; the real ones unless a test replaces
