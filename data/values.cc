@@ -6,20 +6,17 @@
 
 namespace vx {
 
-const char DefaultUnits[8][3] = {"",
-                                 "\xF8"
-                                 "C",
-                                 "\xF8"
-                                 "C",
-                                 "\xF8"
-                                 "C",
-                                 "%H",
-                                 "mV",
-                                 "mb",
-                                 ""};
+// "\370" is 0xF8, the degree sign of code page 437.
+const char DefaultUnits[8][3] = {"", "\370C", "\370C", "\370C", "%H", "mV", "mb", ""};
+
+namespace {
+
+constexpr char NoUnit[3] = {};  // a whole unit, so that callers may copy 3 bytes
+
+}  // namespace
 
 const char* DefaultUnit(uint8_t type) {
-  return type < 8 ? DefaultUnits[type] : "";
+  return type < 8 ? DefaultUnits[type] : NoUnit;
 }
 
 namespace {

@@ -28,6 +28,7 @@ constexpr bool IsScaledType(uint8_t type) {
 // Indexed by type code 0..7; every other code has the empty unit (the scaled
 // codes carry their own).
 extern const char DefaultUnits[8][3];
+// Always 3 bytes, the terminator included.
 const char* DefaultUnit(uint8_t type);
 
 // A scaled channel whose RawHigh equals RawLow has no valid reading and

@@ -1,0 +1,134 @@
+// The data set's work on the largest data set: a full 1 048 575-byte store
+// with 4 channels (65535 records, the most a data set holds): one
+// statistics pass, one CompleteFill, one save and one load. The statistics
+// pass also reports how many allocations it made (it must make none).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+
+#include "app/shell.h"
+#include "data/data_file.h"
+#include "data/data_set.h"
+#include "data/statistics.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace {
+
+size_t allocations = 0;
+
+}  // namespace
+
+// Counts every allocation of the benchmark binary.
+void* operator new(size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace vx {
+namespace {
+
+class EnterKeys : public Keyboard {
+ public:
+  uint16_t ReadKey() override { return Keys::Enter; }
+  bool KeyWaiting() override { return false; }
+};
+
+// One application set-up shared by the benchmarks: drive C: on a temporary
+// directory and the data set filled to the record limit.
+struct Largest {
+  Largest()
+      : root(std::filesystem::temp_directory_path() /
+             ("vx-bench-" + std::to_string(std::random_device{}()))),
+        disk((std::filesystem::create_directories(root), root.string())),
+        shell(screen, keys, clock, disk),
+        data(shell, dates) {
+    data.ReserveStore(vx::MaxStoreBytes);
+    data.DataFileName.ParsePath("C:\\BENCH.LBN");
+    for (int c = 0; c < 4; ++c) data.ChannelType[c] = static_cast<uint8_t>(c + 1);
+    data.ChannelCount = 4;
+    data.Rewind();
+    std::mt19937 random(1);
+    for (uint32_t i = 0; i < 65535u * 4; ++i)
+      data.AppendReading(static_cast<uint16_t>(random() % 2000));
+    data.AppendReading(EndMarker);
+    data.CompleteFill(data.StartTime, 60);
+  }
+  ~Largest() { std::filesystem::remove_all(root); }
+
+  std::filesystem::path root;
+  TextScreen screen;
+  EnterKeys keys;
+  FixedClock clock;
+  Disk disk;
+  Shell shell;
+  DateSettings dates;
+  DataSet data;
+};
+
+Largest& Data() {
+  static Largest largest;
+  return largest;
+}
+
+void BM_ComputeStatistics(benchmark::State& state) {
+  DataSet& data = Data().data;
+  size_t before = allocations;
+  for (auto _ : state) {
+    ComputeStatistics(data, 32767, -32768);
+    benchmark::DoNotOptimize(data.ChannelAverage);
+  }
+  state.counters["allocations_per_pass"] =
+      static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+  state.counters["records"] = data.RecordCount;
+}
+BENCHMARK(BM_ComputeStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_CompleteFill(benchmark::State& state) {
+  DataSet& data = Data().data;
+  for (auto _ : state) {
+    data.CompleteFill(data.StartTime, 60);
+    benchmark::DoNotOptimize(data.RecordCount);
+  }
+  state.counters["records"] = data.RecordCount;
+}
+BENCHMARK(BM_CompleteFill)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDataFile(benchmark::State& state) {
+  DataSet& data = Data().data;
+  for (auto _ : state) {
+    data.Unsaved = 1;
+    SaveDataFile(data);
+    if (data.Unsaved) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * (65535 * 8 + 21));
+}
+BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDataFile(benchmark::State& state) {
+  DataSet& data = Data().data;
+  data.Unsaved = 1;
+  SaveDataFile(data);
+  for (auto _ : state) {
+    LoadDataFile(data);
+    if (data.RecordCount != 65535) state.SkipWithError("load failed");
+  }
+  state.SetBytesProcessed(state.iterations() * (65535 * 8 + 21));
+}
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vx

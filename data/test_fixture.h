@@ -1,0 +1,146 @@
+// Scaffolding shared by the data set's tests: a memory screen, a keyboard
+// that notes the text of every message box it answers, a fixed clock and
+// drive C: on a fresh temporary directory, with the application's data set
+// on a 64 KiB store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace vx::testing {
+
+inline std::string ScreenText(const TextScreen& screen, int row, int from = 0, int to = 80) {
+  std::string line;
+  for (int column = from; column < to; ++column)
+    line += static_cast<char>(screen.ReadCell(row, column).Char);
+  size_t first = line.find_first_not_of(' ');
+  size_t last = line.find_last_not_of(' ');
+  return first == std::string::npos ? "" : line.substr(first, last - first + 1);
+}
+
+// Answers every key request with Enter and keeps the message box's text
+// (the centred line of the box at rows 18..22, columns 19..58) and the rows
+// of the screen under it.
+class MessageKeyboard : public Keyboard {
+ public:
+  explicit MessageKeyboard(TextScreen& screen) : screen_(screen) {}
+  uint16_t ReadKey() override {
+    Messages.push_back(ScreenText(screen_, 20, 20, 58));
+    std::vector<std::string> rows;
+    for (int row = 0; row < 18; ++row) rows.push_back(ScreenText(screen_, row));
+    Screens.push_back(rows);
+    if (Messages.size() > 1000) throw KeyScriptExhausted();  // a loop of messages
+    return Keys::Enter;
+  }
+  bool KeyWaiting() override { return false; }
+  void Clear() {
+    Messages.clear();
+    Screens.clear();
+  }
+  std::vector<std::string> Messages;
+  std::vector<std::vector<std::string>> Screens;
+
+ private:
+  TextScreen& screen_;
+};
+
+class TempDrive {
+ public:
+  TempDrive() {
+    std::random_device random;
+    Root = std::filesystem::temp_directory_path() /
+           ("vx-data-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(Root);
+  }
+  ~TempDrive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Root, ignored);
+  }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream in(Root / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(Root / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Root / name); }
+  size_t FileCount() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Root), {}));
+  }
+  std::filesystem::path Root;
+};
+
+// The settings of a fill, applied before the words are appended.
+struct FillSpec {
+  std::vector<uint8_t> Types;  // channel 0 upwards; the rest not logged
+  bool OnRequest = false;
+  bool InSeconds = false;
+  int32_t Interval = 60;
+};
+
+class DataFixture : public ::testing::Test {
+ protected:
+  DataFixture()
+      : keys(screen),
+        disk(drive.Root.string()),
+        shell(screen, keys, clock, disk),
+        data(shell, dates) {
+    data.ReserveStore(65536);
+    data.DataFileName.ParsePath("C:\\TEST.LBN");
+  }
+
+  // Fills the set as the link does (Rewind, the words until the store is
+  // full, the EndMarker) and completes it from 4 June 1991 12:00:00.
+  void Fill(DataSet& set, const FillSpec& spec, std::initializer_list<uint16_t> words) {
+    Fill(set, spec, std::vector<uint16_t>(words));
+  }
+  void Fill(DataSet& set, const FillSpec& spec, const std::vector<uint16_t>& words) {
+    set.ChannelCount = 0;
+    for (int c = 0; c < 4; ++c) {
+      set.ChannelType[c] = c < static_cast<int>(spec.Types.size()) ? spec.Types[c] : 0;
+      set.ChannelCount += set.ChannelType[c] != 0;
+    }
+    set.LogOnRequest = spec.OnRequest;
+    set.IntervalInSeconds = spec.InSeconds;
+    set.Rewind();
+    for (uint16_t w : words)
+      if (!set.AppendReading(w)) break;
+    set.AppendReading(EndMarker);
+    set.CompleteFill(Start(), spec.Interval);
+  }
+  DateTime Start() {
+    DateTime start(clock, dates);
+    start.SetFields(91, 6, 4, 12, 0, 0);
+    return start;
+  }
+  int32_t SecondsAfterStart(const DateTime& t) { return t.Seconds() - Start().Seconds(); }
+
+  TempDrive drive;
+  TextScreen screen;
+  MessageKeyboard keys;
+  FixedClock clock;
+  Disk disk;
+  Shell shell;
+  DateSettings dates;
+  DataSet data;
+};
+
+}  // namespace vx::testing
