@@ -1,0 +1,214 @@
+// The readings browser beside the file summary, and the jump to a record.
+//
+// The body shows up to 24 record lines from the view's current record on,
+// and after a redraw the view's cursor stands on the record of the last line
+// shown, which is highlighted. The highlight is Window::InvertRow, which on
+// the green body toggles: it is taken off the old row before every move and
+// put on the new row after it.
+#include <cstring>
+#include <memory>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/values.h"
+#include "ui/edit_line.h"
+#include "ui/item_list.h"
+#include "ui/menu_bar.h"
+#include "ui/window.h"
+#include "view/view.h"
+
+namespace vx {
+namespace {
+
+constexpr int BodyRows = 24;
+constexpr int LastRow = BodyRows - 1;
+constexpr int BrowserLeft = 31;
+constexpr int BrowserColumns = 49;
+constexpr int PageLines = 20;
+constexpr int CursorColumn = 5;
+constexpr int HeaderColumn[4] = {22, 29, 36, 43};
+constexpr int ValueColumn[4] = {21, 28, 35, 42};
+
+// Positions the cursor on a record. On request SeekRecord's time is the mean
+// gap times the record number, while steps add the true gaps; the record's
+// true time is set here so that a record shows the same time however the
+// user reached it.
+void SeekRecordAtItsTime(DataSet& view, uint16_t record) {
+  view.SeekRecord(record);
+  if (!view.LogOnRequest) return;
+  view.CursorTime = view.StartTime;
+  view.CursorTime.AddSeconds(view.SecondsFromStart(view.RecordNumber()));
+}
+
+class Browser {
+ public:
+  explicit Browser(DataSet& data)
+      : app_(data.App()),
+        view_(data.MakeView()),
+        header_(app_.Screen, 0, BrowserLeft, 1, BrowserColumns, MakeColours(0, 7, 0, 15)),
+        body_(app_.Screen, 1, BrowserLeft, BodyRows, BrowserColumns, MakeColours(0, 2, 0, 15)) {
+    header_.Open();
+    header_.SetCursor(0, 0);
+    header_.Print("Rec.#  Date   Time   ");
+    static const char* const Labels[4] = {"Chan1", "Chan2", "Chan3", "Chan4"};
+    for (int c = 0; c < 4; ++c) {
+      if (view_->ChannelType[c] == 0) continue;
+      header_.SetCursor(0, HeaderColumn[c]);
+      header_.Print(Labels[c]);
+    }
+    body_.Open();
+  }
+
+  uint16_t Run() {
+    Redraw();
+    for (;;) {
+      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "");
+      switch (choice) {
+        case 1:
+          return BrowseResult::Load;
+        case 2:
+          return BrowseResult::Read;
+        case 3:
+          return BrowseResult::Export;
+        case 4:
+          JumpToReading(*view_);
+          Redraw();
+          break;
+        case 5:
+          return BrowseResult::Print;
+        case 0:
+        case 6:
+          return BrowseResult::Menu;
+        case Keys::Home:
+          view_->Rewind();
+          Redraw();
+          break;
+        case Keys::End: {
+          uint16_t n = view_->RecordCount;
+          SeekRecordAtItsTime(*view_, n > BodyRows ? static_cast<uint16_t>(n - LastRow) : 1);
+          Redraw();
+          break;
+        }
+        case Keys::Up:
+          LineUp();
+          break;
+        case Keys::Down:
+          LineDown();
+          break;
+        case Keys::PgUp:
+          for (int i = 0; i < PageLines; ++i) LineUp();
+          break;
+        case Keys::PgDn:
+          for (int i = 0; i < PageLines; ++i) LineDown();
+          break;
+        default:
+          break;
+      }
+      body_.MoveCursor(row_, CursorColumn);
+    }
+  }
+
+ private:
+  // The line is put together first and then written cell by cell, clipped
+  // to the body's width: a value text wider than six columns (FormatValue
+  // widens rather than cuts) must not wrap onto the next row, nor scroll the
+  // body when it is written on the last one.
+  void WriteLine(int row) {
+    char line[BrowserColumns];
+    std::memset(line, ' ', sizeof line);
+    auto put = [&line](int column, const char* text) {
+      for (; *text && column < BrowserColumns; ++column, ++text) line[column] = *text;
+    };
+    DateTime& time = view_->CursorTime;
+    put(0, app_.FormatText("%5d %s %s ", view_->RecordNumber(), time.CompactDate(3),
+                           time.TimeText(true)));
+    for (int c = 0; c < 4; ++c)
+      if (view_->ChannelType[c] != 0)
+        put(ValueColumn[c], FormatValue(*view_, view_->ChannelValue(c), c));
+
+    const CellRect at = body_.Rect().Cells();
+    for (int column = 0; column < BrowserColumns; ++column)
+      app_.Screen.WriteCell(at.Top + row, at.Left + column,
+                            Cell{static_cast<uint8_t>(line[column]), body_.CurrentAttribute()});
+    body_.SetCursor(row, 0);
+  }
+
+  void Redraw() {
+    body_.Clear();
+    int row = 0;
+    for (;;) {
+      WriteLine(row);
+      if (!view_->StepForward(1)) break;
+      if (row == LastRow) {
+        view_->StepBack(1);
+        break;
+      }
+      ++row;
+    }
+    row_ = row;
+    body_.MoveCursor(row_, CursorColumn);
+    body_.InvertRow(row_);
+  }
+
+  void LineDown() {
+    if (!view_->StepForward(1)) return;
+    body_.InvertRow(row_);
+    if (row_ < LastRow) {
+      ++row_;
+    } else {
+      ScrollWindowLine(body_, 0);
+      WriteLine(row_);
+    }
+    body_.InvertRow(row_);
+  }
+
+  void LineUp() {
+    if (view_->RecordNumber() <= 1 || !view_->StepBack(1)) return;
+    body_.InvertRow(row_);
+    if (row_ == 0) {
+      ScrollWindowLine(body_, 1);
+      WriteLine(row_);
+    } else {
+      --row_;
+    }
+    body_.InvertRow(row_);
+  }
+
+  Shell& app_;
+  std::unique_ptr<DataSet> view_;
+  // Made in this order and destroyed in the reverse one, each putting back
+  // what was under it.
+  Window header_;
+  Window body_;
+  int row_ = 0;
+};
+
+}  // namespace
+
+uint16_t BrowseReadings(DataSet& data) {
+  // With nothing to show the windows would only flash; the screen ends as
+  // it was either way.
+  if (data.RecordCount == 0) return BrowseResult::Quit;
+  Browser browser(data);
+  return browser.Run();
+}
+
+void JumpToReading(DataSet& view) {
+  Shell& app = view.App();
+  Window entry(app.Screen, 19, 41, 3, 27, MakeColours(1, 0, 7, 15));
+  entry.Open();
+  int16_t n = EnterNumber(app, "Jump to reading...", NoNumber, 5, entry);
+  if (n < 1) {
+    app.Beep();
+    view.Rewind();
+  } else if (static_cast<uint16_t>(n) > view.RecordCount) {
+    app.Beep();
+    view.SeekLast();
+  } else if (n - LastRow >= 1) {
+    SeekRecordAtItsTime(view, static_cast<uint16_t>(n - LastRow));
+  } else {
+    view.Rewind();
+  }
+}
+
+}  // namespace vx

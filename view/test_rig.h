@@ -1,0 +1,143 @@
+// The viewing screens' test rig: a memory screen that counts beeps, a
+// scripted keyboard that keeps a picture of the screen each time a key is
+// read (the screens destroy their windows before they return), and the
+// application data set filled with small made-up records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/statistics.h"
+#include "data/values.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace vx::testing {
+
+class BeepCounter : public ScreenBackend {
+ public:
+  void Present(const TextScreen&) override {}
+  void Beep() override { ++Beeps; }
+  void UsePlainGlyphs() override {}
+  int Beeps = 0;
+};
+
+struct Picture {
+  TextScreen::Grid Cells;
+  int CursorRow = 0, CursorColumn = 0;
+  int Beeps = 0;
+  std::string Text(int row, int column, int length) const {
+    std::string t;
+    for (int c = column; c < column + length; ++c) t += static_cast<char>(Cells[row][c].Char);
+    return t;
+  }
+  uint8_t Attr(int row, int column) const { return Cells[row][column].Attr; }
+};
+
+class PictureKeyboard : public ScriptedKeyboard {
+ public:
+  PictureKeyboard(TextScreen& screen, BeepCounter& beeps) : screen_(screen), beeps_(beeps) {}
+  uint16_t ReadKey() override {
+    Pictures.push_back(
+        {screen_.Cells(), screen_.CursorRow(), screen_.CursorColumn(), beeps_.Beeps});
+    return ScriptedKeyboard::ReadKey();
+  }
+  std::vector<Picture> Pictures;
+
+ private:
+  TextScreen& screen_;
+  BeepCounter& beeps_;
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    Path = std::filesystem::temp_directory_path() /
+           ("vx-view-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(Path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  std::filesystem::path Path;
+};
+
+// How a made-up data set is logged; the words come from the test.
+struct Logging {
+  std::vector<uint8_t> Types;  // channel 1 upwards; the rest not logged
+  int32_t Interval = 60;
+  bool OnRequest = false;  // gaps in seconds
+};
+
+class ViewRig : public ::testing::Test {
+ protected:
+  ViewRig()
+      : screen(&beeps),
+        keys(screen, beeps),
+        disk(folder.Path.string()),
+        shell(screen, keys, clock, disk),
+        data(shell, dates) {
+    data.ReserveStore(65536);
+    data.DataFileName.ParsePath("C:\\RIVER.LBN");
+  }
+
+  // Record r (from 1) holds Word(r, c) for each logged channel c (from 0);
+  // on request, Gap(r) seconds pass before record r (from 2). Starts on
+  // 4 June 1991 at 12:00:00 and computes the statistics, as the main loop
+  // does after a fill.
+  template <typename WordOf, typename GapOf>
+  void Fill(const Logging& how, int records, WordOf Word, GapOf Gap) {
+    data.ChannelCount = 0;
+    for (int c = 0; c < 4; ++c) {
+      data.ChannelType[c] = c < static_cast<int>(how.Types.size()) ? how.Types[c] : 0;
+      data.ChannelCount += data.ChannelType[c] != 0;
+      data.RawLow[c] = -32768;
+      data.RawHigh[c] = 32767;
+      std::memcpy(data.ChannelUnit[c], DefaultUnit(data.ChannelType[c]), 3);
+    }
+    data.LogOnRequest = how.OnRequest;
+    data.IntervalInSeconds = how.OnRequest;
+    data.Rewind();
+    for (int r = 1; r <= records; ++r) {
+      if (how.OnRequest && r > 1) data.AppendReading(static_cast<uint16_t>(Gap(r)));
+      for (int c = 0; c < 4; ++c)
+        if (data.ChannelType[c] != 0) data.AppendReading(static_cast<uint16_t>(Word(r, c)));
+    }
+    data.AppendReading(EndMarker);
+    DateTime start(clock, dates);
+    start.SetFields(91, 6, 4, 12, 0, 0);
+    data.CompleteFill(start, how.Interval);
+    ComputeStatistics(data);
+    data.Rewind();
+  }
+  // Channel c of record r reads 100 c + r, a different value in every cell.
+  void Fill(const Logging& how, int records) {
+    Fill(
+        how, records, [](int r, int c) { return 100 * c + r; }, [](int) { return 0; });
+  }
+
+  TempFolder folder;
+  BeepCounter beeps;
+  TextScreen screen;
+  PictureKeyboard keys;
+  FixedClock clock;
+  Disk disk;
+  Shell shell;
+  DateSettings dates;
+  DataSet data;
+};
+
+}  // namespace vx::testing

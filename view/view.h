@@ -1,0 +1,33 @@
+// Viewing a loaded data set: the file summary panel on the left 31 columns,
+// the readings browser on the right 49 columns (whose menu is the hub from
+// which the user goes on), and the jump to a record.
+//
+// The browser walks a view of the data set (MakeView) so that the data
+// set's own cursor is never moved; the summary only reads the data set and
+// its statistics.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+class DataSet;
+
+// What the browser asks the main loop to do next: these are the main loop's
+// state numbers.
+namespace BrowseResult {
+constexpr uint16_t Menu = 0, Read = 1, Load = 2, Print = 5, Export = 7, Quit = 8;
+}  // namespace BrowseResult
+
+// Draws the panel beside the browser and returns the browser's result. With
+// no records the panel is not drawn.
+uint16_t ShowFileSummary(DataSet& data);
+// Runs the browser until its menu picks the next step; Quit when the data
+// set holds no records.
+uint16_t BrowseReadings(DataSet& data);
+// Asks for a record number and positions the browser's view so that its
+// redraw shows that record on the bottom line; a number out of range beeps
+// and goes to the nearer end.
+void JumpToReading(DataSet& view);
+
+}  // namespace vx
