@@ -1,84 +1,132 @@
 // The DOS disk as the program sees it, on a Linux file system.
 //
 // Drive C: is a host directory (the start directory of the program, or a
-// temporary directory in tests); "C:\" is that directory and ".." never
-// climbs above it. Every other drive is not ready. Names match the host's
-// case-insensitively; new files are created as the program spells them.
+// temporary directory in tests); "C:\" is that directory and its current
+// directory is always its root. ".." never climbs above it (a path that
+// tries gives "path not found"), and a symbolic link is followed only when
+// its target lies inside it. Every other drive is not ready. Names match the
+// host's case-insensitively (ASCII letters); when two host names differ only
+// in case, the one spelled exactly as asked wins, else the first in byte
+// order. Host names starting with a period are hidden and never reached.
+//
 // Files the program writes go to a temporary file beside the target and are
 // renamed over it only by DiskFile::Commit, so a failed write never destroys
-// an existing file.
+// an existing file. A new file gets the name as the program spells it; an
+// existing file whose name differs only in case is replaced under its own
+// host name. Files without write permission are read-only: they cannot be
+// replaced or deleted.
 //
-// Critical errors (drive not ready, device I/O error) are reported to the
-// CriticalErrorSink, as DOS called the critical-error handler; whatever it
-// answers, the failing call still returns its failure to its caller.
+// Critical errors (drive not ready, device I/O error, a directory that
+// cannot be read while searching it) are reported to the CriticalErrorSink,
+// as DOS called the critical-error handler; whatever it answers, the failing
+// call still returns its failure to its caller. The sink may throw (the
+// program's abort and end signals); every call is safe against that.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
 // DOS error codes returned by the disk calls.
 namespace DosError {
-constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5;
-constexpr int NoMoreFiles = 18, NotReady = 21, WriteFault = 29, ReadFault = 30;
+constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5, NoMemory = 8, InvalidDrive = 15, NoMoreFiles = 18;
+constexpr int NotReady = 21, WriteFault = 29, ReadFault = 30;
 }  // namespace DosError
+
+// The device error codes of a critical error.
+namespace CriticalCode {
+constexpr uint16_t NotReady = 0x02, WriteFault = 0x0A, ReadFault = 0x0B;
+}  // namespace CriticalCode
+
+namespace DosAttribute {
+constexpr uint8_t ReadOnly = 0x01, Hidden = 0x02, System = 0x04, Directory = 0x10;
+constexpr uint8_t Archive = 0x20;
+}  // namespace DosAttribute
 
 class CriticalErrorSink {
  public:
   virtual ~CriticalErrorSink() = default;
-  // drive: 'A' + drive number, or 0 when the device is not a disk. Returns
-  // 0 ignore or 2 abort.
+  // drive: 'A' + drive number, or 0 when the device is not a disk. info:
+  // the error-kind byte (bit 0 write, bits 1-2 area, bits 3-5 the actions
+  // allowed) times 256 plus the drive number. Returns 0 ignore or 2 abort.
   virtual int CriticalError(uint16_t drive, uint16_t info, uint16_t code) = 0;
 };
 
 struct FindResult {
   uint8_t Attribute = 0;
-  uint16_t Time = 0;  // DOS packed time
-  uint16_t Date = 0;  // DOS packed date
+  uint16_t Time = 0;   // DOS packed time: hours 15-11, minutes 10-5, seconds / 2 4-0
+  uint16_t Date = 0;   // DOS packed date: years since 1980 15-9, month 8-5, day 4-0
   char Name[13] = {};  // 8.3, upper case
 };
 
 class DiskFile {
  public:
   virtual ~DiskFile() = default;  // closes; an uncommitted written file leaves no trace
-  // Bytes read (0 at the end of the file), or -1 on an error.
+  // Bytes read (fewer than asked only at the end of the file, 0 there), or
+  // -1 on an error.
   virtual long Read(void* buffer, size_t size) = 0;
+  // False when not every byte was written; a file stays failed after that.
   virtual bool Write(const void* buffer, size_t size) = 0;
-  // For a created file: flush, sync and rename over the target. For a file
-  // opened for reading: close. False when any of it failed.
+  // For a created file: sync and rename over the target. For a file opened
+  // for reading: close. False when any of it failed (nothing then replaced).
   virtual bool Commit() = 0;
 };
 
 struct FindState;
+class HostWriteFile;
+class HostReadFile;
 
 class Disk {
  public:
   explicit Disk(std::string hostRoot);
   ~Disk();
+  Disk(const Disk&) = delete;
+  Disk& operator=(const Disk&) = delete;
   void SetCriticalErrorSink(CriticalErrorSink* sink) { sink_ = sink; }
 
   // "C:\" and the directory below it, as DOS returns it ("C:\" at the root).
   std::string CurrentDirectory() const;
 
+  // Opens an existing regular file for reading.
   std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr);
+  // Starts writing a file; nothing on the disk changes before Commit.
   std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr);
+  // 0 and the DOS attribute byte when the file or directory exists.
   int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr);
   int Delete(const std::string& dosPath);
 
   // Lists the regular, non-hidden files of the pattern's directory whose
-  // names fit 8.3 and match the pattern. Returns 0 or a DosError.
+  // names fit 8.3 and match the pattern, as DOS matches it: "*" fills the
+  // rest of the name or the extension with "?", so "*.*" is every file and
+  // "*" only the files without an extension. The attribute Directory in the
+  // mask adds the subdirectories. Returns 0, NoMoreFiles when nothing (more)
+  // matches, or another DosError.
   int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result);
   int FindNext(FindResult* result);
 
-  // The host path a DOS path stands for, or empty when it is outside drive
-  // C: or on another drive. Exposed for tests and tools.
+  // The host path a DOS path stands for (where Create would put a file that
+  // does not exist yet), or empty when it is on another drive or cannot be
+  // reached inside drive C:. Exposed for tests and tools.
   std::string HostPath(const std::string& dosPath) const;
 
  private:
+  friend class HostWriteFile;
+  friend class HostReadFile;
+  struct Location;
+  int Locate(const std::string& dosPath, bool forPattern, Location* at, bool report) const;
+  int FindEntry(int directory, const std::string& name, std::string* hostName) const;
+  int OpenDirectory(const std::vector<std::string>& parts, int* fd) const;
+  bool Inside(const std::string& hostPath, std::vector<std::string>* parts) const;
+  int HostError(int error, bool write, int area, int notFound) const;
+  void Report(char drive, bool write, int area, uint16_t code) const;
+
   std::string root_;
+  int rootFd_ = -1;
   CriticalErrorSink* sink_ = nullptr;
   std::unique_ptr<FindState> find_;
 };
