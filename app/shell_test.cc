@@ -1,0 +1,293 @@
+// The shell's services: the message box with its expected keys, the abort
+// and the end of the program, the device-error handler stack and its three
+// handlers, and the FormatText ring.
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ui/window.h"
+
+namespace vx {
+namespace {
+
+std::string Text(const TextScreen& s, int row, int column, int length) {
+  std::string t;
+  for (int c = column; c < column + length; ++c) t += static_cast<char>(s.ReadCell(row, c).Char);
+  return t;
+}
+
+// The message box's interior row 1 (screen row 20, columns 20..57).
+std::string BoxLine(const TextScreen& s) {
+  return Text(s, 20, 20, 38);
+}
+
+std::string Centred(const std::string& text) {
+  std::string line(38, ' ');
+  line.replace((38 - text.size()) / 2, text.size(), text);
+  return line;
+}
+
+// A scripted keyboard that runs a check each time a key is asked for.
+class CheckingKeyboard : public ScriptedKeyboard {
+ public:
+  std::function<void()> OnRead;
+  uint16_t ReadKey() override {
+    if (OnRead) OnRead();
+    return ScriptedKeyboard::ReadKey();
+  }
+};
+
+struct ShellFixture : ::testing::Test {
+  ShellFixture() {
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenColumns; ++c)
+        screen.WriteCell(r, c, Cell{static_cast<uint8_t>('a' + (r + 3 * c) % 26), 0x17});
+  }
+  TextScreen screen;
+  CheckingKeyboard keys;
+  FixedClock clock;
+  Disk disk{std::filesystem::temp_directory_path().string()};
+  Shell shell{screen, keys, clock, disk};
+};
+
+using ShowMessageTest = ShellFixture;
+
+TEST_F(ShowMessageTest, ExpectedKeysDecideTheResultAndTheScreenComesBack) {
+  struct {
+    int16_t Expected;
+    uint16_t Key;
+    int16_t Result;
+  } cases[] = {{0, 'x', 0},           {0, Keys::Enter, 0}, {0, Keys::Esc, 0}, {254, 'x', 1},
+               {254, Keys::Enter, 1}, {254, 254, 0},       {1, 'a', 1},       {1, 1, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Expected) + " key " + std::to_string(c.Key));
+    TextScreen::Grid before = screen.Cells();
+    std::string shown;
+    uint8_t attr = 0;
+    keys.OnRead = [&] {
+      shown = BoxLine(screen);
+      attr = screen.ReadCell(20, 20).Attr;
+      EXPECT_EQ(screen.ReadCell(18, 19).Char, 0xDA);
+      EXPECT_FALSE(screen.CursorVisible());
+    };
+    keys.Push(c.Key);
+    EXPECT_EQ(shell.ShowMessage("File not found", c.Expected), c.Result);
+    EXPECT_EQ(shown, Centred("File not found"));
+    EXPECT_EQ(attr, 0x8C);
+    EXPECT_EQ(screen.Cells(), before);
+  }
+}
+
+TEST_F(ShowMessageTest, AbortingMessagesAppendTheirKeyAndLeaveTheBoxOnScreen) {
+  struct {
+    const char* Text;
+    int16_t Expected;
+    const char* Shown;
+    bool Aborts;
+  } cases[] = {
+      {"Transmission error", -1, "Transmission error -1", true},
+      {"User abonded", -1, "User abonded", true},
+      {"No response from Organiser", 254, "No response from Organiser 254", true},
+      {"response", 0, "response 0", true},
+      {"Transmission errors", 0, "Transmission errors", false},
+      {"Response", 0, "Response", false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::string shown;
+    keys.OnRead = [&] { shown = BoxLine(screen); };
+    keys.Push('x');
+    bool aborted = false;
+    try {
+      shell.ShowMessage(c.Text, c.Expected);
+    } catch (const AbortToMainLoopSignal&) {
+      aborted = true;
+    }
+    EXPECT_EQ(aborted, c.Aborts);
+    EXPECT_EQ(shown, Centred(c.Shown));
+    if (c.Aborts) {
+      // Closed but not destroyed: the frame stays, the interior is blank.
+      EXPECT_EQ(screen.ReadCell(18, 19).Char, 0xDA);
+      EXPECT_EQ(BoxLine(screen), std::string(38, ' '));
+    }
+  }
+}
+
+TEST_F(ShowMessageTest, ALongTextIsCutAtSeventyNineCharactersAndStaysInTheBox) {
+  std::string text(100, 'w');
+  keys.OnRead = [&] {
+    // 79 characters: two full interior rows, the box scrolls once, three more.
+    EXPECT_EQ(Text(screen, 19, 20, 38), std::string(38, 'w'));
+    EXPECT_EQ(BoxLine(screen), std::string(38, 'w'));
+    EXPECT_EQ(Text(screen, 21, 20, 38), "www" + std::string(35, ' '));
+    EXPECT_EQ(Text(screen, 22, 19, 3), "\xC0\xC4\xC4");
+    EXPECT_EQ(screen.ReadCell(20, 18).Char, 'a' + (20 + 3 * 18) % 26);
+  };
+  keys.Push('x');
+  shell.ShowMessage(text.c_str(), 0);
+}
+
+TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
+  Window link(screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15));
+  shell.LinkStatusWindow = &link;
+  link.Open();
+  link.PrintCentred(2, "Waiting for Organiser on COM1");
+  bool wasOpen = true;
+  keys.OnRead = [&] { wasOpen = link.IsOpen(); };
+  keys.Push('x');
+  shell.ShowMessage("Cannot find file", 254);
+  EXPECT_FALSE(wasOpen);
+  EXPECT_TRUE(link.IsOpen());
+  EXPECT_EQ(screen.ReadCell(9, 15).Char, 0xDA);
+  for (int r = 10; r < 16; ++r) EXPECT_EQ(Text(screen, r, 16, 48), std::string(48, ' ')) << r;
+
+  // An aborting message leaves it closed.
+  keys.Push('x');
+  EXPECT_THROW(shell.ShowMessage("User abonded", -1), AbortToMainLoopSignal);
+  EXPECT_FALSE(link.IsOpen());
+  shell.LinkStatusWindow = nullptr;
+}
+
+TEST_F(ShowMessageTest, EscInTheReadModesEndsTheProgramWithStatusOne) {
+  for (int16_t expected : {0, 254, 1, -1}) {
+    SCOPED_TRACE(expected);
+    shell.State.ReadAtStart = 1;
+    keys.Push(Keys::Esc);
+    try {
+      shell.ShowMessage("User abonded", expected);
+      ADD_FAILURE() << "returned";
+    } catch (const EndProgramSignal& end) {
+      EXPECT_EQ(end.Status, 1);
+    }
+  }
+  // Any other key in the read modes behaves as usual.
+  keys.Push('x');
+  EXPECT_EQ(shell.ShowMessage("File not found", 254), 1);
+}
+
+TEST_F(ShowMessageTest, ATerminationRequestWhileWaitingEndsTheProgram) {
+  keys.Push(Keys::Terminate);
+  try {
+    shell.ShowMessage("General error", 0);
+    ADD_FAILURE() << "returned";
+  } catch (const EndProgramSignal& end) {
+    EXPECT_EQ(end.Status, 1);
+  }
+}
+
+int Answer7(Shell&, uint16_t, uint16_t, uint16_t) {
+  return 0x107;
+}
+int Answer3(Shell&, uint16_t, uint16_t, uint16_t) {
+  return 3;
+}
+
+using HandlerTest = ShellFixture;
+
+TEST_F(HandlerTest, TheInnermostGuardAnswersAndGuardsUnwindInOrder) {
+  EXPECT_EQ(shell.CriticalError('C', 0, 2), 2);  // no handler: the call fails
+  {
+    DeviceErrorGuard outer(shell, Answer3);
+    EXPECT_EQ(shell.CriticalError('C', 0, 2), 3);
+    {
+      DeviceErrorGuard inner(shell, Answer7);
+      EXPECT_EQ(shell.HandlerDepth(), 2u);
+      EXPECT_EQ(shell.CriticalError('C', 0, 2), 7);  // the low byte of the answer
+    }
+    EXPECT_EQ(shell.CriticalError('C', 0, 2), 3);
+    try {
+      DeviceErrorGuard passed(shell, Answer7);
+      shell.AbortToMainLoop();
+    } catch (const AbortToMainLoopSignal&) {
+    }
+    EXPECT_EQ(shell.HandlerDepth(), 1u);
+  }
+  EXPECT_EQ(shell.HandlerDepth(), 0u);
+}
+
+TEST_F(HandlerTest, TheThreeHandlersCountShowTheirBoxAndAnswer) {
+  struct {
+    DeviceErrorHandler Handler;
+    uint16_t Key;
+    const char* Shown;
+    int Answer;
+  } cases[] = {
+      {GeneralErrorHandler, 'x', "General error", 0},
+      {GeneralErrorHandler, Keys::Esc, "General error", 0},
+      {DiskErrorHandler, 'x', "Disk error", 0},
+      {DiskErrorHandler, Keys::Esc, "Disk error", 0},
+      {PrinterErrorHandler, 'x', "Disk/Printer error", 0},
+      {PrinterErrorHandler, Keys::Esc, "Disk/Printer error", 2},
+  };
+  uint16_t count = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    TextScreen::Grid before = screen.Cells();
+    std::string shown;
+    keys.OnRead = [&] { shown = BoxLine(screen); };
+    keys.Push(c.Key);
+    DeviceErrorGuard guard(shell, c.Handler);
+    EXPECT_EQ(shell.CriticalError('A', 0x0200, 2), c.Answer);
+    EXPECT_EQ(shown, Centred(c.Shown));
+    EXPECT_EQ(shell.State.DeviceErrorCount, ++count);
+    EXPECT_EQ(screen.Cells(), before);
+  }
+}
+
+TEST_F(HandlerTest, EscAtTheGeneralErrorInAReadModeEndsTheProgramFromInsideTheCall) {
+  shell.State.ReadAtStart = 1;
+  DeviceErrorGuard bottom(shell, GeneralErrorHandler);
+  keys.Push(Keys::Esc);
+  try {
+    DeviceErrorGuard prompt(shell, GeneralErrorHandler);
+    shell.CriticalError('C', 0, 2);
+    ADD_FAILURE() << "returned";
+  } catch (const EndProgramSignal& end) {
+    EXPECT_EQ(end.Status, 1);
+  }
+  EXPECT_EQ(shell.HandlerDepth(), 1u);
+}
+
+using FormatTextTest = ShellFixture;
+
+TEST_F(FormatTextTest, ResultsFollowEachOtherInTheRingAndWrapBeforeTheLast256Bytes) {
+  const char* first = shell.FormatText("%d", 12345);
+  const char* second = shell.FormatText("%s-%02d", "ab", 7);
+  EXPECT_STREQ(first, "12345");
+  EXPECT_STREQ(second, "ab-07");
+  EXPECT_EQ(second, first + 6);
+  const char* start = first;
+
+  // Seven results of 100 bytes end at 712; one of 55 bytes at 767, where
+  // exactly 256 bytes remain, so the next result still follows on; after it
+  // 254 remain and the ring starts again.
+  std::string filler(99, 'f');
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(shell.FormatText("%s", filler.c_str()), start + 12 + 100 * i);
+  EXPECT_EQ(shell.FormatText("%54d", 1), start + 712);
+  EXPECT_EQ(shell.FormatText("x"), start + 767);
+  EXPECT_EQ(shell.FormatText("y"), start);
+  EXPECT_STREQ(first, "y");  // the first result is gone now
+}
+
+TEST_F(FormatTextTest, AResultOf256CharactersOrMoreEndsTheProgram) {
+  std::string s255(255, 'y');
+  EXPECT_EQ(std::strlen(shell.FormatText("%s", s255.c_str())), 255u);
+  for (int length : {256, 300, 2000}) {
+    std::string s(static_cast<size_t>(length), 'z');
+    try {
+      shell.FormatText("%s", s.c_str());
+      ADD_FAILURE() << length << " returned";
+    } catch (const EndProgramSignal& end) {
+      EXPECT_EQ(end.Status, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx
