@@ -16,4 +16,9 @@ bool SetCustomSpeed(int fd, uint32_t speed) {
   return ioctl(fd, TCSETS2, &t) == 0;
 }
 
+uint32_t LineSpeed(int fd) {
+  termios2 t;
+  return ioctl(fd, TCGETS2, &t) == 0 ? t.c_ospeed : 0;
+}
+
 }  // namespace vx

@@ -10,5 +10,8 @@ namespace vx {
 // Sets both directions of the terminal to speed bits per second, leaving
 // the other settings alone. False with errno set when the device refuses.
 bool SetCustomSpeed(int fd, uint32_t speed);
+// The output speed in bits per second, whatever way it was set; 0 when the
+// device cannot say.
+uint32_t LineSpeed(int fd);
 
 }  // namespace vx
