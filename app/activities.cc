@@ -8,6 +8,7 @@
 #include "files/prompt.h"
 #include "link/link.h"
 #include "output/report.h"
+#include "view/view.h"
 
 namespace vx {
 
@@ -22,7 +23,7 @@ Activities RealActivities(Program& program) {
   };
   a.SaveDataFile = [](DataSet& data) { SaveDataFile(data); };
   a.LoadDataFile = [](DataSet& data) { LoadDataFile(data); };
-  a.ShowFileSummary = [](DataSet&) -> uint16_t { return 0; };
+  a.ShowFileSummary = [](DataSet& data) { return ShowFileSummary(data); };
   a.PrintReport = [&program](DataSet& data) { return WriteReport(data, program.Printer); };
   a.ExportTextFile = [](DataSet&) { return 0; };
   a.ExportWorksheet = [](DataSet&) { return 0; };

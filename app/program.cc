@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include "app/teletype.h"
+#include "platform/printer.h"
 
 namespace vx {
 
@@ -16,6 +17,12 @@ Program::Program(PlatformServices services)
   App.LinkStatusWindow = &LinkStatusWindow;
   Acts = RealActivities(*this);
   StandardOutput = [this](const char* text) { WriteTeletype(App.Screen, text); };
+}
+
+// The printer outlives the Program; its errors must not reach a Shell that
+// is gone.
+Program::~Program() {
+  if (App.Printer) App.Printer->SetCriticalErrorSink(nullptr);
 }
 
 }  // namespace vx

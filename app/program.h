@@ -33,6 +33,7 @@ struct PlatformServices {
 class Program {
  public:
   explicit Program(PlatformServices services);
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
