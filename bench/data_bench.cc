@@ -25,7 +25,9 @@ size_t allocations = 0;
 
 }  // namespace
 
-// Counts every allocation of the benchmark binary.
+// Counts every allocation of the benchmark binary. GCC takes the malloc and
+// free inside these replacements for a mismatch with new and delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
