@@ -397,9 +397,9 @@ class Terminal:
         return self._tmux(*args).decode("utf-8", errors="replace")
 
     def text(self):
-        rows = self._capture(False).split("\n")[: self.height]
-        rows += [""] * (self.height - len(rows))
-        return [r.ljust(self.width)[: self.width] for r in rows]
+        # From the escaped capture, so that line-drawing cells (shown between
+        # SO and SI) read as their glyphs.
+        return ["".join(ch for ch, _ in row) for row in self.cells()]
 
     def row(self, n):
         return self.text()[n]
