@@ -2,8 +2,8 @@
 // jobs, the critical error for every way the printer can fail, SIGPIPE.
 #include "platform/printer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,7 +66,8 @@ TEST_F(PrinterTest, EveryLineFeedReachesTheFileAsCarriageReturnLineFeed) {
       {"\n\r", "\r\n\r"},  // the report's separator
       {"\r\x0C\t", "\r\x0C\t"},
       {std::string("\0\xFF\n", 3), std::string("\0\xFF\r\n", 4)},
-      {std::string(5000, '\n'), [] {
+      {std::string(5000, '\n'),
+       [] {
          std::string s;
          for (int i = 0; i < 5000; ++i) s += "\r\n";
          return s;
@@ -154,7 +155,8 @@ TEST_F(PrinterTest, SpoolerGetsTheEnvironmentAndCannotWriteOnTheScreen) {
   ::dup2(file, STDOUT_FILENO);
   ::setenv("PRINTER", "office", 1);
   {
-    PrinterDevice printer("", Spooler("echo noise; echo noise >&2; echo \"$PRINTER\" > \"$1/env\""));
+    PrinterDevice printer("",
+                          Spooler("echo noise; echo noise >&2; echo \"$PRINTER\" > \"$1/env\""));
     printer.Write("x", 1);
     printer.EndJob();
   }

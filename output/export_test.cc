@@ -1,0 +1,136 @@
+// The two exports as the user runs them: the file name prompt, the file on
+// drive C:, a cancelled prompt, a file that cannot be created, and a write
+// that fails part-way, which must leave an existing file as it was and no
+// temporary file behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output/test_support.h"
+#include "output/text_export.h"
+#include "output/worksheet.h"
+
+namespace vx::testing {
+namespace {
+
+constexpr uint16_t Missing = MissingReading;
+
+// Files on this process may not grow beyond a limit while it lives; a write
+// beyond it fails with EFBIG, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_;
+};
+
+class ExportTest : public OutputFixture {
+ protected:
+  void FillReport() {
+    Fill({{1, 0, 4}, {1991, 6, 4, 21, 30, 0}, 3725},
+         {215, Missing, Missing, Missing, static_cast<uint16_t>(-35), Missing, 1000, Missing, 187,
+          Missing});
+  }
+  void FillWorksheet() {
+    Fill({{1, 0, 4}, {1991, 6, 4, 23, 59, 0}, 30},
+         {215, 654, Missing, 702, static_cast<uint16_t>(-990), Missing, static_cast<uint16_t>(-995),
+          411});
+  }
+  std::string Read(const std::string& name) const { return ReadFile(drive.Path / name); }
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(drive.Path / name, std::ios::binary) << text;
+  }
+
+  WorksheetStream worksheet;
+};
+
+TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
+  FillReport();
+  keys.Push(Keys::Enter);  // the name offered, FIELD
+  EXPECT_EQ(ExportTextFile(data), 0);
+  EXPECT_EQ(Read("FIELD.TXT"), ReadFile(FixturePath("report_small.txt")));
+
+  FillWorksheet();
+  keys.Push(Keys::Enter);
+  EXPECT_EQ(ExportWorksheet(data, worksheet), 0);
+  EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
+  EXPECT_EQ(drive.Names().size(), 2u);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(shell.HandlerDepth(), 0u);
+}
+
+TEST_F(ExportTest, CancelledPromptWritesNothing) {
+  FillReport();
+  keys.Push(Keys::Esc);
+  EXPECT_EQ(ExportTextFile(data), 0);
+  keys.Push(Keys::Esc);
+  EXPECT_EQ(ExportWorksheet(data, worksheet), 0);
+  EXPECT_TRUE(drive.Names().empty());
+  EXPECT_EQ(keys.Remaining(), 0u);  // no message box waited for a key
+}
+
+TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
+  FillReport();
+  data.DataFileName.ParsePath("C:\\NOWHERE\\FIELD.LBN");
+  for (int run = 0; run < 2; ++run) {
+    keys.Push({Keys::Enter, Keys::Enter});  // the prompt, then the message
+    if (run == 0)
+      EXPECT_THROW(ExportTextFile(data), AbortToMainLoopSignal);
+    else
+      EXPECT_THROW(ExportWorksheet(data, worksheet), AbortToMainLoopSignal);
+    EXPECT_EQ(MessageShown(), "Cannot create file") << ::testing::PrintToString(keys.Messages);
+  }
+  EXPECT_TRUE(drive.Names().empty());
+}
+
+TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  // Long enough to pass the limit while the records are written.
+  FillRepeated({{1, 2, 3, 4}, {1991, 6, 4, 0, 0, 0}, 60}, 2000, {215, 216, 217, 218});
+  Put("FIELD.TXT", "old report");
+  Put("FIELD.WKS", "old sheet");
+  struct Case {
+    const char* File;
+    std::function<void()> Export;
+  } cases[] = {{"FIELD.TXT", [&] { ExportTextFile(data); }},
+               {"FIELD.WKS", [&] { ExportWorksheet(data, worksheet); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    // The prompt, "Delete Old", then the message.
+    keys.Push({Keys::Enter, Keys::Enter, Keys::Enter});
+    {
+      FileSizeLimit limit(20000);
+      EXPECT_THROW(c.Export(), AbortToMainLoopSignal);
+    }
+    // The text export has one message; the worksheet's names the writer.
+    EXPECT_EQ(MessageShown().rfind("Disk error", 0), 0u) << MessageShown();
+    EXPECT_EQ(keys.Remaining(), 0u);
+  }
+  EXPECT_EQ(Read("FIELD.TXT"), "old report");
+  EXPECT_EQ(Read("FIELD.WKS"), "old sheet");
+  EXPECT_EQ(drive.Names().size(), 2u) << ::testing::PrintToString(drive.Names());
+
+  // Nothing of the abandoned worksheet reaches the next export.
+  FillWorksheet();
+  keys.Push({Keys::Enter, Keys::Enter});
+  ExportWorksheet(data, worksheet);
+  EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
+}
+
+}  // namespace
+}  // namespace vx::testing

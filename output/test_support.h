@@ -1,0 +1,272 @@
+// Scaffolding for the output tests: a shell on a memory screen, a scripted
+// keyboard, a fixed clock and drive C: on a fresh temporary directory; the
+// application data set filled as the link fills it; a stream and a file that
+// keep their bytes in memory (and can be made to fail); a reader that splits
+// a worksheet into its records and cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/statistics.h"
+#include "data/values.h"
+#include "output/stream.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace vx::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string FixturePath(const std::string& name) {
+  return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::random_device random;
+    Path = fs::temp_directory_path() /
+           ("vx-output-" + std::to_string(random()) + "-" + std::to_string(random()));
+    fs::create_directories(Path);
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(Path, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(Path)) names.push_back(entry.path().filename());
+    return names;
+  }
+  fs::path Path;
+};
+
+// An output stream whose bytes stay in memory.
+class CaptureStream : public OutputStream {
+ public:
+  std::string Bytes;
+
+ protected:
+  bool Deliver(const char* data, size_t size) override {
+    Bytes.append(data, size);
+    return true;
+  }
+};
+
+// A created file in memory; writes fail once FailAfter bytes have been
+// taken, and Commit fails when told to.
+class MemoryFile : public DiskFile {
+ public:
+  struct State {
+    std::string Bytes;
+    size_t FailAfter = SIZE_MAX;
+    bool FailCommit = false;
+    bool Committed = false;
+    int Writes = 0;
+    std::function<void()> OnWrite;  // called before each write
+  };
+  explicit MemoryFile(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  long Read(void*, size_t) override { return -1; }
+  bool Write(const void* buffer, size_t size) override {
+    ++state_->Writes;
+    if (state_->OnWrite) state_->OnWrite();
+    if (state_->Bytes.size() + size > state_->FailAfter) return false;
+    state_->Bytes.append(static_cast<const char*>(buffer), size);
+    return true;
+  }
+  bool Commit() override {
+    if (state_->FailCommit) return false;
+    state_->Committed = true;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+inline std::string TrimmedRow(const TextScreen& screen, int row, int from, int to) {
+  std::string text;
+  for (int c = from; c < to; ++c) text += static_cast<char>(screen.ReadCell(row, c).Char);
+  size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A scripted keyboard that notes the message box's line each time a key is
+// read. With HideUntilRead its keys stay unseen by KeyWaiting until a key
+// has been read, so keys meant for an error box are not taken earlier by
+// the report's stop test.
+class TestKeyboard : public ScriptedKeyboard {
+ public:
+  explicit TestKeyboard(TextScreen& screen) : screen_(screen) {}
+  uint16_t ReadKey() override {
+    Messages.push_back(TrimmedRow(screen_, 20, 20, 58));
+    HideUntilRead = false;
+    return ScriptedKeyboard::ReadKey();
+  }
+  bool KeyWaiting() override { return !HideUntilRead && ScriptedKeyboard::KeyWaiting(); }
+  bool HideUntilRead = false;
+  std::vector<std::string> Messages;
+
+ private:
+  TextScreen& screen_;
+};
+
+// The settings of a fill; readings are the raw words, record by record.
+struct FillSpec {
+  std::vector<uint8_t> Types;  // channel 1 upwards; the rest not logged
+  LocalTime Start{1991, 6, 4, 12, 0, 0};
+  int32_t Interval = 60;
+  bool OnRequest = false;
+};
+
+class OutputFixture : public ::testing::Test {
+ protected:
+  OutputFixture() {
+    data.ReserveStore(MaxStoreBytes);
+    data.DataFileName.ParsePath("C:\\FIELD.LBN");
+  }
+
+  // Fills the data set as the link does and computes its statistics.
+  void Fill(const FillSpec& spec, const std::vector<uint16_t>& words) {
+    data.ChannelCount = 0;
+    for (int c = 0; c < 4; ++c) {
+      uint8_t type = c < static_cast<int>(spec.Types.size()) ? spec.Types[c] : 0;
+      data.ChannelType[c] = type;
+      data.ChannelCount += type != 0;
+      std::snprintf(data.ChannelUnit[c], sizeof data.ChannelUnit[c], "%s", DefaultUnit(type));
+    }
+    data.LogOnRequest = spec.OnRequest;
+    data.IntervalInSeconds = 1;
+    data.Rewind();
+    for (uint16_t w : words) ASSERT_TRUE(data.AppendReading(w));
+    data.AppendReading(EndMarker);
+    DateTime start(clock, dates);
+    start.SetFields(static_cast<int16_t>(spec.Start.Year - 1900),
+                    static_cast<int16_t>(spec.Start.Month), static_cast<int16_t>(spec.Start.Day),
+                    static_cast<int16_t>(spec.Start.Hour), static_cast<int16_t>(spec.Start.Minute),
+                    static_cast<int16_t>(spec.Start.Second));
+    data.CompleteFill(start, spec.Interval);
+    ComputeStatistics(data, 32767, -32768);
+  }
+  // count records of the given channel words, the same words each record.
+  void FillRepeated(const FillSpec& spec, uint32_t count, std::vector<uint16_t> record) {
+    std::vector<uint16_t> words;
+    words.reserve(count * record.size());
+    for (uint32_t i = 0; i < count; ++i) words.insert(words.end(), record.begin(), record.end());
+    Fill(spec, words);
+  }
+
+  std::string ScreenRow(int row, int from = 0, int to = ScreenColumns) const {
+    std::string text;
+    for (int c = from; c < to; ++c) text += static_cast<char>(screen.ReadCell(row, c).Char);
+    return text;
+  }
+  // The message box's line when the last key was read.
+  std::string MessageShown() const { return keys.Messages.empty() ? "" : keys.Messages.back(); }
+
+  TempDirectory drive;
+  TextScreen screen;
+  TestKeyboard keys{screen};
+  FixedClock clock{{1991, 6, 4, 9, 5, 0}};
+  Disk disk{drive.Path.string()};
+  Shell shell{screen, keys, clock, disk};
+  DateSettings dates;
+  DataSet data{shell, dates};
+};
+
+// A worksheet split into its records; Cells maps (row, column) to the cell
+// record of that address.
+struct WorksheetRecord {
+  uint16_t Opcode = 0;
+  std::string Body;
+  size_t Offset = 0;
+};
+
+struct Worksheet {
+  std::vector<WorksheetRecord> Records;
+  std::string Trailer;  // bytes after the end record
+  bool Truncated = false;
+  std::map<std::pair<int, int>, WorksheetRecord> Cells;
+
+  static uint16_t Word(const std::string& s, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1])
+                                                                   << 8);
+  }
+  explicit Worksheet(const std::string& bytes) {
+    size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+      WorksheetRecord r{Word(bytes, at), "", at};
+      size_t length = Word(bytes, at + 2);
+      if (at + 4 + length > bytes.size()) {
+        Truncated = true;
+        return;
+      }
+      r.Body = bytes.substr(at + 4, length);
+      at += 4 + length;
+      Records.push_back(r);
+      if (r.Opcode >= 0x0D && r.Opcode <= 0x0F && length >= 5)
+        Cells[{Word(r.Body, 3), Word(r.Body, 1)}] = r;
+      if (r.Opcode == 0x0001) {
+        Trailer = bytes.substr(at);
+        return;
+      }
+    }
+    Truncated = true;
+  }
+  const WorksheetRecord* Cell(int row, int column) const {
+    auto it = Cells.find({row, column});
+    return it == Cells.end() ? nullptr : &it->second;
+  }
+  // A label's text without its alignment prefix and NUL; "" for no label.
+  std::string Label(int row, int column) const {
+    const WorksheetRecord* r = Cell(row, column);
+    if (!r || r->Opcode != 0x0F || r->Body.size() < 7) return "";
+    return r->Body.substr(6, r->Body.size() - 7);
+  }
+  bool IsNumber(int row, int column) const {
+    const WorksheetRecord* r = Cell(row, column);
+    return r && r->Opcode == 0x0E;
+  }
+  double Number(int row, int column) const {
+    const WorksheetRecord* r = Cell(row, column);
+    double value = 0;
+    if (r && r->Opcode == 0x0E) std::memcpy(&value, r->Body.data() + 5, sizeof value);
+    return value;
+  }
+  // The record number of a data row, from its integer or number cell.
+  long RecordNumber(int row) const {
+    const WorksheetRecord* r = Cell(row, 1);
+    if (!r) return -1;
+    if (r->Opcode == 0x0D) return static_cast<int16_t>(Word(r->Body, 5));
+    return static_cast<long>(Number(row, 1));
+  }
+};
+
+}  // namespace vx::testing

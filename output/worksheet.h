@@ -1,0 +1,75 @@
+// The worksheet export: the readings as a spreadsheet file in the WKS format
+// of release 1A (file version 0x0404), thinned to at most 8000 rows.
+//
+// File layout: a fixed 1261-byte block of default worksheet settings, the
+// heading cells (A1 "Logger File:", C1 the data file's path, "Chan. c" in
+// row 3 and "Date", "Record #", "Time" and the units in row 4), one row per
+// exported record from row 5 on (date when it changed, record number, time,
+// one value per logged channel in column c + 2), the end record and 0x1A.
+// Every record is opcode, body length and body, all little-endian.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "output/stream.h"
+
+namespace vx {
+
+class DataSet;
+class Shell;
+
+// The program's one worksheet stream: a file stream with little-endian
+// binary writes. It holds a file only while an export runs.
+class WorksheetStream : public FileStream {
+ public:
+  void WriteByte(uint8_t value) { WriteChar(static_cast<char>(value)); }
+  void WriteWord(uint16_t value);
+  void WriteDouble(double value);  // IEEE 754, least significant byte first
+};
+
+// Frozen: spreadsheet programs read these bytes; the layout must not change.
+namespace WorksheetFormat {
+constexpr size_t SettingsSize = 1261;
+constexpr uint16_t EndOfFile = 0x0001, IntegerCell = 0x000D, NumberCell = 0x000E;
+constexpr uint16_t LabelCell = 0x000F;
+constexpr uint8_t FixedNoDecimals = 0x00, FixedOneDecimal = 0x01, General = 0x71;
+constexpr uint16_t MaxRows = 8000;
+constexpr size_t MaxLabelText = 81;
+}  // namespace WorksheetFormat
+
+// The settings block every export begins with: 25 records describing an
+// empty worksheet with default settings (column width 10).
+extern const std::array<uint8_t, WorksheetFormat::SettingsSize> WorksheetSettings;
+
+// The whole export: asks for the file name (extension "wks"), writes the
+// file and returns 0. A cancelled prompt writes nothing. Failures show
+// "Cannot create file" or "Disk error 1".."Disk error 4" and abandon the
+// export; an abandoned export leaves no file behind and an existing file of
+// the name is replaced only by a complete export.
+int ExportWorksheet(DataSet& data, WorksheetStream& stream);
+
+// Everything after the file is created: the "Saving file..." window, the
+// settings, the headings, the rows and the end; then the file is closed.
+void WriteWorksheet(DataSet& data, WorksheetStream& stream);
+
+void WriteWorksheetSettings(WorksheetStream& stream);
+void WriteWorksheetHeadings(DataSet& data, WorksheetStream& stream);
+void WriteWorksheetRows(DataSet& data, WorksheetStream& stream);
+void WriteWorksheetEnd(Shell& shell, WorksheetStream& stream);
+
+// One record each; then the stream is tested and a failure shows the
+// writer's "Disk error n" (which abandons the export).
+void WriteIntegerCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
+                      int16_t value);
+void WriteLabelCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
+                    const char* text);
+void WriteNumberCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
+                     double value, uint8_t format);
+
+// Every step-th record is exported: the smallest power of two for which the
+// halved count is at most 8000.
+uint16_t ThinningStep(uint16_t recordCount);
+
+}  // namespace vx
