@@ -23,7 +23,8 @@ API (all rows and columns count from 0; timeouts are seconds):
 - Terminal(argv, env=None, cwd=None, width=80, height=25,
   term="tmux-256color", banner=None, capture_output=False, start=True)
     argv: list of words (no shell); env: variables added to (or, with a None
-    value, removed from) the environment; cwd: start folder; term: TERM for
+    value, removed from) the environment (LC_ALL=C.UTF-8 unless env names
+    LANG, LC_ALL or LC_CTYPE); cwd: start folder; term: TERM for
     the program (set as tmux's default-terminal, and exported by the wrapper
     when it is not a tmux name); banner: a text printed to the terminal
     before the program starts, to check later that the earlier contents
@@ -332,6 +333,8 @@ class Terminal:
             lines.append("cd " + shlex.quote(str(cwd)) + " || exit 111")
         if not term.startswith(("tmux", "screen")):
             lines.append("export TERM=" + shlex.quote(term))
+        if not any(k in env for k in ("LANG", "LC_ALL", "LC_CTYPE")):
+            env = dict(env, LC_ALL="C.UTF-8")  # a UTF-8 terminal, as tmux is
         for k, v in env.items():
             if v is None:
                 lines.append("unset " + shlex.quote(k))
