@@ -5,19 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <random>
-#include <string>
 
-#include "app/shell.h"
 #include "data/data_file.h"
+#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
-#include "platform/clock.h"
-#include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -43,23 +37,10 @@ void operator delete(void* p, size_t) noexcept {
 namespace vx {
 namespace {
 
-class EnterKeys : public Keyboard {
- public:
-  uint16_t ReadKey() override { return Keys::Enter; }
-  bool KeyWaiting() override { return false; }
-};
-
-// One application set-up shared by the benchmarks: drive C: on a temporary
-// directory and the data set filled to the record limit.
+// The data set filled to the record limit, shared by the benchmarks.
 struct Largest {
-  Largest()
-      : root(std::filesystem::temp_directory_path() /
-             ("vx-bench-" + std::to_string(std::random_device{}()))),
-        disk((std::filesystem::create_directories(root), root.string())),
-        shell(screen, keys, clock, disk),
-        data(shell, dates) {
-    data.ReserveStore(vx::MaxStoreBytes);
-    data.DataFileName.ParsePath("C:\\BENCH.LBN");
+  Largest() {
+    DataSet& data = rig.data;
     for (int c = 0; c < 4; ++c) data.ChannelType[c] = static_cast<uint8_t>(c + 1);
     data.ChannelCount = 4;
     data.Rewind();
@@ -69,16 +50,8 @@ struct Largest {
     data.AppendReading(EndMarker);
     data.CompleteFill(data.StartTime, 60);
   }
-  ~Largest() { std::filesystem::remove_all(root); }
-
-  std::filesystem::path root;
-  TextScreen screen;
-  EnterKeys keys;
-  FixedClock clock;
-  Disk disk;
-  Shell shell;
-  DateSettings dates;
-  DataSet data;
+  testing::DataRig rig{MaxStoreBytes, "BENCH.LBN"};
+  DataSet& data = rig.data;
 };
 
 Largest& Data() {

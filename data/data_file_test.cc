@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,14 @@ class DataFileTest : public testing::DataFixture {
     SaveDataFile(data);
     return drive.Read("TEST.LBN");
   }
+  // A new data set, loaded from C:\TEST.LBN.
+  std::unique_ptr<DataSet> LoadAnew() {
+    auto loaded = std::make_unique<DataSet>(shell, dates);
+    loaded->ReserveStore(65536);
+    loaded->DataFileName.ParsePath("C:\\TEST.LBN");
+    LoadDataFile(*loaded);
+    return loaded;
+  }
   void Load(const Bytes& bytes) {
     drive.Write("TEST.LBN", bytes);
     LoadDataFile(data);
@@ -81,17 +90,14 @@ TEST_F(DataFileTest, IntervalModeFileIsByteExact) {
   EXPECT_TRUE(keys.Messages.empty());
   EXPECT_EQ(drive.FileCount(), 1u);  // no temporary file left beside it
 
-  DataSet other(shell, dates);
-  other.ReserveStore(4096);
-  other.DataFileName.ParsePath("C:\\TEST.LBN");
-  LoadDataFile(other);
-  EXPECT_EQ(other.RecordCount, 2);
-  EXPECT_EQ(other.Interval, 900);
-  EXPECT_EQ(other.Unsaved, 0);
-  EXPECT_STREQ(other.ChannelUnit[0], "\370C");
-  EXPECT_EQ(other.StartTime.Seconds(), At(1991, 6, 4, 12, 30, 0).Seconds());
-  other.SeekLast();
-  EXPECT_EQ(other.ChannelValue(0), 24.0);
+  std::unique_ptr<DataSet> other = LoadAnew();
+  EXPECT_EQ(other->RecordCount, 2);
+  EXPECT_EQ(other->Interval, 900);
+  EXPECT_EQ(other->Unsaved, 0);
+  EXPECT_STREQ(other->ChannelUnit[0], "\370C");
+  EXPECT_EQ(other->StartTime.Seconds(), At(1991, 6, 4, 12, 30, 0).Seconds());
+  other->SeekLast();
+  EXPECT_EQ(other->ChannelValue(0), 24.0);
 }
 
 TEST_F(DataFileTest, ScaledChannelBlock) {
@@ -103,18 +109,15 @@ TEST_F(DataFileTest, ScaledChannelBlock) {
             (Bytes{0xFB, 0xFF, 0xCE, 0x00, 0xC8, 0x00, 0x00, 0x0F, 0xA0, 0x6D, 0x56}));
   EXPECT_EQ(Bytes(bytes.begin() + 14, bytes.begin() + 17), (Bytes{0x00, 0x05, 0x01}));
 
-  DataSet other(shell, dates);
-  other.ReserveStore(4096);
-  other.DataFileName.ParsePath("C:\\TEST.LBN");
-  LoadDataFile(other);
-  EXPECT_EQ(other.ChannelType[0], 0xFB);
-  EXPECT_EQ(other.ScaleLow[0], -50);
-  EXPECT_EQ(other.ScaleSpan[0], 200);
-  EXPECT_EQ(other.RawLow[0], 0);
-  EXPECT_EQ(other.RawHigh[0], 4000);
-  EXPECT_STREQ(other.ChannelUnit[0], "mV");
-  EXPECT_EQ(other.Interval, 5);
-  EXPECT_EQ(other.ChannelValue(0), 50.0);
+  std::unique_ptr<DataSet> other = LoadAnew();
+  EXPECT_EQ(other->ChannelType[0], 0xFB);
+  EXPECT_EQ(other->ScaleLow[0], -50);
+  EXPECT_EQ(other->ScaleSpan[0], 200);
+  EXPECT_EQ(other->RawLow[0], 0);
+  EXPECT_EQ(other->RawHigh[0], 4000);
+  EXPECT_STREQ(other->ChannelUnit[0], "mV");
+  EXPECT_EQ(other->Interval, 5);
+  EXPECT_EQ(other->ChannelValue(0), 50.0);
 }
 
 TEST_F(DataFileTest, OnRequestFileHasThePlaceholderAndTheGaps) {
@@ -124,12 +127,9 @@ TEST_F(DataFileTest, OnRequestFileHasThePlaceholderAndTheGaps) {
   EXPECT_EQ(readings, (Bytes{0x00, 0x00, 0x01, 0x02, 0x00, 0x05, 0x03, 0x04, 0xD0, 0xD0}));
   EXPECT_EQ(bytes[7], 1);  // LogOnRequest
 
-  DataSet other(shell, dates);
-  other.ReserveStore(4096);
-  other.DataFileName.ParsePath("C:\\TEST.LBN");
-  LoadDataFile(other);
-  EXPECT_EQ(other.RecordCount, 2);
-  EXPECT_EQ(other.Interval, 300);
+  std::unique_ptr<DataSet> other = LoadAnew();
+  EXPECT_EQ(other->RecordCount, 2);
+  EXPECT_EQ(other->Interval, 300);
 }
 
 // The mean gap of 90 s is stored as 1 minute; the load computes it again.
@@ -175,15 +175,12 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
     Bytes first = drive.Read("TEST.LBN");
     std::string before = Snapshot(source);
 
-    DataSet other(shell, dates);
-    other.ReserveStore(65536);
-    other.DataFileName.ParsePath("C:\\TEST.LBN");
-    LoadDataFile(other);
-    ComputeStatistics(other);
-    other.Unsaved = 1;
-    SaveDataFile(other);
+    std::unique_ptr<DataSet> other = LoadAnew();
+    ComputeStatistics(*other);
+    other->Unsaved = 1;
+    SaveDataFile(*other);
     EXPECT_EQ(drive.Read("TEST.LBN"), first) << c.What;
-    EXPECT_EQ(Snapshot(other), before) << c.What;
+    EXPECT_EQ(Snapshot(*other), before) << c.What;
   }
   EXPECT_TRUE(keys.Messages.empty());
 }

@@ -7,21 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "data/data_set.h"
-#include "data/date_time.h"
-#include "platform/clock.h"
-#include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "data/data_rig.h"
 
 namespace vx::testing {
 
@@ -58,34 +48,6 @@ class MessageKeyboard : public Keyboard {
 
  private:
   TextScreen& screen_;
-};
-
-class TempDrive {
- public:
-  TempDrive() {
-    std::random_device random;
-    Root = std::filesystem::temp_directory_path() /
-           ("vx-data-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(Root);
-  }
-  ~TempDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
-  }
-  std::vector<uint8_t> Read(const std::string& name) const {
-    std::ifstream in(Root / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(Root / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Root / name); }
-  size_t FileCount() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Root), {}));
-  }
-  std::filesystem::path Root;
 };
 
 // The settings of a fill, applied before the words are appended.
