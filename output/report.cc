@@ -1,8 +1,6 @@
 // The printed report; see report.h.
 #include "output/report.h"
 
-#include <cstdio>
-
 #include "app/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
@@ -24,11 +22,18 @@ void WriteValue(OutputStream& stream, DataSet& data, double value, int channel) 
   stream.WriteText(FormatValue(data, value, channel));
 }
 
-// RecordNumber is unsigned 16-bit: numbers above 32767 print as themselves.
+// "%7u": RecordNumber is unsigned 16-bit, so numbers above 32767 print as
+// themselves. Written by hand, as it runs once or twice for every record.
 void WriteRecordNumber(OutputStream& stream, uint16_t record) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%7u", static_cast<unsigned>(record));
-  stream.WriteText(text);
+  char text[7];
+  int at = 7;
+  unsigned n = record;
+  do {
+    text[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (at > 0) text[--at] = ' ';
+  stream.WriteBytes(text, sizeof text);
 }
 
 void WriteTimeAndDate(OutputStream& stream, DateTime& time) {
