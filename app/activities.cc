@@ -8,6 +8,8 @@
 #include "files/prompt.h"
 #include "link/link.h"
 #include "output/report.h"
+#include "output/text_export.h"
+#include "output/worksheet.h"
 #include "view/view.h"
 
 namespace vx {
@@ -25,8 +27,10 @@ Activities RealActivities(Program& program) {
   a.LoadDataFile = [](DataSet& data) { LoadDataFile(data); };
   a.ShowFileSummary = [](DataSet& data) { return ShowFileSummary(data); };
   a.PrintReport = [&program](DataSet& data) { return WriteReport(data, program.Printer); };
-  a.ExportTextFile = [](DataSet&) { return 0; };
-  a.ExportWorksheet = [](DataSet&) { return 0; };
+  a.ExportTextFile = [](DataSet& data) { return ExportTextFile(data); };
+  a.ExportWorksheet = [&program](DataSet& data) {
+    return ExportWorksheet(data, program.Worksheet);
+  };
   a.ChangeDriveDir = [](DataSet& data) { ChangeDriveDir(data); };
   return a;
 }

@@ -16,6 +16,7 @@
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "output/stream.h"
+#include "output/worksheet.h"
 #include "ui/event.h"
 #include "ui/window.h"
 
@@ -42,6 +43,7 @@ class Program {
   DataSet Data;
   Window ScreenWindow;
   Window LinkStatusWindow;
+  WorksheetStream Worksheet;
   PrinterStream Printer;
   EventManager Events;
 
