@@ -20,7 +20,7 @@ namespace vx {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::FillSpec;
+using testing::FillSettings;
 
 // Everything a load may change, as one comparable text.
 std::string Snapshot(DataSet& d) {
@@ -148,7 +148,7 @@ TEST_F(DataFileTest, OnRequestMeanIntervalIsRecomputedOnLoading) {
 TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
   struct Case {
     const char* What;
-    FillSpec Spec;
+    FillSettings Settings;
     std::vector<uint16_t> Words;
   } cases[] = {
       {"interval, four channels",
@@ -162,14 +162,14 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
     DataSet source(shell, dates);
     source.ReserveStore(65536);
     source.DataFileName.ParsePath("C:\\TEST.LBN");
-    Fill(source, c.Spec, c.Words);
+    Fill(source, c.Settings, c.Words);
     for (int ch = 0; ch < 4; ++ch) {
       if (source.ChannelType[ch] > 0xFA)
         SetScaled(source, ch, static_cast<int16_t>(-5 * ch), 1000, -100, 100, "\352x");
       else
         SetScaled(source, ch, 0, 0, 0, 0, DefaultUnit(source.ChannelType[ch]));
     }
-    source.CompleteFill(At(2003, 12, 31, 23, 59, 58), c.Spec.Interval);
+    source.CompleteFill(At(2003, 12, 31, 23, 59, 58), c.Settings.Interval);
     ComputeStatistics(source);
     SaveDataFile(source);
     Bytes first = drive.Read("TEST.LBN");

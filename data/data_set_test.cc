@@ -13,7 +13,7 @@ namespace vx {
 namespace {
 
 using DataSetTest = testing::DataFixture;
-using testing::FillSpec;
+using testing::FillSettings;
 
 std::vector<uint16_t> Words(const DataSet& set, StorePosition from, StorePosition to) {
   std::vector<uint16_t> words;
@@ -114,7 +114,7 @@ TEST_F(DataSetTest, CompleteFillOnRequestSumsTheGaps) {
 TEST_F(DataSetTest, DataSetsWithoutRecords) {
   struct Case {
     const char* What;
-    FillSpec Spec;
+    FillSettings Settings;
     std::vector<uint16_t> Words;
   } cases[] = {
       {"no channel", {{}, false}, {1, 2, 3}},
@@ -124,7 +124,7 @@ TEST_F(DataSetTest, DataSetsWithoutRecords) {
       {"one reading of two channels", {{1, 1}}, {4}},
   };
   for (const auto& c : cases) {
-    Fill(data, c.Spec, c.Words);
+    Fill(data, c.Settings, c.Words);
     EXPECT_EQ(data.RecordCount, 0) << c.What;
     EXPECT_EQ(data.EndPosition, data.FirstRecord) << c.What;
     EXPECT_EQ(data.EndTime.Seconds(), data.StartTime.Seconds()) << c.What;

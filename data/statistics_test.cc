@@ -12,14 +12,14 @@ namespace vx {
 namespace {
 
 using StatisticsTest = testing::DataFixture;
-using testing::FillSpec;
+using testing::FillSettings;
 
 constexpr uint16_t M = MissingReading;
 
 TEST_F(StatisticsTest, OneChannel) {
   struct Case {
     const char* What;
-    FillSpec Spec;
+    FillSettings Settings;
     std::vector<uint16_t> Words;
     int32_t Sum;
     float Average;
@@ -58,7 +58,7 @@ TEST_F(StatisticsTest, OneChannel) {
       {"no record", {{1}}, {}, 0, float(NoValue), NoValue, NoValue, 0, 0},
   };
   for (const auto& c : cases) {
-    Fill(data, c.Spec, c.Words);
+    Fill(data, c.Settings, c.Words);
     ComputeStatistics(data, 32767, -32768);
     EXPECT_EQ(data.ChannelSum[0], c.Sum) << c.What;
     EXPECT_EQ(data.ChannelAverage[0], c.Average) << c.What;

@@ -51,7 +51,7 @@ class MessageKeyboard : public Keyboard {
 };
 
 // The settings of a fill, applied before the words are appended.
-struct FillSpec {
+struct FillSettings {
   std::vector<uint8_t> Types;  // channel 0 upwards; the rest not logged
   bool OnRequest = false;
   bool InSeconds = false;
@@ -71,22 +71,22 @@ class DataFixture : public ::testing::Test {
 
   // Fills the set as the link does (Rewind, the words until the store is
   // full, the EndMarker) and completes it from 4 June 1991 12:00:00.
-  void Fill(DataSet& set, const FillSpec& spec, std::initializer_list<uint16_t> words) {
-    Fill(set, spec, std::vector<uint16_t>(words));
+  void Fill(DataSet& set, const FillSettings& how, std::initializer_list<uint16_t> words) {
+    Fill(set, how, std::vector<uint16_t>(words));
   }
-  void Fill(DataSet& set, const FillSpec& spec, const std::vector<uint16_t>& words) {
+  void Fill(DataSet& set, const FillSettings& how, const std::vector<uint16_t>& words) {
     set.ChannelCount = 0;
     for (int c = 0; c < 4; ++c) {
-      set.ChannelType[c] = c < static_cast<int>(spec.Types.size()) ? spec.Types[c] : 0;
+      set.ChannelType[c] = c < static_cast<int>(how.Types.size()) ? how.Types[c] : 0;
       set.ChannelCount += set.ChannelType[c] != 0;
     }
-    set.LogOnRequest = spec.OnRequest;
-    set.IntervalInSeconds = spec.InSeconds;
+    set.LogOnRequest = how.OnRequest;
+    set.IntervalInSeconds = how.InSeconds;
     set.Rewind();
     for (uint16_t w : words)
       if (!set.AppendReading(w)) break;
     set.AppendReading(EndMarker);
-    set.CompleteFill(Start(), spec.Interval);
+    set.CompleteFill(Start(), how.Interval);
   }
   DateTime Start() {
     DateTime start(clock, dates);
