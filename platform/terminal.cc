@@ -37,6 +37,7 @@ struct SignalState {
   size_t ResetLength = 0;
   std::terminate_handler PreviousTerminate = nullptr;
   struct sigaction Previous[65] = {};  // by signal number
+  bool AtExitRegistered = false;
 };
 SignalState Signals;
 
@@ -446,6 +447,8 @@ void TerminalSession::Impl::InstallSignals() {
   sa.sa_flags = SA_RESETHAND;
   for (int s : FatalSignals) sigaction(s, &sa, &Signals.Previous[s]);
   Signals.PreviousTerminate = std::set_terminate(OnTerminate);
+  // A std::exit past the session's destructor still gives the terminal back.
+  if (!Signals.AtExitRegistered) Signals.AtExitRegistered = std::atexit(EmergencyRestore) == 0;
   SignalsInstalled = true;
 }
 

@@ -26,10 +26,11 @@
 // 128 + the signal number. A terminal that hangs up counts as SIGHUP.
 //
 // The terminal is also put back when the program dies: on SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGABRT and SIGQUIT, and in std::terminate, the saved
-// modes and the terminal's reset strings are written before the process
-// goes on to die as it would have. Signal handlers can only reach static
-// storage, so that state is process-wide: one session at a time.
+// SIGFPE, SIGILL, SIGABRT and SIGQUIT, in std::terminate, and in std::exit
+// while a session is still open, the saved modes and the terminal's reset
+// strings are written before the process goes on to die as it would have.
+// Signal handlers can only reach static storage, so that state is
+// process-wide: one session at a time.
 #pragma once
 
 #include <memory>

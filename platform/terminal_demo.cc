@@ -10,12 +10,14 @@
 //   cursor     at row 21, column 30 (h parks it below the screen and back)
 //
 // Keys: Q ends (status 0); X throws an exception that main catches (status
-// 3); T throws one that nobody catches (std::terminate); V raises SIGSEGV;
+// 3); T throws one that nobody catches (std::terminate); E calls std::exit
+// (status 4) with the session still open; V raises SIGSEGV;
 // W shows a readings-browser-like page (right 49 columns, rows 1-24) and S
 // moves its highlight one line down, scrolling it at the bottom; F changes
 // every cell of the screen; B beeps. Option --plain draws as option d does.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -119,6 +121,8 @@ int Run(bool plain) {
         throw std::runtime_error("caught in main");
       case 'T':
         NobodyCatches();
+      case 'E':
+        std::exit(4);
       case 'V':
         std::raise(SIGSEGV);
         break;

@@ -145,6 +145,7 @@ class EndingTest(DemoTest):
             ("normal end", "Q", None, 0),
             ("exception caught in main", "X", None, 3),
             ("std::terminate", "T", None, 128 + signal.SIGABRT),
+            ("std::exit with the session open", "E", None, 4),
             ("fatal signal", "V", None, 128 + signal.SIGSEGV),
             ("SIGTERM", None, signal.SIGTERM, 128 + signal.SIGTERM),
             ("SIGHUP", None, signal.SIGHUP, 128 + signal.SIGHUP),

@@ -350,7 +350,7 @@ class Terminal:
         lines.append(f"stty -g > {shlex.quote(self.folder)}/stty-after 2>/dev/null")
         lines.append(f"echo $rc > {shlex.quote(self._status_file)}.tmp")
         lines.append(f"mv {shlex.quote(self._status_file)}.tmp {shlex.quote(self._status_file)}")
-        lines.append("exec sleep 100000")
+        lines.append("exec sleep 900")
         return "\n".join(lines) + "\n"
 
     def _tmux(self, *args, check=True):
