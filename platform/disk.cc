@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -132,7 +133,11 @@ bool DosNameOf(const char* host, std::string* dos) {
   for (const std::string* part : {&base, &extension})
     for (unsigned char c : *part)
       if (c < 0x20 || std::strchr(NotInDosNames, c) != nullptr) return false;
-  *dos = UpperText(base) + (extension.empty() ? "" : "." + UpperText(extension));
+  *dos = UpperText(base);
+  if (!extension.empty()) {
+    *dos += '.';
+    *dos += UpperText(extension);
+  }
   return true;
 }
 
@@ -699,6 +704,11 @@ int Disk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindResul
     }
   }
   if (state->Found.empty()) return DosError::NoMoreFiles;
+  // The host's directory order is a hash order; in name order the sorted
+  // listings built from the search take one comparison per entry.
+  std::sort(state->Found.begin(), state->Found.end(), [](const FindResult& a, const FindResult& b) {
+    return std::strcmp(a.Name, b.Name) < 0;
+  });
   find_ = std::move(state);
   return FindNext(result);
 }

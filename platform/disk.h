@@ -104,8 +104,8 @@ class Disk {
   // names fit 8.3 and match the pattern, as DOS matches it: "*" fills the
   // rest of the name or the extension with "?", so "*.*" is every file and
   // "*" only the files without an extension. The attribute Directory in the
-  // mask adds the subdirectories. Returns 0, NoMoreFiles when nothing (more)
-  // matches, or another DosError.
+  // mask adds the subdirectories. The names come in byte order. Returns 0,
+  // NoMoreFiles when nothing (more) matches, or another DosError.
   int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result);
   int FindNext(FindResult* result);
 

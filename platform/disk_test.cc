@@ -63,7 +63,6 @@ class DiskTest : public ::testing::Test {
     if (status) *status = e;
     for (; e == 0; e = disk.FindNext(&r)) names.push_back(r.Name);
     EXPECT_TRUE(names.empty() || e == DosError::NoMoreFiles) << pattern << " ended with " << e;
-    std::sort(names.begin(), names.end());
     return names;
   }
 

@@ -149,7 +149,11 @@ DirectoryListing::DirectoryListing(const Source& source) : ItemList(true, Delete
     std::memcpy(entry->Name, found.Name, sizeof entry->Name);
     entry->Name[sizeof entry->Name - 1] = 0;
     Last();
-    while (std::strcmp(Current()->Name, entry->Name) > 0) Previous();
+    for (;;) {
+      const DirectoryEntry* at = Current();
+      if (at == nullptr || std::strcmp(at->Name, entry->Name) <= 0) break;
+      if (Previous() != ListResult::Done) break;
+    }
     if (Insert(entry) != ListResult::Done) {
       delete entry;
       listingStatus_ = ListResult::NoMemory;
