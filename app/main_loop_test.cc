@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,46 +15,16 @@
 #include "app/entry.h"
 #include "app/program.h"
 #include "app/teletype.h"
+#include "platform/temp_dir.h"
+#include "ui/window_test_support.h"
 
 namespace vx {
 namespace {
 
-std::string Text(const TextScreen& s, int row, int column, int length) {
-  std::string t;
-  for (int c = column; c < column + length; ++c) t += static_cast<char>(s.ReadCell(row, c).Char);
-  return t;
-}
-
-bool RowsBlank(const TextScreen& s, int from, int to) {
-  for (int r = from; r <= to; ++r)
-    if (Text(s, r, 0, 80) != std::string(80, ' ')) return false;
-  return true;
-}
-
-// A keyboard that runs the test's check before it hands out each key.
-class CheckingKeyboard : public ScriptedKeyboard {
- public:
-  std::function<void()> OnRead;
-  uint16_t ReadKey() override {
-    if (OnRead) OnRead();
-    return ScriptedKeyboard::ReadKey();
-  }
-};
-
 struct MainLoopTest : ::testing::Test {
   MainLoopTest() {
-    root = std::filesystem::temp_directory_path() /
-           ("vx_main_loop_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root);
-    disk.emplace(root.string());
-    program.emplace(PlatformServices{screen, keys, clock, *disk});
+    program.emplace(PlatformServices{screen, keys, clock, disk});
     Fake();
-  }
-  ~MainLoopTest() override {
-    program.reset();
-    disk.reset();
-    std::filesystem::remove_all(root);
   }
 
   // Every activity logs its call; the test sets what each one does.
@@ -78,7 +47,7 @@ struct MainLoopTest : ::testing::Test {
     };
     a.PrintReport = [this](DataSet&) {
       Log("PrintReport");
-      PrintingBox = Text(screen, 13, 31, 18) + "|" + Text(screen, 14, 31, 18);
+      PrintingBox = ScreenText(screen, 13, 31, 18) + "|" + ScreenText(screen, 14, 31, 18);
       return 0;
     };
     a.ExportTextFile = [this](DataSet&) { return Log("ExportTextFile"), 0; };
@@ -96,11 +65,11 @@ struct MainLoopTest : ::testing::Test {
     d.Unsaved = unsaved;
   }
 
-  std::filesystem::path root;
+  TempDir root;
   TextScreen screen;
   CheckingKeyboard keys;
   FixedClock clock;
-  std::optional<Disk> disk;
+  Disk disk{root.Path()};
   std::optional<Program> program;
 
   std::vector<std::string> Calls;
@@ -118,17 +87,17 @@ TEST_F(MainLoopTest, TheTitleScreenAndTheMainMenu) {
   bool checked = false;
   keys.OnRead = [&] {
     checked = true;
-    EXPECT_EQ(Text(screen, 3, 35, 7), "Vantrex");
-    EXPECT_EQ(Text(screen, 4, 35, 7), "-------");
-    EXPECT_EQ(Text(screen, 6, 31, 16), "Analysis Program");
-    EXPECT_EQ(Text(screen, 18, 33, 12), "Version 2.03");
-    EXPECT_EQ(Text(screen, 20, 17, 43), "Distributed by Corvane Instrumentation Ltd.");
+    EXPECT_EQ(ScreenText(screen, 3, 35, 7), "Vantrex");
+    EXPECT_EQ(ScreenText(screen, 4, 35, 7), "-------");
+    EXPECT_EQ(ScreenText(screen, 6, 31, 16), "Analysis Program");
+    EXPECT_EQ(ScreenText(screen, 18, 33, 12), "Version 2.03");
+    EXPECT_EQ(ScreenText(screen, 20, 17, 43), "Distributed by Corvane Instrumentation Ltd.");
     EXPECT_EQ(screen.ReadCell(3, 35).Attr, 0x0E);
     EXPECT_EQ(screen.ReadCell(2, 5).Attr, 0x0E);  // no frame: the corner is blank
     EXPECT_EQ(screen.ReadCell(2, 5).Char, ' ');
     EXPECT_EQ(screen.ReadCell(10, 30), (Cell{0xDA, 0x70}));
-    EXPECT_EQ(Text(screen, 11, 31, 16), "ReadLogger Baud ");
-    EXPECT_EQ(Text(screen, 12, 31, 16), "LoadFile Quit   ");
+    EXPECT_EQ(ScreenText(screen, 11, 31, 16), "ReadLogger Baud ");
+    EXPECT_EQ(ScreenText(screen, 12, 31, 16), "LoadFile Quit   ");
     EXPECT_EQ(screen.CursorRow(), 11);
     EXPECT_EQ(screen.CursorColumn(), 31);
     EXPECT_FALSE(screen.BiosPath());
@@ -137,7 +106,7 @@ TEST_F(MainLoopTest, TheTitleScreenAndTheMainMenu) {
   RunMainLoop(*program);
   EXPECT_TRUE(checked);
   EXPECT_EQ(Calls, CallList{});
-  EXPECT_TRUE(RowsBlank(screen, 0, 24));
+  EXPECT_TRUE(ScreenRowsBlank(screen, 0, 24));
 }
 
 TEST_F(MainLoopTest, EachWayToQuitTheMenu) {
@@ -152,7 +121,7 @@ TEST_F(MainLoopTest, EachWayToQuitTheMenu) {
 TEST_F(MainLoopTest, TheBaudMenuSetsTheRateAndTheMenuComesBack) {
   BaudChoice = 2400;
   int menus = 0;
-  keys.OnRead = [&] { menus += Text(screen, 3, 35, 7) == "Vantrex"; };
+  keys.OnRead = [&] { menus += ScreenText(screen, 3, 35, 7) == "Vantrex"; };
   keys.Push({'b', 'q'});
   RunMainLoop(*program);
   EXPECT_EQ(program->App.State.BaudRate, 2400);
@@ -273,7 +242,7 @@ TEST_F(MainLoopTest, AnAbandonedOperationRestartsAtTheMenuOnABlankScreen) {
   bool blank = false;
   Ask = [&](DataSet&, int) {
     // The box the abort left behind is gone with the menu's blanking.
-    blank = RowsBlank(screen, 0, 24);
+    blank = ScreenRowsBlank(screen, 0, 24);
     return false;
   };
   keys.Push({'r', 'x', 'l'});
@@ -336,7 +305,7 @@ TEST_F(MainLoopTest, AStoreThatCannotBeReservedIsReportedAndEndsTheProgram) {
   for (uint32_t bytes : {0u, 1048576u}) {
     program->App.State.StoreBytes = bytes;
     std::string shown;
-    keys.OnRead = [&] { shown = Text(screen, 20, 20, 38); };
+    keys.OnRead = [&] { shown = ScreenText(screen, 20, 20, 38); };
     keys.Push('x');
     try {
       RunMainLoop(*program);
@@ -369,7 +338,7 @@ TEST_F(MainLoopTest, TheEntryGuardsTheRunAndGivesTheDataSetItsFirstName) {
 TEST_F(MainLoopTest, AWrongCommandLineShowsTheUsageTextWaitsForAKeyAndEndsWithStatusOne) {
   std::vector<std::string> shown;
   keys.OnRead = [&] {
-    for (int r = 0; r < 10; ++r) shown.push_back(Text(screen, r, 0, 80));
+    for (int r = 0; r < 10; ++r) shown.push_back(ScreenText(screen, r, 0, 80));
   };
   keys.Push('x');
   try {
@@ -393,18 +362,17 @@ TEST_F(MainLoopTest, AWrongCommandLineShowsTheUsageTextWaitsForAKeyAndEndsWithSt
 
 TEST(Program, MakingBlanksTheScreenAndTheEndPutsItBack) {
   TextScreen screen;
-  for (int r = 0; r < ScreenRows; ++r)
-    for (int c = 0; c < ScreenColumns; ++c)
-      screen.WriteCell(r, c, Cell{static_cast<uint8_t>('0' + (r + c) % 10), 0x4F});
+  FillScreenPattern(screen, 0x4F);
   screen.SetPosition(7, 12);
   screen.UpdateCursor();
   TextScreen::Grid before = screen.Cells();
   ScriptedKeyboard keys;
   FixedClock clock;
-  Disk disk(std::filesystem::temp_directory_path().string());
+  TempDir root;
+  Disk disk(root.Path());
   {
     Program program(PlatformServices{screen, keys, clock, disk});
-    EXPECT_TRUE(RowsBlank(screen, 0, 24));
+    EXPECT_TRUE(ScreenRowsBlank(screen, 0, 24));
     EXPECT_EQ(screen.ReadCell(0, 0).Attr, 0x07);
     EXPECT_EQ(program.App.LinkStatusWindow, &program.LinkStatusWindow);
     EXPECT_FALSE(program.LinkStatusWindow.IsOpen());

@@ -6,24 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <string>
 
+#include "platform/temp_dir.h"
 #include "ui/window.h"
+#include "ui/window_test_support.h"
 
 namespace vx {
 namespace {
 
-std::string Text(const TextScreen& s, int row, int column, int length) {
-  std::string t;
-  for (int c = column; c < column + length; ++c) t += static_cast<char>(s.ReadCell(row, c).Char);
-  return t;
-}
-
 // The message box's interior row 1 (screen row 20, columns 20..57).
 std::string BoxLine(const TextScreen& s) {
-  return Text(s, 20, 20, 38);
+  return ScreenText(s, 20, 20, 38);
 }
 
 std::string Centred(const std::string& text) {
@@ -32,26 +26,13 @@ std::string Centred(const std::string& text) {
   return line;
 }
 
-// A scripted keyboard that runs a check each time a key is asked for.
-class CheckingKeyboard : public ScriptedKeyboard {
- public:
-  std::function<void()> OnRead;
-  uint16_t ReadKey() override {
-    if (OnRead) OnRead();
-    return ScriptedKeyboard::ReadKey();
-  }
-};
-
 struct ShellFixture : ::testing::Test {
-  ShellFixture() {
-    for (int r = 0; r < ScreenRows; ++r)
-      for (int c = 0; c < ScreenColumns; ++c)
-        screen.WriteCell(r, c, Cell{static_cast<uint8_t>('a' + (r + 3 * c) % 26), 0x17});
-  }
+  ShellFixture() { FillScreenPattern(screen, 0x17); }
   TextScreen screen;
   CheckingKeyboard keys;
   FixedClock clock;
-  Disk disk{std::filesystem::temp_directory_path().string()};
+  TempDir root;
+  Disk disk{root.Path()};
   Shell shell{screen, keys, clock, disk};
 };
 
@@ -122,11 +103,11 @@ TEST_F(ShowMessageTest, ALongTextIsCutAtSeventyNineCharactersAndStaysInTheBox) {
   std::string text(100, 'w');
   keys.OnRead = [&] {
     // 79 characters: two full interior rows, the box scrolls once, three more.
-    EXPECT_EQ(Text(screen, 19, 20, 38), std::string(38, 'w'));
+    EXPECT_EQ(ScreenText(screen, 19, 20, 38), std::string(38, 'w'));
     EXPECT_EQ(BoxLine(screen), std::string(38, 'w'));
-    EXPECT_EQ(Text(screen, 21, 20, 38), "www" + std::string(35, ' '));
-    EXPECT_EQ(Text(screen, 22, 19, 3), "\xC0\xC4\xC4");
-    EXPECT_EQ(screen.ReadCell(20, 18).Char, 'a' + (20 + 3 * 18) % 26);
+    EXPECT_EQ(ScreenText(screen, 21, 20, 38), "www" + std::string(35, ' '));
+    EXPECT_EQ(ScreenText(screen, 22, 19, 3), "\xC0\xC4\xC4");
+    EXPECT_EQ(screen.ReadCell(20, 18).Char, 'A' + (20 * 7 + 18) % 26);
   };
   keys.Push('x');
   shell.ShowMessage(text.c_str(), 0);
@@ -144,7 +125,7 @@ TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
   EXPECT_FALSE(wasOpen);
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(screen.ReadCell(9, 15).Char, 0xDA);
-  for (int r = 10; r < 16; ++r) EXPECT_EQ(Text(screen, r, 16, 48), std::string(48, ' ')) << r;
+  for (int r = 10; r < 16; ++r) EXPECT_EQ(ScreenText(screen, r, 16, 48), std::string(48, ' ')) << r;
 
   // An aborting message leaves it closed.
   keys.Push('x');

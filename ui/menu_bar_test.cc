@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/window_test_support.h"
+
 namespace vx {
 namespace {
 
@@ -18,14 +20,9 @@ class WatchingKeyboard : public ScriptedKeyboard {
       : screen_(screen), row_(row), column_(column) {}
   uint16_t ReadKey() override {
     if (Cursors.empty())
-      for (int r = 0; r < 4; ++r) Box.push_back(Text(screen_, row_ + r, column_, 18));
+      for (int r = 0; r < 4; ++r) Box.push_back(ScreenText(screen_, row_ + r, column_, 18));
     Cursors.push_back({screen_.CursorRow() - row_ - 1, screen_.CursorColumn() - column_ - 1});
     return ScriptedKeyboard::ReadKey();
-  }
-  static std::string Text(const TextScreen& s, int row, int column, int length) {
-    std::string t;
-    for (int c = column; c < column + length; ++c) t += static_cast<char>(s.ReadCell(row, c).Char);
-    return t;
   }
   std::vector<std::string> Box;
   std::vector<std::pair<int, int>> Cursors;  // interior row and column
@@ -127,24 +124,18 @@ TEST(MenuBar, LaysOutTheProgramMenusAndPutsTheCursorOnEachItemInTurn) {
 
 TEST(MenuBar, DrawsBlackOnLightGreyAndRestoresTheScreenUnderTheBox) {
   TextScreen screen;
-  for (int r = 0; r < ScreenRows; ++r)
-    for (int c = 0; c < ScreenColumns; ++c)
-      screen.WriteCell(r, c, Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x1E});
+  FillScreenPattern(screen, 0x1E);
   TextScreen::Grid before = screen.Cells();
   screen.SetPosition(3, 7);
   screen.UpdateCursor();
 
-  struct Check : ScriptedKeyboard {
-    TextScreen* S;
-    uint16_t ReadKey() override {
-      EXPECT_EQ(S->ReadCell(10, 30).Attr, 0x70);
-      EXPECT_EQ(S->ReadCell(11, 31).Attr, 0x70);
-      EXPECT_EQ(S->ReadCell(12, 46).Attr, 0x70);
-      EXPECT_TRUE(S->CursorVisible());
-      return ScriptedKeyboard::ReadKey();
-    }
-  } keys;
-  keys.S = &screen;
+  CheckingKeyboard keys;
+  keys.OnRead = [&] {
+    EXPECT_EQ(screen.ReadCell(10, 30).Attr, 0x70);
+    EXPECT_EQ(screen.ReadCell(11, 31).Attr, 0x70);
+    EXPECT_EQ(screen.ReadCell(12, 46).Attr, 0x70);
+    EXPECT_TRUE(screen.CursorVisible());
+  };
   keys.Push(Keys::Enter);
   Console console(screen, keys);
   EXPECT_EQ(RunMenuBar(console, "ReadLogger,Baud,LoadFile,Quit", 10, 30, false, ""), 1);

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "ui/console.h"
+#include "ui/window_test_support.h"
 
 namespace vx {
 namespace {
-
-std::string Text(const TextScreen& s, int row, int column, int length) {
-  std::string t;
-  for (int c = column; c < column + length; ++c) t += static_cast<char>(s.ReadCell(row, c).Char);
-  return t;
-}
-
-void FillPattern(TextScreen& s) {
-  for (int r = 0; r < ScreenRows; ++r)
-    for (int c = 0; c < ScreenColumns; ++c)
-      s.WriteCell(r, c, Cell{static_cast<uint8_t>('A' + (r * 7 + c) % 26), 0x1F});
-}
 
 TEST(Window, MakeColoursPacksBackgroundAndForeground) {
   struct {
@@ -80,14 +69,15 @@ TEST(Window, PutCharMovesTheCursorAsEachCharacterAsks) {
     EXPECT_EQ(screen.Column(), stays ? c.WantColumn - 1 : c.WantColumn);
     EXPECT_EQ(screen.CursorRow(), 0);  // the hardware cursor never moves
     if (!c.WantRowText.empty()) {
-      EXPECT_EQ(Text(screen, 2 + c.Row, 0, static_cast<int>(c.WantRowText.size())), c.WantRowText);
+      EXPECT_EQ(ScreenText(screen, 2 + c.Row, 0, static_cast<int>(c.WantRowText.size())),
+                c.WantRowText);
     }
   }
 }
 
 TEST(Window, FillingTheLastInteriorRowScrollsTheInteriorOnce) {
   TextScreen screen;
-  FillPattern(screen);
+  FillScreenPattern(screen, 0x1F);
   Window w(screen, 5, 10, 4, 18, MakeColours(1, 0, 7, 15));
   w.Open();
   ASSERT_EQ(w.Rows(), 2);
@@ -95,8 +85,8 @@ TEST(Window, FillingTheLastInteriorRowScrollsTheInteriorOnce) {
   w.Print("top");
   w.SetCursor(1, 0);
   w.Print("0123456789abcdef");
-  EXPECT_EQ(Text(screen, 6, 11, 16), "0123456789abcdef");
-  EXPECT_EQ(Text(screen, 7, 11, 16), std::string(16, ' '));
+  EXPECT_EQ(ScreenText(screen, 6, 11, 16), "0123456789abcdef");
+  EXPECT_EQ(ScreenText(screen, 7, 11, 16), std::string(16, ' '));
   EXPECT_EQ(screen.ReadCell(7, 11).Attr, 0x70);
   EXPECT_EQ(w.CursorRow(), 1);
   EXPECT_EQ(w.CursorColumn(), 0);
@@ -108,8 +98,8 @@ TEST(Window, FillingTheLastInteriorRowScrollsTheInteriorOnce) {
   // Text longer than the interior wraps from row to row and keeps scrolling.
   w.Clear();
   w.Print("0123456789abcdefghijklmnopqrstuvwxyz");
-  EXPECT_EQ(Text(screen, 6, 11, 16), "ghijklmnopqrstuv");
-  EXPECT_EQ(Text(screen, 7, 11, 16), "wxyz            ");
+  EXPECT_EQ(ScreenText(screen, 6, 11, 16), "ghijklmnopqrstuv");
+  EXPECT_EQ(ScreenText(screen, 7, 11, 16), "wxyz            ");
 }
 
 TEST(Window, FramesOfEachStyle) {
@@ -150,9 +140,9 @@ TEST(Window, StyleZeroDrawsNoFrameKeepsItsRectangleAndTakesNoTitle) {
   plain.SetTitle("Title");
   EXPECT_EQ(plain.Rows(), 3);
   EXPECT_EQ(plain.Columns(), 10);
-  EXPECT_EQ(Text(screen, 2, 5, 10), std::string(10, ' '));
+  EXPECT_EQ(ScreenText(screen, 2, 5, 10), std::string(10, ' '));
   plain.PrintCentred(0, "ab");
-  EXPECT_EQ(Text(screen, 2, 5, 10), "    ab    ");
+  EXPECT_EQ(ScreenText(screen, 2, 5, 10), "    ab    ");
 }
 
 TEST(Window, TitlesAndCentredTexts) {
@@ -161,7 +151,7 @@ TEST(Window, TitlesAndCentredTexts) {
   w.Open();
   w.SetTitle("Baud Rate");
   // 38 interior columns: (38 - 9) / 2 = 14, one in from the frame.
-  EXPECT_EQ(Text(screen, 0, 14, 11),
+  EXPECT_EQ(ScreenText(screen, 0, 14, 11),
             "\xC4"
             "Baud Rate\xC4");
   EXPECT_EQ(screen.ReadCell(0, 15).Attr, 0x8C);
@@ -175,14 +165,14 @@ TEST(Window, TitlesAndCentredTexts) {
   for (auto& c : centred) {
     w.Clear();
     w.PrintCentred(1, c.Text.c_str());
-    EXPECT_EQ(Text(screen, 2, c.Column, static_cast<int>(c.Text.size())), c.Text);
+    EXPECT_EQ(ScreenText(screen, 2, c.Column, static_cast<int>(c.Text.size())), c.Text);
   }
   // Wider than the window: starts at its left edge and wraps inside it.
   w.Clear();
   w.PrintCentred(1, (std::string(38, 'y') + "zz").c_str());
   EXPECT_EQ(screen.ReadCell(2, 0).Char, 0xB3);
-  EXPECT_EQ(Text(screen, 2, 1, 38), std::string(38, 'y'));
-  EXPECT_EQ(Text(screen, 3, 1, 3), "zz ");
+  EXPECT_EQ(ScreenText(screen, 2, 1, 38), std::string(38, 'y'));
+  EXPECT_EQ(ScreenText(screen, 3, 1, 3), "zz ");
 }
 
 TEST(Window, InvertRowSwapsTheFirstCellsColoursAcrossTheRow) {
@@ -203,7 +193,7 @@ TEST(Window, InvertRowSwapsTheFirstCellsColoursAcrossTheRow) {
     for (int col = 2; col < 14; ++col) EXPECT_EQ(screen.ReadCell(5, col).Attr, c.To) << col;
     EXPECT_EQ(screen.ReadCell(5, 1).Attr, 0x07);
     EXPECT_EQ(screen.ReadCell(5, 14).Attr, 0x07);
-    EXPECT_EQ(Text(screen, 5, 2, 6), "hello ");
+    EXPECT_EQ(ScreenText(screen, 5, 2, 6), "hello ");
     EXPECT_EQ(w.CursorRow(), 1);
     EXPECT_EQ(w.CursorColumn(), 0);
   }
@@ -214,14 +204,14 @@ TEST(Window, MakingBlanksAndDestroyingRestoresTheWholeOuterRectangleAndCursor) {
   for (Path path : {OpenDestroy, CloseThenDestroy, NeverOpened, Destructor}) {
     SCOPED_TRACE(path);
     TextScreen screen;
-    FillPattern(screen);
+    FillScreenPattern(screen, 0x1F);
     screen.SetPosition(20, 33);
     screen.UpdateCursor();
     TextScreen::Grid before = screen.Cells();
     {
       Window w(screen, 18, 19, 5, 40, MakeColours(1, 12, 8, 15));
       // Made: the area is blank already, before any Open.
-      EXPECT_EQ(Text(screen, 18, 19, 40), std::string(40, ' '));
+      EXPECT_EQ(ScreenText(screen, 18, 19, 40), std::string(40, ' '));
       EXPECT_EQ(screen.ReadCell(22, 58).Attr, 0x8C);
       EXPECT_EQ(screen.ReadCell(17, 19).Char, before[17][19].Char);
       if (path != NeverOpened) {
@@ -234,7 +224,7 @@ TEST(Window, MakingBlanksAndDestroyingRestoresTheWholeOuterRectangleAndCursor) {
       if (path == CloseThenDestroy) {
         w.Close();
         EXPECT_EQ(screen.ReadCell(18, 19).Char, 0xDA);  // the frame stays
-        EXPECT_EQ(Text(screen, 20, 20, 38), std::string(38, ' '));
+        EXPECT_EQ(ScreenText(screen, 20, 20, 38), std::string(38, ' '));
       }
       if (path != Destructor) w.Destroy();
       if (path != Destructor) w.Destroy();  // a second Destroy restores nothing
@@ -247,7 +237,7 @@ TEST(Window, MakingBlanksAndDestroyingRestoresTheWholeOuterRectangleAndCursor) {
 
 TEST(Window, NestedWindowsRestoreInReverseOrder) {
   TextScreen screen;
-  FillPattern(screen);
+  FillScreenPattern(screen, 0x1F);
   TextScreen::Grid before = screen.Cells();
   Window outer(screen, 0, 0, 25, 80, MakeColours(0, 7, 0, 15));
   outer.Print("outer text");
@@ -272,7 +262,7 @@ TEST(Window, AWindowPassedOverByAnAbortKeepsItsCellsOnScreen) {
   } catch (const AbortToMainLoopSignal&) {
   }
   EXPECT_EQ(screen.ReadCell(18, 19).Char, 0xDA);
-  EXPECT_EQ(Text(screen, 20, 33, 12), "User abonded");
+  EXPECT_EQ(ScreenText(screen, 20, 33, 12), "User abonded");
 }
 
 TEST(Window, CursorOperations) {
@@ -295,12 +285,12 @@ TEST(Window, CursorOperations) {
   w.Print("abcdefghijklmnopqrstuvwxyz");
   w.SetCursor(0, 4);
   w.ClearToEndOfLine();
-  EXPECT_EQ(Text(screen, 11, 31, 16), "abcd            ");
-  EXPECT_EQ(Text(screen, 12, 31, 3), "qrs");
+  EXPECT_EQ(ScreenText(screen, 11, 31, 16), "abcd            ");
+  EXPECT_EQ(ScreenText(screen, 12, 31, 3), "qrs");
   w.SetCursor(0, 2);
   w.ClearToEnd();
-  EXPECT_EQ(Text(screen, 11, 31, 3), "ab ");
-  EXPECT_EQ(Text(screen, 12, 31, 16), std::string(16, ' '));
+  EXPECT_EQ(ScreenText(screen, 11, 31, 3), "ab ");
+  EXPECT_EQ(ScreenText(screen, 12, 31, 16), std::string(16, ' '));
   EXPECT_EQ(w.CursorColumn(), 2);
   // The highlight attribute is used until UseNormal.
   w.UseHighlight();
