@@ -117,13 +117,18 @@ class DirectoryScreen {
 
 }  // namespace
 
-std::string DirectoryPattern(const FileName& name) {
-  std::string pattern;
+std::string DriveAndDirectory(const FileName& name) {
+  std::string text;
   if (name.Drive()) {
-    pattern += name.Drive();
-    pattern += ':';
+    text += name.Drive();
+    text += ':';
   }
-  if (name.HasDirectory()) pattern += name.Directory();
+  if (name.HasDirectory()) text += name.Directory();
+  return text;
+}
+
+std::string DirectoryPattern(const FileName& name) {
+  std::string pattern = DriveAndDirectory(name);
   if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
   return pattern + "*.lbn";
 }
@@ -224,13 +229,7 @@ void EraseFile(DataSet& data, const DirectoryEntry& entry) {
   box.UseNormal();
   box.Print(" Y/N?");
 
-  const FileName& name = data.DataFileName;
-  std::string path;
-  if (name.Drive()) {
-    path += name.Drive();
-    path += ':';
-  }
-  if (name.HasDirectory()) path += name.Directory();
+  std::string path = DriveAndDirectory(data.DataFileName);
   if (path.empty() || path.back() != '\\') path += '\\';
   path += entry.Name;
 
@@ -257,13 +256,7 @@ void ChangeDriveDir(DataSet& data) {
   box.Open();
 
   char text[80] = {};
-  std::string start;
-  if (name.Drive()) {
-    start += name.Drive();
-    start += ':';
-  }
-  if (name.HasDirectory()) start += name.Directory();
-  std::snprintf(text, sizeof text, "%s", start.c_str());
+  std::snprintf(text, sizeof text, "%s", DriveAndDirectory(name).c_str());
   // Enter and Esc both go on; after Esc the text is what it was.
   EditLine(shell, "New drive/dir: ", 24, text, 0, box);
   box.Close();

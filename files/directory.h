@@ -19,6 +19,9 @@ namespace DirectoryResult {
 constexpr int16_t Left = -1, Chosen = 2;
 }  // namespace DirectoryResult
 
+// "A:" when the name has a drive, then its directory when it has one.
+std::string DriveAndDirectory(const FileName& name);
+
 // The drive, the directory and "*.lbn": A:\DATA\*.lbn, A:\*.lbn, *.lbn.
 std::string DirectoryPattern(const FileName& name);
 

@@ -15,16 +15,6 @@
 namespace vx {
 namespace {
 
-std::string PromptTitle(const FileName& name) {
-  std::string title = "Directory: ";
-  if (name.Drive()) {
-    title += name.Drive();
-    title += ':';
-  }
-  if (name.HasDirectory()) title += name.Directory();
-  return title;
-}
-
 bool OpenMode(DataSet& data) {
   int16_t result = 0;
   for (;;) {
@@ -40,7 +30,7 @@ enum class Pass { Settled, GaveUp, Again };
 Pass AskOnce(Shell& shell, FileName& name, char* edited) {
   Window prompt(shell.Screen, 22, 0, 3, 50, MakeColours(1, 0, 7, 15));
   prompt.Open();
-  prompt.SetTitle(PromptTitle(name).c_str());
+  prompt.SetTitle(("Directory: " + DriveAndDirectory(name)).c_str());
   if (EditLine(shell, "Name for file? ", 8, edited, 0, prompt) == 0) return Pass::GaveUp;
   // An empty name would keep the old name unseen; ask again instead.
   if (edited[0] == 0) return Pass::Again;

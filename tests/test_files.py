@@ -69,6 +69,14 @@ class Files(unittest.TestCase):
         term.type_text("l")
         term.wait_for_text("Directory of: " + pattern, row=0, timeout=10)
 
+    def change_directory(self, term, text):
+        """Directory on the directory screen: the field starts as "C:"."""
+        term.type_text("d")
+        term.wait_for_text(" New drive/dir: C:", row=22, timeout=5)
+        term.send_keys("BSpace", "BSpace")
+        term.type_text(text)
+        term.send_keys("Enter")
+
     def entry(self, term, row):
         return term.row(TOP + row)[LEFT:LEFT + 20]
 
@@ -119,11 +127,7 @@ class Files(unittest.TestCase):
     def test_directory_item_moves_to_a_subfolder(self):
         term = self.start()
         self.open_directory(term)
-        term.type_text("d")
-        term.wait_for_text(" New drive/dir: C:", row=22, timeout=5)
-        term.send_keys("BSpace", "BSpace")
-        term.type_text("\\data")
-        term.send_keys("Enter")
+        self.change_directory(term, "\\data")
         term.wait_for_text("Directory of: C:\\DATA\\*.lbn", row=0, timeout=10)
         self.wait_entries(term, [INNER])
         term.type_text("c")
@@ -132,11 +136,7 @@ class Files(unittest.TestCase):
     def test_drive_not_ready_gives_disk_error_and_the_menu(self):
         term = self.start()
         self.open_directory(term)
-        term.type_text("d")
-        term.wait_for_text(" New drive/dir: C:", row=22, timeout=5)
-        term.send_keys("BSpace", "BSpace")
-        term.type_text("B:")
-        term.send_keys("Enter")
+        self.change_directory(term, "B:")
         term.wait_for_text("Disk error", row=20, timeout=10)
         term.type_text("x")
         term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
@@ -160,11 +160,7 @@ class Files(unittest.TestCase):
         self.addCleanup(os.chmod, locked, stat.S_IRWXU)
         term = self.start(argv)
         self.open_directory(term)
-        term.type_text("d")
-        term.wait_for_text(" New drive/dir: C:", row=22, timeout=5)
-        term.send_keys("BSpace", "BSpace")
-        term.type_text("\\locked")
-        term.send_keys("Enter")
+        self.change_directory(term, "\\locked")
         term.wait_for_text("Disk error", row=20, timeout=10)
         term.type_text("x")
         term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
