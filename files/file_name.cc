@@ -56,10 +56,24 @@ FileName& FileName::operator=(const FileName& other) {
   return *this;
 }
 
-// Control characters are refused as DOS refuses them in names; they would
-// only make host files that no screen can show.
+// Control characters are refused too: DOS refuses them in every part of a
+// path, and the logger's name may hold any byte.
 bool FileName::Illegal(unsigned char c) const {
   return c < 0x20 || std::strchr(illegal_, c) != nullptr;
+}
+
+// A name or an extension. A backslash in one would put the file into another
+// directory; the logger's name is used without asking.
+int FileName::SetPart(const char* text, size_t longest, int tooLong, char* part, bool keep) {
+  if (text == nullptr || *text == 0) {
+    if (!keep) part[0] = 0;
+    return FileNameStatus::Done;
+  }
+  if (std::strlen(text) > longest) return tooLong;
+  for (const char* p = text; *p; ++p)
+    if (Illegal(*p) || *p == '\\') return FileNameStatus::IllegalCharacter;
+  CopyUpper(part, text);
+  return FileNameStatus::Done;
 }
 
 int FileName::SetParts(char drive, const char* directory, const char* name, const char* extension,
@@ -73,25 +87,8 @@ int FileName::SetParts(char drive, const char* directory, const char* name, cons
     drive_ = 0;
   }
 
-  if (name != nullptr && *name != 0) {
-    if (std::strlen(name) > MaxName) return NameTooLong;
-    // A backslash in a name would put the file into another directory; the
-    // logger's name is used without asking.
-    for (const char* p = name; *p; ++p)
-      if (Illegal(*p) || *p == '\\') return IllegalCharacter;
-    CopyUpper(name_, name);
-  } else if (!keep) {
-    name_[0] = 0;
-  }
-
-  if (extension != nullptr && *extension != 0) {
-    if (std::strlen(extension) > MaxExtension) return ExtensionTooLong;
-    for (const char* p = extension; *p; ++p)
-      if (Illegal(*p) || *p == '\\') return IllegalCharacter;
-    CopyUpper(extension_, extension);
-  } else if (!keep) {
-    extension_[0] = 0;
-  }
+  if (int e = SetPart(name, MaxName, NameTooLong, name_, keep)) return e;
+  if (int e = SetPart(extension, MaxExtension, ExtensionTooLong, extension_, keep)) return e;
 
   if (directory != nullptr) {
     directory_.clear();

@@ -8,6 +8,7 @@
 // directory" means the current one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,7 @@ class FileName {
 
  private:
   bool Illegal(unsigned char c) const;
+  int SetPart(const char* text, size_t longest, int tooLong, char* part, bool keep);
 
   int16_t error_ = 0;
   std::string fullPath_;
