@@ -8,8 +8,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/temp_dir.h"
 
 namespace vx::testing {
 
@@ -60,21 +59,6 @@ class PictureKeyboard : public ScriptedKeyboard {
   BeepCounter& beeps_;
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    Path = std::filesystem::temp_directory_path() /
-           ("vx-view-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(Path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
-  std::filesystem::path Path;
-};
-
 // How a made-up data set is logged; the words come from the test.
 struct Logging {
   std::vector<uint8_t> Types;  // channel 1 upwards; the rest not logged
@@ -87,7 +71,7 @@ class ViewRig : public ::testing::Test {
   ViewRig()
       : screen(&beeps),
         keys(screen, beeps),
-        disk(folder.Path.string()),
+        disk(folder.Path()),
         shell(screen, keys, clock, disk),
         data(shell, dates) {
     data.ReserveStore(65536);
@@ -129,7 +113,7 @@ class ViewRig : public ::testing::Test {
         how, records, [](int r, int c) { return 100 * c + r; }, [](int) { return 0; });
   }
 
-  TempFolder folder;
+  TempDir folder;
   BeepCounter beeps;
   TextScreen screen;
   PictureKeyboard keys;
