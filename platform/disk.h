@@ -64,6 +64,7 @@ struct FindResult {
   char Name[13] = {};  // 8.3, upper case
 };
 
+// An open file of a Disk; it must not outlive the Disk.
 class DiskFile {
  public:
   virtual ~DiskFile() = default;  // closes; an uncommitted written file leaves no trace
