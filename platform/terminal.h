@@ -15,9 +15,10 @@
 // non-black background is reverse video and a bright foreground bold); the
 // blink bit blinks. Every code shows as its code page 437 glyph. With
 // UsePlainGlyphs (option d), or when the locale's character set is not
-// UTF-8, the terminal's own line-drawing set and ASCII stand-ins are used
-// instead. The hardware cursor is shown at its position and hidden when
-// parked below the screen. A terminal smaller than 80x25 shows the part that
+// UTF-8 (the session sets LC_CTYPE from the environment to learn it), the
+// terminal's own line-drawing set and ASCII stand-ins are used instead. The
+// hardware cursor is shown at its position and hidden when parked below the
+// screen (put in the bottom right corner on a terminal that cannot hide it). A terminal smaller than 80x25 shows the part that
 // fits; after a resize the whole screen is drawn again.
 //
 // Keyboard. SIGTERM, SIGHUP and SIGINT (which the keyboard cannot send, as

@@ -35,11 +35,15 @@ API (all rows and columns count from 0; timeouts are seconds):
 - send_keys(*names): tmux key names ("Up", "Enter", "Escape", "F1", "C-c",
   "BSpace", "PgDn", ...). type_text(text): literal text. send_bytes(data):
   raw bytes (send-keys -H), e.g. a byte that is not UTF-8.
-- text() -> 25 strings of 80 characters; row(n) -> one of them.
+- text() -> 25 strings of 80 characters (line-drawing cells as their
+  glyphs); row(n) -> one of them; screen_dump() -> the screen numbered, for
+  failure messages.
 - cells() -> 25 rows of 80 (char, attr) pairs, the attribute in PC form
   (bits 0-3 foreground in PC colour order, 4-6 background, 7 blink; bold or
   bright foreground as +8; default colours as light grey on black).
   attr(row, col) and char(row, col) read one cell.
+- cursor() -> (row, col, visible); alternate_screen() -> True while the
+  program's alternate screen is shown.
 - wait_for_text(text, row=None, timeout=5) -> row where it was found;
   wait_for(predicate, timeout=5) -> the predicate's true value; both raise
   AssertionError with the screen when the time runs out.
