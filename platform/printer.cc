@@ -80,6 +80,8 @@ bool PrinterDevice::StartJob() {
   posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // The terminal and the serial line are none of the spooler's business.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
   // The spooler gets the default SIGPIPE action and an empty mask whatever
   // ours are, and a process group of its own, so that signals meant for the

@@ -155,8 +155,12 @@ TEST_F(PrinterTest, SpoolerGetsTheEnvironmentAndCannotWriteOnTheScreen) {
   ::dup2(file, STDOUT_FILENO);
   ::setenv("PRINTER", "office", 1);
   {
-    PrinterDevice printer("",
-                          Spooler("echo noise; echo noise >&2; echo \"$PRINTER\" > \"$1/env\""));
+    // The spooler gets the environment, and none of the program's files:
+    // the capture file stands for the terminal and the serial line.
+    std::string fd = std::to_string(file);
+    PrinterDevice printer("", Spooler("echo noise; echo noise >&2; echo \"$PRINTER\" > \"$1/env\"; "
+                                      "[ -e /proc/$$/fd/" +
+                                      fd + " ] && echo inherited >> \"$1/env\""));
     printer.Write("x", 1);
     printer.EndJob();
   }
