@@ -17,8 +17,6 @@
 namespace vx::testing {
 namespace {
 
-constexpr uint16_t Missing = MissingReading;
-
 // Files on this process may not grow beyond a limit while it lives; a write
 // beyond it fails with EFBIG, as on a full disk.
 class FileSizeLimit {
@@ -42,16 +40,6 @@ class FileSizeLimit {
 
 class ExportTest : public OutputFixture {
  protected:
-  void FillReport() {
-    Fill({{1, 0, 4}, {1991, 6, 4, 21, 30, 0}, 3725},
-         {215, Missing, Missing, Missing, static_cast<uint16_t>(-35), Missing, 1000, Missing, 187,
-          Missing});
-  }
-  void FillWorksheet() {
-    Fill({{1, 0, 4}, {1991, 6, 4, 23, 59, 0}, 30},
-         {215, 654, Missing, 702, static_cast<uint16_t>(-990), Missing, static_cast<uint16_t>(-995),
-          411});
-  }
   std::string Read(const std::string& name) const { return ReadFile(drive.Path / name); }
   void Put(const std::string& name, const std::string& text) const {
     std::ofstream(drive.Path / name, std::ios::binary) << text;
@@ -61,12 +49,12 @@ class ExportTest : public OutputFixture {
 };
 
 TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
-  FillReport();
+  FillReportSample();
   keys.Push(Keys::Enter);  // the name offered, FIELD
   EXPECT_EQ(ExportTextFile(data), 0);
   EXPECT_EQ(Read("FIELD.TXT"), ReadFile(FixturePath("report_small.txt")));
 
-  FillWorksheet();
+  FillWorksheetSample();
   keys.Push(Keys::Enter);
   EXPECT_EQ(ExportWorksheet(data, worksheet), 0);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
@@ -76,7 +64,7 @@ TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
 }
 
 TEST_F(ExportTest, CancelledPromptWritesNothing) {
-  FillReport();
+  FillReportSample();
   keys.Push(Keys::Esc);
   EXPECT_EQ(ExportTextFile(data), 0);
   keys.Push(Keys::Esc);
@@ -86,7 +74,7 @@ TEST_F(ExportTest, CancelledPromptWritesNothing) {
 }
 
 TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
-  FillReport();
+  FillReportSample();
   data.DataFileName.ParsePath("C:\\NOWHERE\\FIELD.LBN");
   for (int run = 0; run < 2; ++run) {
     keys.Push({Keys::Enter, Keys::Enter});  // the prompt, then the message
@@ -126,7 +114,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(drive.Names().size(), 2u) << ::testing::PrintToString(drive.Names());
 
   // Nothing of the abandoned worksheet reaches the next export.
-  FillWorksheet();
+  FillWorksheetSample();
   keys.Push({Keys::Enter, Keys::Enter});
   ExportWorksheet(data, worksheet);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));

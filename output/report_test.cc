@@ -16,8 +16,6 @@
 namespace vx::testing {
 namespace {
 
-constexpr uint16_t Missing = MissingReading;
-
 std::vector<std::string> Lines(const std::string& bytes) {
   std::vector<std::string> lines;
   size_t from = 0;
@@ -39,13 +37,6 @@ std::string Printed(const std::string& report) {
 
 class ReportTest : public OutputFixture {
  protected:
-  // Channel 1 a temperature, channel 3 a humidity that never read, every
-  // 62 minutes 5 seconds across midnight.
-  void FillSmall() {
-    Fill({{1, 0, 4}, {1991, 6, 4, 21, 30, 0}, 3725},
-         {215, Missing, Missing, Missing, static_cast<uint16_t>(-35), Missing, 1000, Missing, 187,
-          Missing});
-  }
   std::string Print(PrinterDevice& device) {
     shell.Printer = &device;
     PrinterStream printer(shell);
@@ -56,7 +47,7 @@ class ReportTest : public OutputFixture {
 };
 
 TEST_F(ReportTest, SmallDataSetGivesTheReportWrittenByHand) {
-  FillSmall();
+  FillReportSample();
   keys.Push(Keys::Esc);  // a file ignores the keyboard
   StorePosition cursor = data.Cursor;
   CaptureStream file;
@@ -69,7 +60,7 @@ TEST_F(ReportTest, SmallDataSetGivesTheReportWrittenByHand) {
 }
 
 TEST_F(ReportTest, PrinterGetsEverySeparatorAsCrLfCrAndAFormFeedAtTheEnd) {
-  FillSmall();
+  FillReportSample();
   std::string report = ReadFile(FixturePath("report_small.txt"));
   PrinterDevice device(PrinterPath(), {});
   EXPECT_EQ(Print(device), Printed(report.substr(0, report.size() - 2)) + "\x0C");
@@ -107,7 +98,7 @@ TEST_F(ReportTest, LayoutCases) {
        nullptr},
       {"extremes without a reading print no time",
        {{1, 2}, {1991, 6, 4, 8, 0, 0}, 120},
-       {Missing, 215},
+       {MissingReading, 215},
        {"CHANNEL 1", "   Maximum       ****    ", "   Minimum       ****    ",
         "   Average       ****    ", "CHANNEL 2",
         "   Maximum        21.5    08:00:00 Tuesday 4 June 1991 "},
@@ -141,7 +132,7 @@ TEST_F(ReportTest, RecordNumbersAbove32767PrintUnsigned) {
 }
 
 TEST_F(ReportTest, EscStopsThePrinterAfterTheCurrentLineOtherKeysAreIgnored) {
-  FillSmall();
+  FillReportSample();
   keys.Push({'x', Keys::Esc, 'y'});
   std::string report = ReadFile(FixturePath("report_small.txt"));
   // The report up to the end of the second record line.
@@ -189,7 +180,7 @@ TEST_F(UnreachablePrinterTest, EscAtThePrinterErrorEndsTheReportAtOnce) {
 }
 
 TEST_F(UnreachablePrinterTest, SpoolerThatRefusesTheJobIsReportedOnce) {
-  FillSmall();
+  FillReportSample();
   PrinterDevice device("", {"/bin/sh", "-c", "cat > /dev/null; exit 1"});
   keys.HideUntilRead = true;
   keys.Push(Keys::Enter);

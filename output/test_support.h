@@ -175,6 +175,22 @@ class OutputFixture : public ::testing::Test {
     data.CompleteFill(start, spec.Interval);
     ComputeStatistics(data, 32767, -32768);
   }
+  // The data set of fixtures/report_small.txt: channel 1 a temperature,
+  // channel 3 a humidity that never read, every 62 minutes 5 seconds across
+  // midnight.
+  void FillReportSample() {
+    Fill({{1, 0, 4}, {1991, 6, 4, 21, 30, 0}, 3725},
+         {215, MissingReading, MissingReading, MissingReading, static_cast<uint16_t>(-35),
+          MissingReading, 1000, MissingReading, 187, MissingReading});
+  }
+  // The data set of fixtures/worksheet_small.wks: the same channels every
+  // 30 seconds across midnight; -99.0 stays a number, -99.5 and a missing
+  // reading become labels.
+  void FillWorksheetSample() {
+    Fill({{1, 0, 4}, {1991, 6, 4, 23, 59, 0}, 30},
+         {215, 654, MissingReading, 702, static_cast<uint16_t>(-990), MissingReading,
+          static_cast<uint16_t>(-995), 411});
+  }
   // count records of the given channel words, the same words each record.
   void FillRepeated(const FillSpec& spec, uint32_t count, std::vector<uint16_t> record) {
     std::vector<uint16_t> words;

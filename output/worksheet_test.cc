@@ -16,35 +16,18 @@
 namespace vx::testing {
 namespace {
 
-constexpr uint16_t Missing = MissingReading;
-
 class WorksheetTest : public OutputFixture {
  protected:
-  // Channel 1 a temperature and channel 3 a humidity, every 30 seconds
-  // across midnight; -99.0 stays a number, -99.5 and a missing reading
-  // become labels.
-  void FillSmall() {
-    Fill({{1, 0, 4}, {1991, 6, 4, 23, 59, 0}, 30},
-         {215, 654, Missing, 702, static_cast<uint16_t>(-990), Missing, static_cast<uint16_t>(-995),
-          411});
-  }
   // Writes the worksheet into memory; the state keeps the bytes.
   std::shared_ptr<MemoryFile::State> Export() {
     auto state = std::make_shared<MemoryFile::State>();
     state->OnWrite = [this] {
-      if (!seen) progress = {Trimmed(13, 21, 59), Trimmed(12, 21, 59)};
+      if (!seen) progress = {TrimmedRow(screen, 13, 21, 59), TrimmedRow(screen, 12, 21, 59)};
       seen = true;
     };
     stream.Attach(std::make_unique<MemoryFile>(state));
     WriteWorksheet(data, stream);
     return state;
-  }
-
-  std::string Trimmed(int row, int from, int to) const {
-    std::string text = ScreenRow(row, from, to);
-    size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? ""
-                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
   }
 
   WorksheetStream stream;
@@ -54,7 +37,7 @@ class WorksheetTest : public OutputFixture {
 };
 
 TEST_F(WorksheetTest, SmallDataSetGivesTheWorksheetMadeByHand) {
-  FillSmall();
+  FillWorksheetSample();
   auto state = Export();
   EXPECT_TRUE(state->Committed);
   EXPECT_FALSE(stream.IsOpen());
@@ -209,7 +192,7 @@ TEST_F(WorksheetTest, EveryWriterReportsAFailedStreamWithItsOwnMessage) {
 }
 
 TEST_F(WorksheetTest, AbandonedExportLeavesNothingForTheNextOne) {
-  FillSmall();
+  FillWorksheetSample();
   struct Case {
     size_t FailAfter;
     bool FailCommit;
