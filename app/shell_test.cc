@@ -234,6 +234,30 @@ TEST_F(HandlerTest, EscAtTheGeneralErrorInAReadModeEndsTheProgramFromInsideTheCa
   EXPECT_EQ(shell.HandlerDepth(), 1u);
 }
 
+TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillFails) {
+  DeviceErrorGuard bottom(shell, GeneralErrorHandler);
+  std::string shown;
+  keys.OnRead = [&] { shown = BoxLine(screen); };
+  keys.Push('x');
+  int error = 0;
+  EXPECT_EQ(disk.Open("A:\\DATA.LBN", &error), nullptr);
+  EXPECT_EQ(error, DosError::NotReady);
+  EXPECT_EQ(shown, Centred("General error"));
+  EXPECT_EQ(shell.State.DeviceErrorCount, 1);
+
+  // In a read mode Esc there ends the program from inside the disk call.
+  shell.State.ReadAtStart = 1;
+  keys.Push(Keys::Esc);
+  try {
+    DeviceErrorGuard prompt(shell, GeneralErrorHandler);
+    disk.Create("B:\\DATA.LBN");
+    ADD_FAILURE() << "returned";
+  } catch (const EndProgramSignal& end) {
+    EXPECT_EQ(end.Status, 1);
+  }
+  EXPECT_EQ(shell.HandlerDepth(), 1u);
+}
+
 using FormatTextTest = ShellFixture;
 
 TEST_F(FormatTextTest, ResultsFollowEachOtherInTheRingAndWrapBeforeTheLast256Bytes) {
