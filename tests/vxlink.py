@@ -14,6 +14,7 @@ serial line, and the program in tmux with that line as COM1.
 """
 
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -22,6 +23,8 @@ import time
 import vxterm
 
 STX, ETX, ACK, NAK, XON = 0x02, 0x03, 0x06, 0x15, 0x11
+# What the program says when the other end of its line goes away.
+HUNG_UP = r"com1 failed: (line hung up|I/O error)"
 END_MARKER = 0xD0D0
 
 
@@ -172,10 +175,17 @@ class Program:
             self.term.wait_for(lambda: self.term.row(row)[16:].split("\u2502")[0].strip() == name,
                                timeout=timeout, what=f"the name {name!r} offered")
 
-    def wait_message(self, text, timeout=10):
-        """Waits for the message box (rows 18 to 22) to show text."""
-        self.term.wait_for(lambda: text in self.term.row(20), timeout=timeout,
-                           what=f"the message {text!r}")
+    def message(self):
+        """The message box's text (rows 18 to 22): centred on its middle
+        row, a long one running on into the row below."""
+        rows = self.term.text()
+        return (rows[20][20:58] + rows[21][20:58]).strip()
+
+    def wait_message(self, pattern, timeout=10):
+        """Waits for the message box to show a text that matches pattern (a
+        regular expression); returns the text."""
+        return self.term.wait_for(lambda: re.search(pattern, self.message()) and self.message(),
+                                  timeout=timeout, what=f"the message {pattern!r}")
 
     def summary(self):
         """The summary panel's 21 rows, 31 columns each."""
