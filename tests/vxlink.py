@@ -206,3 +206,48 @@ def wait_until(predicate, timeout=10, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.02)
+
+
+# The data set of test_output.lbn_file() as the logger sends it: channel 1 a
+# temperature, channel 3 a humidity that never read, 62 min 5 s apart.
+MISSING = 0xD000
+FIELD_WORDS = [w for c1 in (215, MISSING, -35, 1000, 187) for w in (c1, MISSING)]
+
+
+def field_blocks():
+    return logger_blocks(name=b"FIELD", types=(1, 0, 4, 0), words=FIELD_WORDS, interval=3725,
+                         seconds=True, start=(91, 5, 3, 21, 30, 0))
+
+
+class Unsaved:
+    """The program in normal mode on a Logger line, holding FIELD read from
+    the logger and not saved (Esc at the name prompt), at the browser."""
+
+    def __init__(self, test, work, **options):
+        self.test, self.work = test, work
+        self.logger = Logger()
+        test.addCleanup(self.logger.close)
+        self.p = Program(test, ["1"], work, line=self.logger.path, **options)
+        self.p.wait_menu()
+        self.read(field_blocks())
+        self.p.wait_name_prompt("FIELD")
+        self.p.send_keys("Escape")
+        self.p.wait_browser()
+
+    def read(self, blocks, from_browser=False):
+        self.p.type_text("r")
+        self.p.wait_waiting()
+        return self.logger.send_file(blocks)
+
+    def assert_quit_saves_field(self, expected):
+        """From the main menu or the browser: Quit asks for a name, and the
+        file saved holds what was read at the start."""
+        p = self.p
+        if p.row(0).startswith("Filename:"):
+            p.type_text("q")
+        p.wait_menu()
+        p.type_text("q")
+        p.wait_name_prompt("FIELD")
+        p.send_keys("Enter")
+        self.test.assertEqual(p.wait_exit(timeout=10), 0)
+        self.test.assertEqual(read_file(os.path.join(self.work, "FIELD.LBN")), expected)
