@@ -221,25 +221,28 @@ def field_blocks():
 
 class Unsaved:
     """The program in normal mode on a Logger line, holding FIELD read from
-    the logger and not saved (Esc at the name prompt), at the browser."""
+    the logger and not saved (Esc at the name prompt), at the browser. With
+    link, COM1 is that path, a symbolic link to the logger's line."""
 
-    def __init__(self, test, work, **options):
+    def __init__(self, test, work, link=None, **options):
         self.test, self.work = test, work
         self.logger = Logger()
         test.addCleanup(self.logger.close)
-        self.p = Program(test, ["1"], work, line=self.logger.path, **options)
+        if link:
+            os.symlink(self.logger.path, link)
+        self.p = Program(test, ["1"], work, line=link or self.logger.path, **options)
         self.p.wait_menu()
         self.read(field_blocks())
         self.p.wait_name_prompt("FIELD")
         self.p.send_keys("Escape")
         self.p.wait_browser()
 
-    def read(self, blocks, from_browser=False):
+    def read(self, blocks):
         self.p.type_text("r")
         self.p.wait_waiting()
         return self.logger.send_file(blocks)
 
-    def assert_quit_saves_field(self, expected):
+    def assert_quit_saves_field(self, expected, name="FIELD"):
         """From the main menu or the browser: Quit asks for a name, and the
         file saved holds what was read at the start."""
         p = self.p
@@ -247,7 +250,7 @@ class Unsaved:
             p.type_text("q")
         p.wait_menu()
         p.type_text("q")
-        p.wait_name_prompt("FIELD")
+        p.wait_name_prompt(name)
         p.send_keys("Enter")
         self.test.assertEqual(p.wait_exit(timeout=10), 0)
-        self.test.assertEqual(read_file(os.path.join(self.work, "FIELD.LBN")), expected)
+        self.test.assertEqual(read_file(os.path.join(self.work, name + ".LBN")), expected)
