@@ -1,6 +1,7 @@
 // Building the blocks of a logger file; see logger_file.h.
 #include "link/logger_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/data_set.h"
@@ -10,16 +11,19 @@ namespace vx {
 
 std::vector<uint8_t> FrameBlock(const std::vector<uint8_t>& data) {
   uint8_t length = static_cast<uint8_t>(data.size());
-  std::vector<uint8_t> frame{Stx, length};
-  frame.insert(frame.end(), data.begin(), data.begin() + length);
-  frame.push_back(Etx);
-  frame.push_back(BlockChecksum(data.data(), length));
+  std::vector<uint8_t> frame(size_t{length} + 4);
+  frame[0] = Stx;
+  frame[1] = length;
+  std::copy_n(data.begin(), length, frame.begin() + 2);
+  frame[size_t{length} + 2] = Etx;
+  frame[size_t{length} + 3] = BlockChecksum(data.data(), length);
   return frame;
 }
 
 std::vector<uint8_t> FileNameBlock(const LoggerFile& file) {
-  std::vector<uint8_t> block{file.Type};
-  block.insert(block.end(), file.Name.begin(), file.Name.end());
+  std::vector<uint8_t> block(1 + file.Name.size());
+  block[0] = file.Type;
+  std::copy(file.Name.begin(), file.Name.end(), block.begin() + 1);
   return block;
 }
 

@@ -132,6 +132,9 @@ TermiosUart::~TermiosUart() {
 }
 
 void TermiosUart::FailWithError(int port, int error) {
+  // A write to a line that has hung up fails with EIO; say what happened.
+  pollfd p{fds_[port], POLLIN, 0};
+  if (error == EIO && poll(&p, 1, 0) == 1 && (p.revents & POLLHUP)) error = 0;
   Fail(port, ShortDevice(devices_[port]) + " failed: " + Reason(error, devices_[port]));
 }
 

@@ -30,6 +30,8 @@ Line:
   --baud N               line speed (9600)
   --pace                 send the bytes at the line speed, 10 bits each (a
                          pseudo-terminal moves them at once otherwise)
+  --wait-xon             start only when the program is listening (its
+                         first XON); otherwise the logger starts at once
 
 The file (readings are generated unless --from is given):
   --from FILE.lbn        send the readings of a data file; repeat the option
@@ -160,6 +162,8 @@ int Parse(const std::vector<std::string>& args, Request& q) {
       if (in.Integer(2, 4000000, &n)) o.Baud = static_cast<uint32_t>(n);
     } else if (name == "pace") {
       o.Pace = in.Flag();
+    } else if (name == "wait-xon") {
+      o.WaitForXon = in.Flag();
     } else if (name == "from") {
       if (in.Value(&text)) q.From.push_back(text);
     } else if (name == "name") {
@@ -250,7 +254,7 @@ bool BuildFiles(Request& q) {
   }
   for (LoggerFile& f : files) {
     if (q.Type >= 0) f.Type = static_cast<uint8_t>(q.Type);
-    f.FreeText = q.Fahrenheit ? "F" : "C";
+    f.FreeText.assign(1, q.Fahrenheit ? 'F' : 'C');
   }
   for (int64_t i = 0; i < q.Repeat; ++i)
     q.Options.Files.insert(q.Options.Files.end(), files.begin(), files.end());

@@ -24,6 +24,7 @@ class Peer {
       : line_(line), o_(o), r_(r), byteTime_(10 * Second / std::max<uint32_t>(o.Baud, 1)) {}
 
   void Run() {
+    if (o_.WaitForXon && !AwaitXon()) return;
     int64_t start = MonotonicNanoseconds();
     for (size_t i = 0; i < o_.Files.size() && r_.Status == 0 && r_.Outcome == "done"; ++i)
       SendFile(o_.Files[i], i == 0);
@@ -139,6 +140,14 @@ class Peer {
     }
   }
 
+  bool AwaitXon() {
+    int64_t deadline = MonotonicNanoseconds() + Nanoseconds(o_.AnswerTimeout);
+    while (lastXon_ == 0 && MonotonicNanoseconds() < deadline)
+      if (!Take(deadline)) return false;
+    if (lastXon_ == 0) Stop(1, "no answer", "no XON from the program");
+    return lastXon_ != 0;
+  }
+
   // A second ACK straight after a data block's: the program's store is full.
   bool ProgramEnded() {
     if (earlyAcks_ > 0) return true;
@@ -232,9 +241,9 @@ std::string SummaryText(const SimulateResult& r, uint32_t baud) {
                 "received: ACK %d NAK %d XON %d other %d\n",
                 r.Files, r.Blocks, r.Resent, r.StoreFull, r.Acks, r.Naks, r.Xons, r.Others);
   std::snprintf(timing, sizeof timing,
-                "latency-us: min %.1f median %.1f max %.1f count %zu\n"
+                "latency-us: min %.1f median %.1f p99 %.1f max %.1f count %zu\n"
                 "time-s: elapsed %.3f line %.3f\n",
-                micro(0), micro(latency.size() / 2),
+                micro(0), micro(latency.size() / 2), micro(latency.size() * 99 / 100),
                 micro(latency.empty() ? 0 : latency.size() - 1), latency.size(),
                 r.ElapsedNanoseconds / 1e9, line);
   std::string s = "result: " + r.Outcome + "\n" + counts + "answers: " + r.Answers + "\n" + timing;

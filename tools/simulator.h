@@ -22,7 +22,8 @@ class PeerLine;
 struct SimulateOptions {
   std::vector<LoggerFile> Files;  // sent one after another
   uint32_t Baud = 9600;
-  bool Pace = false;  // bytes at the line speed, 10 bits each
+  bool Pace = false;        // bytes at the line speed, 10 bits each
+  bool WaitForXon = false;  // start once the program is listening
   // Faults, in the first file only; blocks count from 1 (the file name).
   int BadChecksums = 0;
   int BadBlock = 1;
