@@ -40,11 +40,11 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
   Send(TwoBlockFile());
   std::vector<std::string> counts;
   uart.OnSend = [&](int, uint8_t b) {
-    if (b == Ack && counts.size() < 5) counts.push_back(ScreenText(screen, 15, 16, 64));
+    if (b == Ack && counts.size() < 5) counts.push_back(TrimmedText(screen, 15, 16, 64));
     if (counts.size() == 1) {
-      EXPECT_EQ(ScreenText(screen, 11, 16, 64), "Waiting for data on serial port 1 at 9600 Baud.");
-      EXPECT_EQ(ScreenText(screen, 12, 16, 64), "Press any key to abandon link");
-      EXPECT_EQ(ScreenText(screen, 14, 16, 64), "Receiving data block...");
+      EXPECT_EQ(TrimmedText(screen, 11, 16, 64), "Waiting for data on serial port 1 at 9600 Baud.");
+      EXPECT_EQ(TrimmedText(screen, 12, 16, 64), "Press any key to abandon link");
+      EXPECT_EQ(TrimmedText(screen, 14, 16, 64), "Receiving data block...");
     }
   };
   EXPECT_TRUE(ReadLogger(data));
@@ -55,7 +55,7 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
   EXPECT_EQ(Stored(), expected);
   EXPECT_TRUE(keys.Messages.empty());
   EXPECT_FALSE(status.IsOpen());
-  EXPECT_EQ(ScreenText(screen, 11, 16, 64), "");  // closed: interior blank
+  EXPECT_EQ(TrimmedText(screen, 11, 16, 64), "");  // closed: interior blank
 
   EXPECT_STREQ(data.DataFileName.Name(), "TEMPS");
   EXPECT_STREQ(data.DataFileName.Extension(), "LBN");

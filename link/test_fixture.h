@@ -22,13 +22,13 @@
 #include "platform/serial.h"
 #include "platform/temp_dir.h"
 #include "ui/window.h"
+#include "ui/window_test_support.h"
 
 namespace vx::testing {
 
-inline std::string ScreenText(const TextScreen& screen, int row, int from = 0, int to = 80) {
-  std::string line;
-  for (int column = from; column < to; ++column)
-    line += static_cast<char>(screen.ReadCell(row, column).Char);
+// The text of columns from..to-1 of a row, without the blanks around it.
+inline std::string TrimmedText(const TextScreen& screen, int row, int from = 0, int to = 80) {
+  std::string line = vx::ScreenText(screen, row, from, to - from);
   size_t first = line.find_first_not_of(' ');
   size_t last = line.find_last_not_of(' ');
   return first == std::string::npos ? "" : line.substr(first, last - first + 1);
@@ -42,8 +42,8 @@ class LinkKeyboard : public Keyboard {
   explicit LinkKeyboard(TextScreen& screen) : screen_(screen) {}
   void Press(uint16_t key) { pressed_.push_back(key); }
   uint16_t ReadKey() override {
-    std::string text = ScreenText(screen_, 20, 20, 58);
-    std::string more = ScreenText(screen_, 21, 20, 58);
+    std::string text = TrimmedText(screen_, 20, 20, 58);
+    std::string more = TrimmedText(screen_, 21, 20, 58);
     if (!text.empty()) Messages.push_back(more.empty() ? text : text + " " + more);
     if (Messages.size() > 100) throw KeyScriptExhausted();
     if (pressed_.empty()) return Keys::Enter;

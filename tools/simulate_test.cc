@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "data/data_set.h"
 #include "link/link.h"
+#include "link/test_fixture.h"
 #include "platform/serial.h"
 #include "platform/serial_peer.h"
 #include "platform/temp_dir.h"
@@ -22,21 +23,14 @@
 namespace vx {
 namespace {
 
-std::string ScreenText(const TextScreen& screen, int row) {
-  std::string line;
-  for (int column = 20; column < 58; ++column) line += char(screen.ReadCell(row, column).Char);
-  size_t first = line.find_first_not_of(' ');
-  size_t last = line.find_last_not_of(' ');
-  return first == std::string::npos ? "" : line.substr(first, last - first + 1);
-}
-
 // The peer's thread presses a key by setting Pressed; a message box notes
 // its text and takes the pressed key, or Enter.
 class PeerKeyboard : public Keyboard {
  public:
   explicit PeerKeyboard(TextScreen& screen) : screen_(screen) {}
   uint16_t ReadKey() override {
-    std::string text = ScreenText(screen_, 20), more = ScreenText(screen_, 21);
+    std::string text = testing::TrimmedText(screen_, 20, 20, 58);
+    std::string more = testing::TrimmedText(screen_, 21, 20, 58);
     if (!text.empty()) Messages.push_back(more.empty() ? text : text + " " + more);
     return Pressed.exchange(false) ? 'x' : Keys::Enter;
   }
