@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AppState before = state;
   bool ok = ParseCommandLine(words, state);
   // The flags stay flags, and r+ never comes without r.
-  for (int16_t flag : {state.DirectVideo, state.ReadAtStart, state.ReadRepeatedly,
-                       state.NameFromLogger})
+  for (int16_t flag :
+       {state.DirectVideo, state.ReadAtStart, state.ReadRepeatedly, state.NameFromLogger})
     Check(flag == 0 || flag == 1);
   Check(!state.ReadRepeatedly || state.ReadAtStart);
   Check(state.BaudRate == before.BaudRate ||
