@@ -38,9 +38,12 @@ void WriteDivisor(Uart& uart, uint16_t r, int32_t baudRate) {
 }  // namespace
 
 void SetUpSerialPort(Shell& shell, int32_t baudRate) {
-  CheckDevice(shell);  // only a missing UART can fail before the port is touched
-  Uart& uart = *shell.Serial;
   uint16_t r = Registers(shell);
+  // Each read tries the device afresh; what failed after the last one
+  // (its closing ACK) shows again only if it still fails.
+  if (shell.Serial && Uart::PortOf(r) >= 0) shell.Serial->ClearFailure(r);
+  CheckDevice(shell);  // no UART at all
+  Uart& uart = *shell.Serial;
   WriteDivisor(uart, r, baudRate);
   uart.Out(r + UartRegister::ModemControl, ModemDtr | ModemRts);
   uart.Out(r + UartRegister::InterruptEnable, 0x00);

@@ -68,6 +68,17 @@ TEST_F(SerialPortTest, BaudMenuIsQuietAboutAMissingDeviceAndTheReadReportsIt) {
   EXPECT_EQ(uart.Opens(0), 3);
 }
 
+TEST_F(SerialPortTest, NextReadTriesTheDeviceAfreshAfterAFailureLeftBehind) {
+  SetUpSerialPort(shell, 9600);
+  // The line fails after the last exchange of a read, unseen by the link.
+  uart.FailWhenDrained(0, "/dev/ttyUSB0 failed: line hung up");
+  EXPECT_FALSE(uart.WaitForData(0x3F8, 100));
+  ASSERT_NE(uart.Failure(0x3F8), nullptr);
+  SetUpSerialPort(shell, 9600);  // the adapter is back
+  EXPECT_TRUE(keys.Messages.empty());
+  EXPECT_EQ(uart.Opens(0), 2);
+}
+
 TEST_F(SerialPortTest, ReceiveByteReturnsWhatArrivedOrSendsXonAfterAnIdleWait) {
   uart.Feed({0x00, 0x41});
   EXPECT_EQ(ReceiveByte(shell), 0x00);
