@@ -69,6 +69,20 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
   EXPECT_EQ(data.RecordCount, 120);
 }
 
+TEST_F(ReadLoggerTest, StatusLineShowsRatesAbove32767Whole) {
+  shell.State.ComPort = 2;
+  shell.State.ComBase = 0x200;
+  shell.State.BaudRate = 57600;
+  uart.Feed(1, FrameBlock(EndOfFileBlock()));
+  std::string line;
+  uart.OnSend = [&](int, uint8_t b) {
+    if (b == Nak) line = TrimmedText(screen, 11, 16, 64);
+  };
+  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_EQ(line, "Waiting for data on serial port 2 at 57600 Baud.");
+  EXPECT_EQ(uart.Settings(1).Speed, 57600u);
+}
+
 TEST_F(ReadLoggerTest, UnitsBlockOfTypeEighteenAndDefaultUnitsForALaterTypeNineteen) {
   LoggerFile f = TwoBlockFile();
   f.Type = TypeWithUnits;

@@ -125,8 +125,8 @@ uint8_t Uart::In(uint16_t address) {
       return p.Received[p.Head++];
     case UartRegister::InterruptEnable:
       return dlab ? p.DivisorHigh : p.InterruptEnable;
-    case 2:
-      return 0x01;  // interrupt identification: none pending
+    case UartRegister::InterruptIdentification:
+      return 0x01;  // none pending
     case UartRegister::LineControl:
       return p.LineControl;
     case UartRegister::ModemControl:

@@ -33,6 +33,7 @@ namespace vx {
 namespace UartRegister {
 constexpr uint16_t Data = 0;             // receive / transmit; divisor low byte under DLAB
 constexpr uint16_t InterruptEnable = 1;  // divisor high byte under DLAB
+constexpr uint16_t InterruptIdentification = 2;
 constexpr uint16_t LineControl = 3;
 constexpr uint16_t ModemControl = 4;
 constexpr uint16_t LineStatus = 5;
