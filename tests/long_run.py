@@ -56,7 +56,10 @@ def run(files=500, folder=None, records=240):
         sim = vxlink.Simulator(folder, "--name", "LONG", "--records", records,
                                "--channels", "1,4,5,0", "--repeat", files, name="long-com1")
         test.addCleanup(sim.close)
-        p = vxlink.Program(test, ["r+", "f"], work, line=sim.link)
+        # Under AddressSanitizer freed blocks wait in a quarantine that
+        # would read as growth; without it the figures are the program's.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
+        p = vxlink.Program(test, ["r+", "f"], work, line=sim.link, env={"ASAN_OPTIONS": asan})
         pid = p.pid()
         saved = os.path.join(work, "LONG.LBN")
         samples = []  # (rss kB, open fds) every 20 ms once the first file is saved

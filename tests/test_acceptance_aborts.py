@@ -75,14 +75,8 @@ class AbortPaths(unittest.TestCase):
             f.write(test_output.lbn_file())
         p = vxlink.Program(self, ["1"], work)
         p.wait_menu()
-        p.type_text("l")
-        p.wait_for_text("FIELD", timeout=10)
-        p.type_text("c")
-        p.wait_browser()
-        p.type_text("q")
-        p.wait_menu()
-        p.type_text("q")
-        self.assertEqual(p.wait_exit(timeout=10), 0)
+        p.load("FIELD")
+        self.assertEqual(p.quit_from_browser(), 0)
 
 
 if __name__ == "__main__":

@@ -81,10 +81,7 @@ class RoadOfOneFile(unittest.TestCase):
         p.wait_browser()
 
         # Saved once: Quit does not ask again.
-        p.type_text("q")
-        p.wait_menu()
-        p.type_text("q")
-        self.assertEqual(p.wait_exit(timeout=10), 0)
+        self.assertEqual(p.quit_from_browser(), 0)
         self.assertEqual(sorted(os.listdir(self.work)),
                          ["FIELD.LBN", "FIELD.TXT", "FIELD.WKS", "PRINTER.OUT"])
 
@@ -92,17 +89,11 @@ class RoadOfOneFile(unittest.TestCase):
         os.rename(self.path("FIELD.WKS"), self.path("FIRST.WKS"))
         again = vxlink.Program(self, ["1"], self.work)
         again.wait_menu()
-        again.type_text("l")
-        again.wait_for_text("FIELD", timeout=10)
-        again.type_text("c")
-        again.wait_browser()
+        again.load("FIELD")
         self.assertEqual(again.summary(), shown)
         self.export(again, "l", "FIELD")
         self.assertEqual(vxlink.read_file(self.path("FIELD.WKS")), worksheet)
-        again.type_text("q")
-        again.wait_menu()
-        again.type_text("q")
-        self.assertEqual(again.wait_exit(timeout=10), 0)
+        self.assertEqual(again.quit_from_browser(), 0)
 
 
 if __name__ == "__main__":

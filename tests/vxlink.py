@@ -187,6 +187,22 @@ class Program:
         return self.term.wait_for(lambda: re.search(pattern, self.message()) and self.message(),
                                   timeout=timeout, what=f"the message {pattern!r}")
 
+    def load(self, name):
+        """From the main menu: LoadFile, then the file chosen on the directory
+        screen (the first one listed, which the test makes sure is name)."""
+        self.term.type_text("l")
+        self.term.wait_for_text(name, timeout=10)
+        self.term.type_text("c")
+        self.wait_browser()
+
+    def quit_from_browser(self):
+        """Quit in the browser, then in the main menu; the exit status (the
+        program must not ask anything on the way)."""
+        self.term.type_text("q")
+        self.wait_menu()
+        self.term.type_text("q")
+        return self.term.wait_exit(timeout=10)
+
     def summary(self):
         """The summary panel's 21 rows, 31 columns each."""
         return [r[:31] for r in self.term.text()[:21]]
