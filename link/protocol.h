@@ -17,12 +17,11 @@ constexpr uint8_t TypeWithUnits = 18, TypeWithoutUnits = 19, TypeNotBinary = 20;
 constexpr size_t ReceiveBufferSize = 257;  // 255 data bytes, ETX, checksum
 constexpr size_t UnitsRecordSize = 26;
 constexpr size_t UnitsFreeText = 4 * UnitsRecordSize;  // offset 104
-constexpr size_t HeaderBlockSize = 8, StartBlockSize = 6;
 constexpr size_t DataBlockWords = 120;
 constexpr uint32_t DivisorClock = 115200;  // the line speed of divisor 1
 
-// The block's data bytes, then the byte that should be ETX, then the
-// checksum; past them, zero.
+// One block as ReceiveBlock leaves it: the data bytes, then the byte that
+// should be ETX, then the checksum (CheckBlock then zeroes all after the data).
 struct ReceiveBuffer {
   uint8_t Bytes[ReceiveBufferSize] = {};
 };
