@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -106,6 +108,7 @@ std::unique_ptr<PeerLine> PeerLine::CreatePty(const std::string& linkPath, std::
 
 PeerLine::~PeerLine() {
   HangUp();
+  if (signals_ >= 0) close(signals_);
   if (!link_.empty()) {
     char target[256];
     ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
@@ -145,16 +148,31 @@ bool PeerLine::Write(const uint8_t* data, size_t size) {
   return true;
 }
 
+void PeerLine::StopOnSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) == 0) signals_ = signalfd(-1, &set, SFD_CLOEXEC);
+}
+
 long PeerLine::Read(uint8_t* buffer, size_t size, int64_t deadline) {
   if (fd_ < 0) return -1;
   for (;;) {
     int64_t left = deadline - MonotonicNanoseconds();
     if (left < 0) left = 0;
     timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-    pollfd p{fd_, POLLIN, 0};
-    int ready = ppoll(&p, 1, &wait, nullptr);
+    pollfd p[2] = {{fd_, POLLIN, 0}, {signals_, POLLIN, 0}};
+    int ready = ppoll(p, signals_ >= 0 ? 2 : 1, &wait, nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
+    if (signals_ >= 0 && (p[1].revents & POLLIN)) {
+      signalfd_siginfo info;
+      ssize_t got = read(signals_, &info, sizeof info);
+      stopped_ = true;
+      failure_ = "stopped by ";
+      failure_ += got == sizeof info ? strsignal(static_cast<int>(info.ssi_signo)) : "a signal";
+      return -1;
+    }
     if (ready == 0) return 0;
     ssize_t n = read(fd_, buffer, size);
     if (n > 0) return n;

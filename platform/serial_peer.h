@@ -36,6 +36,11 @@ class PeerLine {
   // when the time ran out), or -1 when the line failed or hung up.
   long Read(uint8_t* buffer, size_t size, int64_t deadline);
   void HangUp();
+  // From now on SIGINT, SIGTERM and SIGHUP end a Read with -1 and Stopped()
+  // set, instead of ending the process, so the peer can say what it saw and
+  // remove its link. For a single-threaded peer process only.
+  void StopOnSignals();
+  bool Stopped() const { return stopped_; }
 
   // The device, or the slave of the pseudo-terminal.
   const std::string& Name() const { return name_; }
@@ -45,7 +50,9 @@ class PeerLine {
   PeerLine() = default;
 
   int fd_ = -1;
-  int slave_ = -1;  // a pseudo-terminal's own slave
+  int slave_ = -1;    // a pseudo-terminal's own slave
+  int signals_ = -1;  // signalfd of the stopping signals
+  bool stopped_ = false;
   bool modemLines_ = false;
   std::string name_;
   std::string link_;

@@ -5,6 +5,7 @@ messages of the link, Esc at any of them ending the read modes with status 1.
 Also the simulator's own command line."""
 
 import os
+import signal
 import struct
 import subprocess
 import tempfile
@@ -215,6 +216,15 @@ class SimulatorCommandLine(LinkTestCase):
         self.assertIn("result: no answer", result.stdout)
         self.assertIn("error: no answer to block 1", result.stdout)
         self.assertFalse(os.path.lexists(self.link))  # the link goes with the simulator
+
+    def test_a_signal_stops_it_with_its_summary_and_removes_the_link(self):
+        sim = Simulator(self.link, "--silence-after", "0", "--silence", "60")
+        sim.proc.send_signal(signal.SIGTERM)
+        status, summary = sim.finish(timeout=10)
+        self.assertEqual(status, 1)
+        self.assertEqual(summary["result"], "stopped")
+        self.assertIn("stopped by", summary["error"])
+        self.assertFalse(os.path.lexists(self.link))
 
 
 if __name__ == "__main__":

@@ -66,8 +66,9 @@ Answers:
   --resend-after S       resend a block when an XON comes S seconds after it (1)
 
 Prints a summary (result, the ACK, NAK and XON counts, the answers in order,
-the time from the last byte of a block to its answer) on standard output.
-Exit status: 0 done, 1 a data or device error, 2 a usage error.
+the time from the last byte of a block to its answer) on standard output,
+also when Ctrl-C or SIGTERM stops it; the link goes with it.
+Exit status: 0 done, 1 a data or device error (or stopped), 2 a usage error.
 )";
 
 bool ParseChannels(const std::string& text, LoggerFile& f) {
@@ -276,6 +277,7 @@ int RunSimulate(const std::vector<std::string>& args) {
     std::cerr << "vantrex-tool simulate: " << error << "\n";
     return ToolStatus::Failed;
   }
+  line->StopOnSignals();
   std::cerr << "vantrex-tool simulate: logger on " << line->Name() << "\n";
   SimulateResult result = Simulate(*line, q.Options);
   std::cout << SummaryText(result, q.Options.Baud) << std::flush;

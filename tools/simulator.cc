@@ -71,7 +71,7 @@ class Peer {
     uint8_t buffer[256];
     long n = line_.Read(buffer, sizeof buffer, deadline);
     if (n < 0) {
-      Stop(1, "line failed", line_.Failure());
+      Stop(1, line_.Stopped() ? "stopped" : "line failed", line_.Failure());
       return false;
     }
     for (long i = 0; i < n; ++i) Note(buffer[i]);
