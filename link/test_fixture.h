@@ -34,6 +34,16 @@ inline std::string TrimmedText(const TextScreen& screen, int row, int from = 0, 
   return first == std::string::npos ? "" : line.substr(first, last - first + 1);
 }
 
+// The store's words up to and including the first end marker.
+inline std::vector<uint16_t> StoredWords(const DataSet& data) {
+  std::vector<uint16_t> words;
+  for (StorePosition p = data.StoreBase; p < data.StoreLimit; ++p) {
+    words.push_back(data.WordAt(p));
+    if (words.back() == EndMarker) break;
+  }
+  return words;
+}
+
 // A key is waiting only once the test presses one. A message box takes the
 // pressed key, or Enter when none is pressed, and the text of a message box
 // on the screen is noted (both interior rows a long text can use).
@@ -75,14 +85,7 @@ class LinkTest : public ::testing::Test {
   }
   void Send(const LoggerFile& file) { Send(LoggerBlocks(file)); }
 
-  std::vector<uint16_t> Stored() const {
-    std::vector<uint16_t> words;
-    for (StorePosition p = data.StoreBase; p < data.StoreLimit; ++p) {
-      words.push_back(data.WordAt(p));
-      if (words.back() == EndMarker) break;
-    }
-    return words;
-  }
+  std::vector<uint16_t> Stored() const { return StoredWords(data); }
 
   // The application's data set as a filled one: the words, a name, settings.
   void FillPrevious() {

@@ -82,14 +82,7 @@ class OverPtyTest : public ::testing::Test {
     return result;
   }
 
-  std::vector<uint16_t> Stored() const {
-    std::vector<uint16_t> words;
-    for (StorePosition p = data.StoreBase; p < data.StoreLimit; ++p) {
-      words.push_back(data.WordAt(p));
-      if (words.back() == EndMarker) break;
-    }
-    return words;
-  }
+  std::vector<uint16_t> Stored() const { return testing::StoredWords(data); }
 
   TempDir drive;
   std::unique_ptr<PeerLine> line;
