@@ -31,6 +31,11 @@ int16_t Shell::ShowMessage(const char* text, int16_t expectedKey) {
     std::snprintf(line + len, sizeof line - len, " %d", expectedKey);
     aborts = true;
   }
+  if (MessageSink) {
+    MessageSink(line);
+    if (aborts) AbortToMainLoop();
+    return (expectedKey == 0 || expectedKey == Keys::Enter) ? 0 : 1;
+  }
   bool linkWasOpen = LinkStatusWindow && LinkStatusWindow->IsOpen();
   if (linkWasOpen) LinkStatusWindow->Close();
 

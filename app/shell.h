@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/clock.h"
@@ -55,6 +56,10 @@ class Shell : public Console, public CriticalErrorSink {
   // expectedKey 0: any key, returns 0. 254 or 1: returns 0 if that key was
   // pressed, else 1. -1: abandons the operation (does not return).
   int16_t ShowMessage(const char* text, int16_t expectedKey);
+  // For a caller without a screen (vantrex-tool): when set, ShowMessage draws
+  // nothing, hands the box's text here and answers as if Enter was pressed;
+  // an aborting message still abandons the operation.
+  std::function<void(const char* text)> MessageSink;
   [[noreturn]] void AbortToMainLoop();
   [[noreturn]] void EndProgram(int status);
 

@@ -19,9 +19,17 @@ struct Subcommand {
 };
 
 int RunSimulate(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+int RunReceive(const std::vector<std::string>& args);
+int RunPorts(const std::vector<std::string>& args);
 
 inline constexpr Subcommand Subcommands[] = {
     {"simulate", "play the logger on a serial device or a pseudo-terminal", RunSimulate},
+    {"info", "the file summary of data files, as text", RunInfo},
+    {"export", "data files as txt, wks or csv, one or a batch", RunExport},
+    {"receive", "read one logger file over a serial device into a data file", RunReceive},
+    {"ports", "the serial devices and whether you may open them", RunPorts},
 };
 
 }  // namespace vx

@@ -1,0 +1,27 @@
+// What the batch subcommands share: the short options -o and -d, the usage
+// error, and messages on standard error in one form.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+class OptionReader;
+
+// "-o X" and "-d X" as "--output X" and "--directory X" (the option reader
+// knows long options only). valued lists the long options that take a
+// value, so that a value such as "-" or "-d" is passed on as it stands.
+std::vector<std::string> ExpandShortOptions(
+    const std::vector<std::string>& args,
+    std::initializer_list<std::pair<char, const char*>> shorts,
+    std::initializer_list<const char*> valued);
+
+// Prints the reader's error and the --help hint; returns ToolStatus::Usage.
+int UsageError(const char* command, const OptionReader& in);
+// "vantrex-tool COMMAND: TEXT" on standard error.
+void Complain(const char* command, const std::string& text);
+
+}  // namespace vx

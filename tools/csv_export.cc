@@ -1,0 +1,119 @@
+// CSV of the readings; see csv_export.h.
+#include "tools/csv_export.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/data_set.h"
+#include "data/values.h"
+#include "output/stream.h"
+#include "platform/cp437.h"
+
+namespace vx {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Trimmed(const char* text) {
+  while (*text == ' ') ++text;
+  std::string s = text;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    // Plain ASCII stays itself; the code page's graphic glyphs stand in only
+    // for the bytes that would otherwise be control characters or above.
+    if (*p >= 0x20 && *p < 0x7F)
+      out += static_cast<char>(*p);
+    else
+      AppendUtf8(out, Cp437ToUnicode(*p));
+  }
+  return out;
+}
+
+std::string CsvField(const std::string& text, char separator) {
+  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
+  if (value == NoValue || value == OutOfRangeValue) return "";
+  // The program's own text gives the decimals; it has no room for values
+  // below -999, which take the decimals it gives every negative value.
+  std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
+  if (value < -999.0) {
+    size_t point = text.find('.');
+    int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    text = buffer;
+  }
+  if (decimal != '.')
+    for (char& c : text)
+      if (c == '.') c = decimal;
+  return text;
+}
+
+std::string IsoDateTime(const DateTime& t, char between) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", t.Year() + 1900, t.Month() + 1,
+                t.Day(), between, t.Hour(), t.Minute(), t.Second());
+  return text;
+}
+
+void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
+  const char sep[2] = {options.Separator, 0};
+  out.WriteText("Record");
+  out.WriteText(sep);
+  out.WriteText("Time");
+  for (int c = 0; c < 4; ++c) {
+    if (data.ChannelType[c] == 0) continue;
+    std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
+    std::string name = "Channel " + std::to_string(c + 1);
+    if (!unit.empty()) name += " (" + unit + ")";
+    out.WriteText(sep);
+    out.WriteText(CsvField(name, options.Separator).c_str());
+  }
+  out.WriteText("\r\n");
+  if (data.RecordCount == 0) return;
+
+  data.Rewind();
+  do {
+    out.WriteInteger(data.RecordNumber());
+    out.WriteChar(options.Separator);
+    out.WriteText(IsoDateTime(data.CursorTime, 'T').c_str());
+    for (int c = 0; c < 4; ++c) {
+      if (data.ChannelType[c] == 0) continue;
+      out.WriteChar(options.Separator);
+      // A separator that is also the decimal mark is refused by the caller;
+      // quoting keeps a value whole all the same.
+      out.WriteText(
+          CsvField(CsvValue(data, data.ChannelValue(c), c, options.Decimal), options.Separator)
+              .c_str());
+    }
+    out.WriteText("\r\n");
+  } while (data.StepForward(1) && !out.Failed());
+}
+
+}  // namespace vx

@@ -1,0 +1,39 @@
+// The readings as CSV (RFC 4180) for spreadsheets and scripts: CRLF line
+// ends, a header row (record number, local date and time in ISO 8601, one
+// column per logged channel named with its number and unit), then one row
+// per record with each value as the program shows it (the channel's
+// decimals). Missing and out-of-range readings are empty fields. Text is
+// UTF-8: the unit bytes are code page 437 (0xF8 the degree sign, 0xEA the
+// ohm sign) and are converted.
+#pragma once
+
+#include <string>
+
+namespace vx {
+
+class DataSet;
+class DateTime;
+class OutputStream;
+
+struct CsvOptions {
+  char Separator = ',';
+  char Decimal = '.';
+};
+
+// Code page 437 text (up to its terminator) as UTF-8.
+std::string Cp437ToUtf8(const char* text);
+// The field as it stands, or in double quotes with its quotes doubled when
+// it holds the separator, a quote, CR or LF.
+std::string CsvField(const std::string& text, char separator);
+// A decoded value as text with the channel's decimals and the decimal mark;
+// empty for a missing or out-of-range reading.
+std::string CsvValue(const DataSet& data, double value, int channel, char decimal);
+
+// "YYYY-MM-DD" between "HH:MM:SS", local time as the logger kept it.
+std::string IsoDateTime(const DateTime& t, char between);
+
+// Walks the data set's own cursor from the first record; the stream's
+// error state tells whether everything was written.
+void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options);
+
+}  // namespace vx

@@ -1,0 +1,184 @@
+// vantrex-tool export: data files as the program's text report, its
+// worksheet, or CSV, one file or a batch into a directory.
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "data/data_set.h"
+#include "output/report.h"
+#include "output/stream.h"
+#include "output/worksheet.h"
+#include "platform/host_file.h"
+#include "tools/command_support.h"
+#include "tools/csv_export.h"
+#include "tools/options.h"
+#include "tools/subcommands.h"
+#include "tools/tool_session.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* Help =
+    R"(usage: vantrex-tool export --format txt|wks|csv FILE.lbn -o OUT
+       vantrex-tool export --format txt|wks|csv FILE.lbn... -d DIR
+
+Writes data files as the program's exports: txt is the printed report with
+the bytes of the program's text export (its heading dated from the clock, or
+from SOURCE_DATE_EPOCH), wks the program's Lotus 1-2-3 worksheet, thinned to
+at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
+row (Record, Time in ISO 8601 local time, one column per logged channel),
+missing and out-of-range readings left empty.
+
+  --format F         txt, wks or csv
+  -o, --output OUT   the file to write, or "-" for standard output (one
+                     data file only)
+  -d, --directory DIR
+                     write each export into DIR under its data file's name
+                     with the format's extension
+  --sep C            csv field separator (",")
+  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
+
+An output file is replaced only when it is complete; a file that fails
+leaves any earlier file of its name as it was.
+Exit status: 0 done, 1 a file could not be read or written (the others are
+still exported), 2 a usage error.
+)";
+
+enum class Format { Txt, Wks, Csv };
+
+struct Request {
+  Format Kind = Format::Txt;
+  bool KindGiven = false;
+  std::string Output, Directory;
+  CsvOptions Csv;
+};
+
+bool OneCharacter(OptionReader& in, const char* option, char* c) {
+  std::string text;
+  if (!in.Value(&text)) return false;
+  if (text == "\\t" || text == "tab") text = "\t";
+  if (text.size() != 1 || text[0] == '"' || text[0] == '\r' || text[0] == '\n') {
+    in.Fail(std::string("--") + option + " takes one character other than a quote or a line end");
+    return false;
+  }
+  *c = text[0];
+  return true;
+}
+
+// Writes one export; the empty text when it succeeded, else why not.
+std::string ExportOne(DataSet& data, Format kind, const CsvOptions& csv, const std::string& target,
+                      ToolSession& session) {
+  if (data.RecordCount == 0) return "holds no records";
+  std::string error;
+  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  if (!file) return target + ": " + error;
+  if (kind == Format::Wks) {
+    WorksheetStream stream;
+    stream.Attach(std::move(file));
+    // The writer closes the stream itself and reports through its messages.
+    if (!session.Run([&] { WriteWorksheet(data, stream); })) return target + ": cannot be written";
+    return "";
+  }
+  FileStream stream(std::move(file));
+  bool done = session.Run([&] {
+    if (kind == Format::Txt)
+      WriteReport(data, stream);
+    else
+      WriteCsv(data, stream, csv);
+  });
+  if (!done || stream.Failed() || !stream.Close()) return target + ": cannot be written";
+  return "";
+}
+
+const char* Extension(Format kind, bool upper) {
+  static const char* const Lower[] = {"txt", "wks", "csv"};
+  static const char* const Upper[] = {"TXT", "WKS", "CSV"};
+  return (upper ? Upper : Lower)[static_cast<int>(kind)];
+}
+
+// DIR/stem.ext; the extension in upper case when the data file's is.
+std::string TargetIn(const std::string& dir, const std::string& input, Format kind) {
+  std::filesystem::path p(input);
+  std::string ext = p.extension().string();
+  bool upper = ext.size() > 1;
+  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
+  return (std::filesystem::path(dir) / (p.stem().string() + "." + Extension(kind, upper))).string();
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& words) {
+  std::vector<std::string> args =
+      ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
+                         {"output", "directory", "format", "sep", "decimal"});
+  OptionReader in(args);
+  Request q;
+  std::string name, text;
+  while (in.Next(&name)) {
+    if (name == "help") {
+      std::cout << Help;
+      return ToolStatus::Done;
+    } else if (name == "format") {
+      if (!in.Value(&text)) continue;
+      q.KindGiven = true;
+      if (text == "txt")
+        q.Kind = Format::Txt;
+      else if (text == "wks")
+        q.Kind = Format::Wks;
+      else if (text == "csv")
+        q.Kind = Format::Csv;
+      else
+        in.Fail("--format takes txt, wks or csv, not '" + text + "'");
+    } else if (name == "output") {
+      in.Value(&q.Output);
+    } else if (name == "directory") {
+      in.Value(&q.Directory);
+    } else if (name == "sep") {
+      OneCharacter(in, "sep", &q.Csv.Separator);
+    } else if (name == "decimal") {
+      OneCharacter(in, "decimal", &q.Csv.Decimal);
+    } else {
+      in.Fail("unknown option --" + name);
+    }
+  }
+  const std::vector<std::string>& inputs = in.Operands();
+  if (!in.Failed() && !q.KindGiven) in.Fail("give --format txt, wks or csv");
+  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
+  if (!in.Failed() && q.Output.empty() == q.Directory.empty())
+    in.Fail("give either -o OUT or -d DIR");
+  if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
+    in.Fail("-o takes the export of one data file; use -d DIR for several");
+  if (!in.Failed() && q.Csv.Separator == q.Csv.Decimal)
+    in.Fail("the separator and the decimal mark must differ");
+  std::error_code ec;
+  if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
+    in.Fail("-d " + q.Directory + ": not a directory");
+
+  // Two data files of one name would overwrite each other's export.
+  std::vector<std::string> targets;
+  std::map<std::string, std::string> seen;
+  for (const std::string& input : inputs) {
+    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, q.Kind) : q.Output);
+    auto [at, fresh] = seen.emplace(targets.back(), input);
+    if (!fresh && !in.Failed())
+      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
+  }
+  if (in.Failed()) return UsageError("export", in);
+
+  ToolClock clock;
+  int status = ToolStatus::Done;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
+    std::string error = loaded.Error;
+    if (error.empty())
+      error = ExportOne(loaded.Session->Data(), q.Kind, q.Csv, targets[i], *loaded.Session);
+    if (!error.empty()) {
+      Complain("export", inputs[i] + ": " + error);
+      status = ToolStatus::Failed;
+    }
+  }
+  return status;
+}
+
+}  // namespace vx
