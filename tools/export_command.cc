@@ -57,7 +57,7 @@ struct Request {
 bool OneCharacter(OptionReader& in, const char* option, char* c) {
   std::string text;
   if (!in.Value(&text)) return false;
-  if (text == "\\t" || text == "tab") text = "\t";
+  if (text == "\\t" || text == "tab") text.assign(1, '\t');
   if (text.size() != 1 || text[0] == '"' || text[0] == '\r' || text[0] == '\n') {
     in.Fail(std::string("--") + option + " takes one character other than a quote or a line end");
     return false;
