@@ -11,11 +11,15 @@ bool Loaded(const DataSet& data) {
   return data.RecordCount != 0;
 }
 
-void OfferToSave(Program& p) {
+// Returns false when a save was tried and failed (the data set is still
+// unsaved after the user gave a name for it).
+bool OfferToSave(Program& p) {
   DataSet& data = p.Data;
-  if (data.Unsaved && Loaded(data) &&
-      p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Save))
-    p.Acts.SaveDataFile(data);
+  if (!data.Unsaved || !Loaded(data) ||
+      !p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Save))
+    return true;
+  p.Acts.SaveDataFile(data);
+  return !data.Unsaved;
 }
 
 uint16_t MenuStep(Program& p) {
@@ -107,7 +111,13 @@ void RunFromRestartPoint(Program& p) {
         state = LoopState::View;
         break;
       case LoopState::Quit:
-        OfferToSave(p);
+        // A save that failed at Quit (its message already shown) must not
+        // throw the readings away: back to the summary, from where Quit
+        // offers the save again and Esc at the name leaves without it.
+        if (!OfferToSave(p)) {
+          state = LoopState::View;
+          break;
+        }
         return;
       case LoopState::Menu:  // after the baud menu: the menu again
         break;

@@ -233,6 +233,18 @@ TEST_F(MainLoopTest, QuittingAfterALoadDoesNotAskButAfterAnUnsavedReadDoes) {
                              "AskFileName save", "ShowFileSummary", "AskFileName save"}));
 }
 
+TEST_F(MainLoopTest, ASaveThatFailsAtQuitKeepsTheProgramAndOffersItAgain) {
+  keys.Push('r');
+  Views = {LoopState::Quit, LoopState::Quit};
+  int asked = 0;
+  Ask = [&](DataSet&, int) { return ++asked <= 2; };                       // a name twice, then Esc
+  program->Acts.SaveDataFile = [this](DataSet&) { Log("SaveDataFile"); };  // stays unsaved
+  RunMainLoop(*program);
+  EXPECT_EQ(Calls, (CallList{"ReadLogger", "CompleteFill", "ComputeStatistics", "AskFileName save",
+                             "SaveDataFile", "ShowFileSummary", "AskFileName save", "SaveDataFile",
+                             "ShowFileSummary", "AskFileName save"}));
+}
+
 TEST_F(MainLoopTest, AnAbandonedOperationRestartsAtTheMenuOnABlankScreen) {
   Read = [this](DataSet& d) -> bool {
     d.RecordCount = 4;  // a data set is loaded; the abort still shows the menu
