@@ -77,6 +77,16 @@ const char* Shell::FormatTextV(const char* format, va_list args) {
   return out;
 }
 
+const char* Shell::RingText(const char* text, size_t length) {
+  if (length >= 256) EndProgram(1);
+  if (sizeof ring_ - ringNext_ < 256) ringNext_ = 0;
+  char* out = ring_ + ringNext_;
+  std::memcpy(out, text, length);
+  out[length] = 0;
+  ringNext_ += length + 1;
+  return out;
+}
+
 void Shell::PushHandler(DeviceErrorHandler handler) {
   handlers_.push_back(handler);
 }

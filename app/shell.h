@@ -67,6 +67,8 @@ class Shell : public Console, public CriticalErrorSink {
   // round to it again. A result of 256 characters or more ends the program.
   const char* FormatText(const char* format, ...) __attribute__((format(printf, 2, 3)));
   const char* FormatTextV(const char* format, va_list args);
+  // A text already formatted, put into the ring under the same rules.
+  const char* RingText(const char* text, size_t length);
 
   // The device-error handler stack; CriticalError dispatches to its top.
   void PushHandler(DeviceErrorHandler handler);

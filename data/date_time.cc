@@ -61,6 +61,12 @@ unsigned Digits(int value, unsigned bound) {
   return static_cast<unsigned>(value) % bound;
 }
 
+char* PutTwoDigits(char* out, unsigned value) {
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
+  return out + 2;
+}
+
 }  // namespace
 
 DateTime::DateTime(Clock& clock, const DateSettings& settings)
@@ -174,12 +180,15 @@ void DateTime::Derive() {
 }
 
 const char* DateTime::TimeText(bool withSeconds) {
-  if (withSeconds)
-    std::snprintf(timeText_, sizeof timeText_, "%02u:%02u:%02u", Digits(hour_, 100),
-                  Digits(minute_, 100), Digits(second_, 100));
-  else
-    std::snprintf(timeText_, sizeof timeText_, "%02u:%02u", Digits(hour_, 100),
-                  Digits(minute_, 100));
+  // "%02u:%02u:%02u" by hand: the report writes one per record.
+  char* p = PutTwoDigits(timeText_, Digits(hour_, 100));
+  *p++ = ':';
+  p = PutTwoDigits(p, Digits(minute_, 100));
+  if (withSeconds) {
+    *p++ = ':';
+    p = PutTwoDigits(p, Digits(second_, 100));
+  }
+  *p = 0;
   return timeText_;
 }
 
@@ -208,6 +217,17 @@ const char* DateTime::ShortDate() {
 }
 
 const char* DateTime::CompactDate(int style) {
+  if (year_ >= 0 && year_ < 100) {
+    // The common case by hand; a year of 2000 or later prints as 100 and up.
+    char* p = PutTwoDigits(dateText_, Digits(day_, 100));
+    if (style == 1 || style == 2) *p++ = ' ';
+    std::memcpy(p, MonthAbbreviations[month_], 3);
+    p += 3;
+    if (style == 1) *p++ = ' ';
+    if (style == 0 || style == 1) p = PutTwoDigits(p, Digits(year_, 100));
+    *p = 0;
+    return dateText_;
+  }
   std::snprintf(dateText_, sizeof dateText_, "%02u%s%s%s", Digits(day_, 100),
                 (style == 1 || style == 2) ? " " : "", MonthAbbreviations[month_],
                 style == 1 ? " " : "");

@@ -1,6 +1,9 @@
 // Channel value decoding and the value texts; see values.h.
 #include "data/values.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "app/shell.h"
 #include "data/data_set.h"
 
@@ -58,15 +61,26 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
 
 const char* FormatValue(const DataSet& data, double value, int channel) {
   if (value < -999.0) return " ****";
-  const char* format = "%6.1f";
+  int decimals = 1;
   uint8_t type = TypeOf(data, channel);
   if (type == ChannelTypes::Humidity || type == ChannelTypes::Millivolts ||
       type == ChannelTypes::Millibar) {
-    format = "%6.0f";
+    decimals = 0;
   } else if (IsScaledType(type)) {
-    format = value > 999.99 ? "%6.0f" : value > 99.99 ? "%6.1f" : value > 9.99 ? "%6.2f" : "%6.3f";
+    decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
   }
-  return data.App().FormatText(format, value);
+  // As "%6.<decimals>f" gives it: to_chars rounds the exact binary value the
+  // same way, without printf's cost, which dominated the report's time.
+  char digits[64];
+  std::to_chars_result r =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return data.App().FormatText("%6.*f", decimals, value);
+  size_t length = static_cast<size_t>(r.ptr - digits);
+  char text[72];
+  size_t pad = length < 6 ? 6 - length : 0;
+  std::memset(text, ' ', pad);
+  std::memcpy(text + pad, digits, length);
+  return data.App().RingText(text, pad + length);
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "data/test_fixture.h"
@@ -93,6 +94,48 @@ TEST(DefaultUnitsTest, TableAndTheCodesBeyondIt) {
   }
   for (int type : {8, 0x40, 0xFA, 0xFB, 0xFF})
     EXPECT_STREQ(DefaultUnit(static_cast<uint8_t>(type)), "");
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The value text is built without printf; every value a channel can decode
+// to must still come out exactly as "%6.<d>f" prints it.
+TEST_F(ValuesTest, ValueTextsMatchPrintfForEveryRawWord) {
+  struct Channel {
+    uint8_t Type;
+    Scale Scaling;
+    bool Fahrenheit;
+  } channels[] = {
+      {1, {}, false},
+      {2, {}, true},
+      {4, {}, false},
+      {5, {}, false},
+      {7, {}, false},
+      {0xFB, {-50, 200, 0, 4000}, false},
+      {0xFC, {3, 7, -1000, 29000}, false},
+  };
+  for (const Channel& ch : channels) {
+    SCOPED_TRACE(static_cast<int>(ch.Type));
+    SetChannel(data, ch.Type, ch.Scaling);
+    data.FahrenheitScale = ch.Fahrenheit;
+    for (int raw = -32768; raw <= 32767; ++raw) {
+      double v = DecodeReading(data, static_cast<int16_t>(raw), 0);
+      if (v < -999.0) continue;
+      int d = ch.Type == 4 || ch.Type == 5 ? 0
+              : ch.Type < 0xFB             ? 1
+              : v > 999.99                 ? 0
+              : v > 99.99                  ? 1
+              : v > 9.99                   ? 2
+                                           : 3;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%6.*f", d, v);
+      ASSERT_STREQ(FormatValue(data, v, 0), expected) << "raw " << raw;
+    }
+  }
 }
 
 }  // namespace
