@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <random>
 
 #include "data/data_file.h"
 #include "data/data_rig.h"
@@ -43,12 +42,7 @@ struct Largest {
     DataSet& data = rig.data;
     for (int c = 0; c < 4; ++c) data.ChannelType[c] = static_cast<uint8_t>(c + 1);
     data.ChannelCount = 4;
-    data.Rewind();
-    std::mt19937 random(1);
-    for (uint32_t i = 0; i < 65535u * 4; ++i)
-      data.AppendReading(static_cast<uint16_t>(random() % 2000));
-    data.AppendReading(EndMarker);
-    data.CompleteFill(data.StartTime, 60);
+    testing::FillLargest(data, 60);
   }
   testing::DataRig rig{MaxStoreBytes, "BENCH.LBN"};
   DataSet& data = rig.data;

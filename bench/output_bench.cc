@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "data/data_rig.h"
@@ -32,12 +31,7 @@ struct Largest {
     data.RawHigh[3] = 4000;
     data.ScaleSpan[3] = 200;
     data.ChannelCount = 4;
-    data.Rewind();
-    std::mt19937 random(1);
-    for (uint32_t i = 0; i < 65535u * 4; ++i)
-      data.AppendReading(static_cast<uint16_t>(random() % 2000));
-    data.AppendReading(EndMarker);
-    data.CompleteFill(data.StartTime, 30);
+    testing::FillLargest(data, 30);
     ComputeStatistics(data, 32767, -32768);
   }
   testing::DataRig rig{MaxStoreBytes, "BENCH.LBN"};

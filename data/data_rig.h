@@ -22,6 +22,18 @@
 
 namespace vx::testing {
 
+// Fills the data set with the largest fill it takes: 65535 records of
+// pseudo-random readings (the same every run) over its logged channels,
+// ended and completed at the interval.
+inline void FillLargest(DataSet& data, int32_t interval) {
+  data.Rewind();
+  std::mt19937 random(1);
+  for (uint32_t i = 0; i < 65535u * data.ChannelCount; ++i)
+    data.AppendReading(static_cast<uint16_t>(random() % 2000));
+  data.AppendReading(EndMarker);
+  data.CompleteFill(data.StartTime, interval);
+}
+
 class EnterKeys : public Keyboard {
  public:
   uint16_t ReadKey() override { return Keys::Enter; }

@@ -7,12 +7,12 @@ folder that cannot be read give "Disk error" and lose nothing."""
 import os
 import shutil
 import stat
-import struct
 import tempfile
 import time
 import unittest
 
 import vxterm
+from lbnfile import lbn
 
 # The files window's interior starts at screen row 2, column 30.
 TOP, LEFT = 2, 30
@@ -21,12 +21,7 @@ TOP, LEFT = 2, 30
 def lbn_file(records):
     """One temperature channel (type 1), one record a minute from
     4 June 1991 12:00:00."""
-    out = bytearray([1, 0, 0, 0])
-    out += struct.pack(">hBB3xBBBBBB2x", 1, 0, 0, 91, 5, 4, 12, 0, 0)
-    for r in range(records):
-        out += struct.pack(">h", 200 + r)
-    out += b"\xd0\xd0"
-    return bytes(out)
+    return lbn([1, 0, 0, 0], 1, [200 + r for r in range(records)])
 
 
 # Entry lines: the name without its extension, the date from column 10.

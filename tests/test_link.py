@@ -14,14 +14,7 @@ import time
 import unittest
 
 import vxterm
-
-
-def lbn(types, interval, seconds, words, start=(91, 5, 4, 12, 0, 0)):
-    """A data file of plain channel types (no scaled channel)."""
-    out = bytearray(types)
-    out += struct.pack(">hBB3xBBBBBB2x", interval, seconds, 0, *start)
-    out += b"".join(struct.pack(">H", w) for w in words) + b"\xd0\xd0"
-    return bytes(out)
+from lbnfile import lbn
 
 
 class Simulator:
@@ -104,8 +97,8 @@ class ReadModes(LinkTestCase):
     def test_read_repeatedly_takes_two_files_in_a_row(self):
         source = os.path.join(self.dir.name, "source")
         os.mkdir(source)
-        files = {"FIRST": lbn([1, 0, 0, 0], 1, 0, range(100, 400)),
-                 "SECOND": lbn([0, 5, 6, 0], 30, 1, range(1000, 1100))}
+        files = {"FIRST": lbn([1, 0, 0, 0], 1, range(100, 400)),
+                 "SECOND": lbn([0, 5, 6, 0], 30, range(1000, 1100), in_seconds=True)}
         for name, data in files.items():
             with open(os.path.join(source, name.lower() + ".lbn"), "wb") as f:
                 f.write(data)

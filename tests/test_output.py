@@ -17,23 +17,19 @@ import time
 import unittest
 
 import vxterm
+from lbnfile import MISSING, lbn
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "output", "fixtures")
-MISSING = 0xD000
 
 
 def lbn_file(records=None):
     """Channel 1 a temperature (type 1) and channel 3 a humidity (type 4)
     that never read, one record every 62 minutes 5 seconds from 4 June 1991
     21:30:00: the data set of output/fixtures/report_small.txt."""
-    out = bytearray([1, 0, 4, 0])
-    out += struct.pack(">hBB3xBBBBBB2x", 3725, 1, 0, 91, 5, 4, 21, 30, 0)
     readings = (215, MISSING, -35, 1000, 187) if records is None else [200] * records
-    for c1 in readings:
-        out += struct.pack(">HH", c1 & 0xFFFF, MISSING)
-    out += b"\xd0\xd0"
-    return bytes(out)
+    return lbn([1, 0, 4, 0], 3725, [w for c1 in readings for w in (c1, MISSING)],
+               in_seconds=True, start=(91, 5, 4, 21, 30, 0))
 
 
 def fixture_report():

@@ -8,49 +8,29 @@ import csv
 import io
 import os
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
 import unittest
 
 import vxterm
+from lbnfile import MISSING, lbn
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "output", "fixtures")
-MISSING = 0xD000
 
 
-def lbn(channels, interval, readings, in_seconds=False, on_request=False,
-        start=(91, 5, 4, 12, 0, 0)):
-    """channels: four (type, scaling) pairs, scaling (low, span, rawlow,
-    rawhigh, unit bytes) for types above 0xFA; readings: the raw words."""
-    out = bytearray()
-    for ctype, scale in channels:
-        out.append(ctype)
-        if ctype > 0xFA:
-            low, span, rlow, rhigh, unit = scale
-            out += struct.pack(">hhhh", low, span, rlow, rhigh) + unit
-    out += struct.pack(">hBB3x6B2x", interval, in_seconds, on_request, *start)
-    if on_request:
-        out += b"\0\0"
-    for w in readings:
-        out += struct.pack(">H", w & 0xFFFF)
-    return bytes(out + b"\xd0\xd0")
-
-
-NOT_LOGGED = (0, None)
 # The data set of output/fixtures/report_small.txt: a temperature and a
 # humidity that never read, one record every 62 minutes 5 seconds.
-FIELD = lbn([(1, None), NOT_LOGGED, (4, None), NOT_LOGGED], 3725,
+FIELD = lbn([1, 0, 4, 0], 3725,
             [215, MISSING, MISSING, MISSING, -35 & 0xFFFF, MISSING, 1000, MISSING, 187, MISSING],
             in_seconds=True, start=(91, 5, 4, 21, 30, 0))
 # Logged on request, gaps in minutes.
-ONREQ = lbn([(2, None), NOT_LOGGED, NOT_LOGGED, NOT_LOGGED], 0,
-            [100, 5, 110, 60, 120], on_request=True)
+ONREQ = lbn([2, 0, 0, 0], 0, [100, 5, 110, 60, 120], on_request=True)
 # All four channels; channel 4 scaled 0..100 kOhm over raw 0..1000.
-FOUR = lbn([(1, None), (4, None), (5, None), (0xFB, (0, 100, 0, 1000, b"k\xea"))], 1,
-           [i for r in range(30) for i in (200 + r, 500 + r, -12 & 0xFFFF, r * 34)])
+FOUR = lbn([1, 4, 5, 0xFB], 1,
+           [i for r in range(30) for i in (200 + r, 500 + r, -12 & 0xFFFF, r * 34)],
+           scales={3: (0, 100, 0, 1000, b"k\xea")})
 
 # name, bytes, info lines expected, csv header, csv rows (values as numbers,
 # None for an empty field).
@@ -213,7 +193,7 @@ class InfoAndExport(Work):
         p = tool("export", "--format", "wks", src, "-o", "-", check_status=0)
         self.assertEqual(p.stdout, before)
         # An empty data set is not exported; the file of the name stays.
-        empty = self.write("EMPTY.LBN", lbn([(1, None)] + [NOT_LOGGED] * 3, 1, []))
+        empty = self.write("EMPTY.LBN", lbn([1, 0, 0, 0], 1, []))
         p = tool("export", "--format", "wks", empty, "-o", self.path("a.wks"))
         self.assertEqual(p.returncode, 1)
         self.assertIn(b"holds no records", p.stderr)

@@ -4,12 +4,12 @@ the texts and colours, scrolling, the jump with its beep, and the bytes a
 scroll step sends to the terminal."""
 
 import os
-import struct
 import sys
 import tempfile
 import unittest
 
 import vxterm
+from lbnfile import lbn
 
 RECORDS = 100
 
@@ -18,12 +18,8 @@ def lbn_file(records):
     """Channel 1 a temperature (type 1), channel 3 millivolts (type 5), one
     record a minute from 4 June 1991 12:00:00: record r reads 20.0 + r/10
     degrees and 1000 + r mV."""
-    out = bytearray([1, 0, 5, 0])
-    out += struct.pack(">hBB3xBBBBBB2x", 60, 1, 0, 91, 5, 4, 12, 0, 0)
-    for r in range(1, records + 1):
-        out += struct.pack(">hh", 200 + r, 1000 + r)
-    out += b"\xd0\xd0"
-    return bytes(out)
+    return lbn([1, 0, 5, 0], 60, [w for r in range(1, records + 1) for w in (200 + r, 1000 + r)],
+               in_seconds=True)
 
 
 def record_line(r):
