@@ -17,6 +17,8 @@ bool IsValidReading(double value) {
 
 Series ExtractSeries(const DataSet& data) {
   Series out;
+  out.OnRequest = data.LogOnRequest != 0;
+  out.Interval = data.Interval;
   uint32_t count = data.RecordCount;
   if (!data.HasStore() || data.RecordWidth() == 0) count = 0;
   out.Seconds.resize(count);
@@ -39,6 +41,14 @@ Series ExtractSeries(const DataSet& data) {
       out.Values[c][k] = IsValidReading(v) ? v : std::numeric_limits<double>::quiet_NaN();
     }
   }
+  return out;
+}
+
+std::vector<int64_t> ReadingDurations(const Series& series) {
+  size_t n = series.Seconds.size();
+  std::vector<int64_t> out(n, series.OnRequest ? 0 : series.Interval);
+  if (series.OnRequest)
+    for (size_t k = 0; k + 1 < n; ++k) out[k] = series.Seconds[k + 1] - series.Seconds[k];
   return out;
 }
 

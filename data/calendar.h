@@ -1,0 +1,36 @@
+// Calendar fields of the program's seconds counts (local seconds from
+// 1 January 2025, see date_time.h) and ISO 8601 time stamps for outputs
+// that leave the program: with the data's UTC offset, in UTC, or without
+// an offset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+struct CivilTime {
+  int Year = 2025, Month = 1, Day = 1;  // month 1..12
+  int Hour = 0, Minute = 0, Second = 0;
+};
+
+CivilTime CivilFromCount(int64_t count);
+int64_t CountFromCivil(const CivilTime& civil);
+// The count of the local midnight that begins the count's day.
+int64_t DayStartOf(int64_t count);
+
+// How outputs stamp the logger's local times. A logger's clock does not
+// follow daylight saving, so one offset (the zone's at the start) serves
+// every record.
+struct TimeStamping {
+  enum class Style { Offset, Utc, None };
+  Style Mode = Style::None;
+  int32_t OffsetSeconds = 0;  // local minus UTC
+};
+
+// "2026-03-28T12:00:00+01:00", "2026-03-28T11:00:00Z" or "2026-03-28T12:00:00".
+std::string IsoTime(int64_t count, const TimeStamping& stamping);
+// "2026-03-28".
+std::string IsoDate(int64_t count);
+
+}  // namespace vx

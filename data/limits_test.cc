@@ -1,0 +1,68 @@
+// The limits from the command line and from limits files.
+#include "data/limits.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+TEST(Limits, CommandLineWords) {
+  struct Case {
+    const char* Word;
+    bool Ok;
+    int Channel;
+    std::optional<double> Low, High;
+  } cases[] = {
+      {"1:2:8", true, 1, 2.0, 8.0},
+      {"1::8", true, 1, std::nullopt, 8.0},
+      {"2:30:", true, 2, 30.0, std::nullopt},
+      {"4:-5.5:+0.25", true, 4, -5.5, 0.25},
+      {"1:8:2", false, 0, {}, {}},
+      {"5:1:2", false, 0, {}, {}},
+      {"1::", false, 0, {}, {}},
+      {"1:a:2", false, 0, {}, {}},
+      {"1:2", false, 0, {}, {}},
+      {"1:2:3:4", false, 0, {}, {}},
+      {":2:3", false, 0, {}, {}},
+      {"1:2e3:", false, 0, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Word);
+    LimitSet limits{};
+    LimitsResult r = ParseLimitsArgument(c.Word, limits);
+    EXPECT_EQ(r.Ok, c.Ok) << r.Message;
+    if (!c.Ok) {
+      EXPECT_NE(r.Message.find(c.Word), std::string::npos) << r.Message;
+      continue;
+    }
+    EXPECT_EQ(limits[c.Channel - 1].Low, c.Low);
+    EXPECT_EQ(limits[c.Channel - 1].High, c.High);
+  }
+}
+
+TEST(Limits, FilesRoundTripAndNameTheBadLine) {
+  LimitSet limits{};
+  ASSERT_TRUE(ParseLimitsFile(
+                  "# fridge\nchannel 1 low 2.0 high 8.0\n\nchannel 3 high 30 # door\r\n", limits)
+                  .Ok);
+  EXPECT_EQ(limits[0].Low, 2.0);
+  EXPECT_EQ(limits[2].High, 30.0);
+  EXPECT_FALSE(limits[2].Low);
+  EXPECT_FALSE(limits[1].Set());
+  LimitSet again{};
+  ASSERT_TRUE(ParseLimitsFile(FormatLimitsFile(limits), again).Ok);
+  EXPECT_EQ(again, limits);
+
+  for (const char* bad : {"channel 1 low 9 high 2", "channel 7 low 1", "chan 1 low 1",
+                          "channel 1 low x", "channel 1 low 1 low 2", "channel 1 middle 3"}) {
+    SCOPED_TRACE(bad);
+    LimitSet kept = limits;
+    LimitsResult r = ParseLimitsFile(std::string("# ok\n") + bad + "\n", kept);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message.rfind("line 2", 0), 0u) << r.Message;
+    EXPECT_EQ(kept, limits) << "a bad file changes nothing";
+  }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,68 @@
+// Time zone offsets through the C library; see time_zone.h. The C library
+// knows a zone only through TZ, so the variable is set for the lookup and
+// put back; the tool and the program look zones up from one thread.
+#include "platform/time_zone.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace vx {
+
+namespace {
+
+bool KnownZone(const std::string& zone) {
+  if (zone.empty()) return true;
+  if (zone.find("..") != std::string::npos || zone[0] == '/') return false;
+  const char* dir = std::getenv("TZDIR");
+  std::filesystem::path base = dir && *dir ? dir : "/usr/share/zoneinfo";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(base / zone, ec) || zone == "UTC";
+}
+
+class ZoneScope {
+ public:
+  explicit ZoneScope(const std::string& zone) {
+    const char* old = std::getenv("TZ");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    if (!zone.empty()) setenv("TZ", zone.c_str(), 1);
+    tzset();
+  }
+  ~ZoneScope() {
+    if (hadOld_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  ZoneScope(const ZoneScope&) = delete;
+  ZoneScope& operator=(const ZoneScope&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+}  // namespace
+
+std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month, int day, int hour,
+                                   int minute, int second) {
+  if (!KnownZone(zone)) return std::nullopt;
+  ZoneScope scope(zone);
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  std::time_t t = std::mktime(&fields);
+  if (t == static_cast<std::time_t>(-1) && fields.tm_year != 69) return std::nullopt;
+  std::tm back{};
+  if (!localtime_r(&t, &back)) return std::nullopt;
+  return static_cast<int32_t>(back.tm_gmtoff);
+}
+
+}  // namespace vx

@@ -1,0 +1,17 @@
+// The UTC offset of a time zone at a local wall-clock time, from the
+// system's zone database, for stamping a logger's local times.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vx {
+
+// zone: an IANA name ("Europe/Berlin"), or empty for the local zone (TZ).
+// Seconds east of UTC in force at that local time; none for a zone the
+// database does not know.
+std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month, int day, int hour,
+                                   int minute, int second);
+
+}  // namespace vx

@@ -1,0 +1,40 @@
+// Zone offsets from the system's zone database.
+#include "platform/time_zone.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vx {
+namespace {
+
+TEST(TimeZone, OffsetsInSummerAndWinterAndUnknownZones) {
+  struct Case {
+    const char* Zone;
+    int Year, Month, Day;
+    std::optional<int32_t> Offset;
+  } cases[] = {
+      {"Europe/Berlin", 2026, 1, 15, 3600},
+      {"Europe/Berlin", 2026, 7, 15, 7200},
+      {"America/New_York", 2026, 7, 15, -4 * 3600},
+      {"Asia/Kolkata", 2026, 3, 1, 19800},
+      {"UTC", 2026, 7, 1, 0},
+      {"Mars/Olympus", 2026, 7, 1, std::nullopt},
+      {"../../etc/passwd", 2026, 7, 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Zone);
+    EXPECT_EQ(UtcOffsetAt(c.Zone, c.Year, c.Month, c.Day, 12, 0, 0), c.Offset);
+  }
+}
+
+TEST(TimeZone, EmptyZoneIsTheLocalOneAndTzIsPutBack) {
+  setenv("TZ", "Asia/Tokyo", 1);
+  EXPECT_EQ(UtcOffsetAt("", 2026, 7, 1, 12, 0, 0), 9 * 3600);
+  EXPECT_EQ(UtcOffsetAt("Europe/Berlin", 2026, 7, 1, 12, 0, 0), 7200);
+  EXPECT_STREQ(std::getenv("TZ"), "Asia/Tokyo");
+  unsetenv("TZ");
+}
+
+}  // namespace
+}  // namespace vx
