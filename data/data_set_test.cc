@@ -149,6 +149,10 @@ TEST_F(DataSetTest, AnIncompleteLastRecordIsNotARecord) {
   EXPECT_EQ(data.RecordNumber(), 2);
   EXPECT_EQ(data.ChannelValue(0), 0.4);
   EXPECT_EQ(data.StepForward(1), 0);
+  auto view = data.MakeView();
+  EXPECT_EQ(view->RecordCount, 2);
+  EXPECT_EQ(view->EndPosition, view->FirstRecord + 6);
+  EXPECT_EQ(view->StepForward(2), 0);
 
   Fill(data, {{1, 1}, true}, {1, 2, 9, 3, 4, 9, 5});
   EXPECT_EQ(data.RecordCount, 2);
