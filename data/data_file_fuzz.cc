@@ -32,7 +32,7 @@ void CheckConsistent(DataSet& d) {
   if (d.RecordCount == 0) return;
   ComputeStatistics(d);
   auto view = d.MakeView();
-  Check(view->RecordCount >= 1 && view->RecordCount <= d.RecordCount);
+  Check(view->RecordCount == d.RecordCount);
   uint16_t steps = 0;
   while (view->StepForward(1)) ++steps;
   Check(view->RecordNumber() == view->RecordCount && steps + 1u == view->RecordCount);

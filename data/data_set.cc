@@ -94,9 +94,9 @@ void DataSet::CompleteFill(const DateTime& start, int32_t interval) {
   }
   if (LogOnRequest && ended) ++count;  // the marker stands in the place of a gap word
 
+  // An Interval of 0 keeps its records, all at the start time.
   uint32_t width = RecordWidth();
-  uint32_t records = 0;
-  if (width != 0 && (LogOnRequest || Interval != 0)) records = count / width;
+  uint32_t records = width != 0 ? count / width : 0;
   RecordCount = static_cast<uint16_t>(std::min<uint32_t>(records, MaxRecords));
   EndPosition = FirstRecord + RecordCount * width;
   Cursor = FirstRecord;
@@ -232,21 +232,11 @@ std::unique_ptr<DataSet> DataSet::MakeView() const {
   view->StoreLimit = StoreLimit;
   view->FirstRecord = view->Cursor = StoreBase;
 
-  uint32_t width = RecordWidth();
-  uint16_t count = RecordCount;
-  if (LogOnRequest && count > 0) {
-    // Counted by time, so trailing gaps of 0 are not records of the view.
-    view->RecordCount = RecordCount;
-    view->EndPosition = view->FirstRecord + RecordCount * width;
-    count = 1;
-    while (view->CursorTime.Seconds() < EndTime.Seconds() && view->StepForward(1)) ++count;
-    view->Rewind();
-  }
-  // In interval mode the time-based count equals RecordCount for every time
-  // in range; RecordCount also holds when the times saturate or the Interval
-  // is 0.
-  view->RecordCount = count;
-  view->EndPosition = view->FirstRecord + count * width;
+  // The source's whole records, in both modes: counting by time would drop
+  // the records after trailing gaps of 0 on request, which share the end
+  // time, and an incomplete last record is no record of the source either.
+  view->RecordCount = RecordCount;
+  view->EndPosition = view->FirstRecord + uint32_t{RecordCount} * RecordWidth();
   return view;
 }
 

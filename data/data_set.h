@@ -16,8 +16,9 @@
 // the EndMarker's position, in log-on-request mode one past it). Words of an
 // incomplete last record (a store that filled up mid-record, a cut file)
 // stay in the store but are not a record: no cursor operation, statistic or
-// view reaches them. A data set whose record width is 0, or one in interval
-// mode with an Interval of 0, holds no records; fills stop at 65535 records.
+// view reaches them. A data set whose record width is 0 holds no records;
+// one in interval mode with an Interval of 0 holds its records all at the
+// start time; fills stop at 65535 records. A view has its source's records.
 #pragma once
 
 #include <cstdint>

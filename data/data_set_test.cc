@@ -118,7 +118,6 @@ TEST_F(DataSetTest, DataSetsWithoutRecords) {
     std::vector<uint16_t> Words;
   } cases[] = {
       {"no channel", {{}, false}, {1, 2, 3}},
-      {"interval 0", {{1}, false, true, 0}, {1, 2, 3}},
       {"no readings", {{1, 1}}, {}},
       {"no readings on request", {{1}, true}, {}},
       {"one reading of two channels", {{1, 1}}, {4}},
@@ -150,6 +149,10 @@ TEST_F(DataSetTest, AnIncompleteLastRecordIsNotARecord) {
   EXPECT_EQ(data.RecordNumber(), 2);
   EXPECT_EQ(data.ChannelValue(0), 0.4);
   EXPECT_EQ(data.StepForward(1), 0);
+  auto view = data.MakeView();
+  EXPECT_EQ(view->RecordCount, 2);
+  EXPECT_EQ(view->EndPosition, view->FirstRecord + 6);
+  EXPECT_EQ(view->StepForward(2), 0);
 
   Fill(data, {{1, 1}, true}, {1, 2, 9, 3, 4, 9, 5});
   EXPECT_EQ(data.RecordCount, 2);
@@ -263,18 +266,48 @@ TEST_F(DataSetTest, ViewsShareTheStoreAndKeepTheirOwnCursor) {
   EXPECT_EQ(data.WordAt(0), 9);
 }
 
-TEST_F(DataSetTest, AViewOnRequestCountsRecordsByTime) {
-  Fill(data, {{1}, true}, {10, 4, 20, 0, 30, 0, 40});
-  EXPECT_EQ(data.RecordCount, 4);
+// Records after gaps of 0 share a time with the one before; the view has
+// every record of its source all the same, and reaches them by step, seek
+// and SeekLast.
+TEST_F(DataSetTest, AViewOnRequestHasEveryRecordAfterGapsOfZero) {
+  Fill(data, {{1}, true}, {10, 5, 20, 7, 30, 0, 40, 1440, 50, 3, 60, 0, 70});
+  ASSERT_EQ(data.RecordCount, 7);
   auto view = data.MakeView();
-  EXPECT_EQ(view->RecordCount, 2);  // the records after gaps of 0 share the end time
-  EXPECT_EQ(view->EndPosition, view->FirstRecord + 4);
-  EXPECT_EQ(view->Cursor, view->FirstRecord);
-  EXPECT_EQ(view->StepForward(1), 1);
-  EXPECT_EQ(view->StepForward(1), 0);
+  EXPECT_EQ(view->RecordCount, 7);
+  EXPECT_EQ(view->EndPosition, view->FirstRecord + 14);
+  std::vector<int32_t> times;
+  do {
+    times.push_back(SecondsAfterStart(view->CursorTime));
+  } while (view->StepForward(1));
+  EXPECT_EQ(view->RecordNumber(), 7);
+  EXPECT_EQ(view->ChannelValue(0), 7.0);
+  EXPECT_EQ(times, (std::vector<int32_t>{0, 300, 720, 720, 87120, 87300, 87300}));
+  view->SeekLast();
+  EXPECT_EQ(view->RecordNumber(), 7);
+  EXPECT_EQ(SecondsAfterStart(view->CursorTime), 87300);
+  view->SeekRecord(7);
+  EXPECT_EQ(view->ChannelValue(0), 7.0);
+}
 
-  Fill(data, {{1}, true}, {10, 4, 20, 5, 30});
-  EXPECT_EQ(data.MakeView()->RecordCount, 3);
+// An Interval of 0 in interval mode: the records are kept, all at the start
+// time, and every walk through them ends.
+TEST_F(DataSetTest, AnIntervalOfZeroKeepsTheRecordsAtTheStartTime) {
+  Fill(data, {{1, 1}, false, true, 0}, {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_EQ(data.RecordCount, 3);
+  EXPECT_EQ(data.Interval, 0);
+  EXPECT_EQ(data.EndTime.Seconds(), data.StartTime.Seconds());
+  ComputeStatistics(data);
+  EXPECT_EQ(data.ChannelMaximum[1], 0.6);
+  EXPECT_EQ(data.MaximumTime[1].Seconds(), data.StartTime.Seconds());
+  auto view = data.MakeView();
+  EXPECT_EQ(view->RecordCount, 3);
+  int steps = 0;
+  while (view->StepForward(1)) ++steps;
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(view->ChannelValue(0), 0.5);
+  EXPECT_EQ(view->CursorTime.Seconds(), data.StartTime.Seconds());
+  view->SeekRecord(2);
+  EXPECT_EQ(view->ChannelValue(1), 0.4);
 }
 
 // Positions beyond word 65535 in a store larger than 128 KiB.

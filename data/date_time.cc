@@ -61,6 +61,12 @@ unsigned Digits(int value, unsigned bound) {
   return static_cast<unsigned>(value) % bound;
 }
 
+// Short and compact dates show the year in two digits from 2000 on too (2026
+// as 26, 2000 as 00), as they do for the 1900s.
+unsigned TwoDigitYear(int yearsSince1900) {
+  return static_cast<unsigned>(yearsSince1900) % 100;
+}
+
 char* PutTwoDigits(char* out, unsigned value) {
   out[0] = static_cast<char>('0' + value / 10);
   out[1] = static_cast<char>('0' + value % 10);
@@ -212,29 +218,18 @@ const char* DateTime::ShortDate() {
   bool dayFirst = settings_->DayFirstDates;
   std::snprintf(dateText_, sizeof dateText_, "%2u/%02u/%02u",
                 Digits(dayFirst ? day_ : month_ + 1, 100),
-                Digits(dayFirst ? month_ + 1 : day_, 100), Digits(year_, 1000));
+                Digits(dayFirst ? month_ + 1 : day_, 100), TwoDigitYear(year_));
   return dateText_;
 }
 
 const char* DateTime::CompactDate(int style) {
-  if (year_ >= 0 && year_ < 100) {
-    // The common case by hand; a year of 2000 or later prints as 100 and up.
-    char* p = PutTwoDigits(dateText_, Digits(day_, 100));
-    if (style == 1 || style == 2) *p++ = ' ';
-    std::memcpy(p, MonthAbbreviations[month_], 3);
-    p += 3;
-    if (style == 1) *p++ = ' ';
-    if (style == 0 || style == 1) p = PutTwoDigits(p, Digits(year_, 100));
-    *p = 0;
-    return dateText_;
-  }
-  std::snprintf(dateText_, sizeof dateText_, "%02u%s%s%s", Digits(day_, 100),
-                (style == 1 || style == 2) ? " " : "", MonthAbbreviations[month_],
-                style == 1 ? " " : "");
-  if (style == 0 || style == 1) {
-    size_t used = std::strlen(dateText_);
-    std::snprintf(dateText_ + used, sizeof dateText_ - used, "%02u", Digits(year_, 1000));
-  }
+  char* p = PutTwoDigits(dateText_, Digits(day_, 100));
+  if (style == 1 || style == 2) *p++ = ' ';
+  std::memcpy(p, MonthAbbreviations[month_], 3);
+  p += 3;
+  if (style == 1) *p++ = ' ';
+  if (style == 0 || style == 1) p = PutTwoDigits(p, TwoDigitYear(year_));
+  *p = 0;
   return dateText_;
 }
 

@@ -124,15 +124,49 @@ TEST_F(DateTimeTest, TextForms) {
   EXPECT_STREQ(t.TimeText(false), "12:00");
   EXPECT_STREQ(Make({1991, 6, 4, 9, 5, 0}).TimeText(true), "09:05:00");
 
-  DateTime y2k = Make({2000, 2, 9, 0, 0, 0});
-  EXPECT_STREQ(y2k.ShortDate(), " 9/02/100");
-  EXPECT_STREQ(y2k.CompactDate(0), "09Feb100");
-  EXPECT_STREQ(y2k.CompactDate(1), "09 Feb 100");
   EXPECT_STREQ(Make({1992, 2, 1, 0, 0, 0}).MonthDayYear(), "Febuary 1 1992");
 
   // The longest long date fills its 28-byte buffer exactly.
   DateTime longest = Make({2028, 9, 27, 0, 0, 0});
   EXPECT_STREQ(longest.LongDate(), "Wednesday 27 September 2028");
+}
+
+// Years from 2000 on keep two digits in the short and compact forms.
+TEST_F(DateTimeTest, TextFormsFrom2000On) {
+  struct Case {
+    Fields When;
+    const char *Long, *MonthDayYear, *MonthFirst, *DayFirst, *Compact[4];
+  } cases[] = {
+      {{2000, 1, 5, 0, 0, 0},
+       "Wednesday 5 January 2000",
+       "January 5 2000",
+       " 1/05/00",
+       " 5/01/00",
+       {"05Jan00", "05 Jan 00", "05 Jan", "05Jan"}},
+      {{2026, 3, 28, 12, 0, 0},
+       "Saturday 28 March 2026",
+       "March 28 2026",
+       " 3/28/26",
+       "28/03/26",
+       {"28Mar26", "28 Mar 26", "28 Mar", "28Mar"}},
+      {{2069, 12, 31, 0, 0, 0},
+       "Tuesday 31 December 2069",
+       "December 31 2069",
+       "12/31/69",
+       "31/12/69",
+       {"31Dec69", "31 Dec 69", "31 Dec", "31Dec"}},
+  };
+  for (const Case& c : cases) {
+    DateTime t = Make(c.When);
+    EXPECT_STREQ(t.LongDate(), c.Long);
+    EXPECT_STREQ(t.MonthDayYear(), c.MonthDayYear);
+    settings.DayFirstDates = false;
+    EXPECT_STREQ(t.ShortDate(), c.MonthFirst);
+    settings.DayFirstDates = true;
+    EXPECT_STREQ(t.ShortDate(), c.DayFirst);
+    for (int style = 0; style < 4; ++style)
+      EXPECT_STREQ(t.CompactDate(style), c.Compact[style]) << c.Long << " style " << style;
+  }
 }
 
 TEST_F(DateTimeTest, ParseDateReadsTheOrderOfTheSettings) {

@@ -32,11 +32,10 @@ void WriteEntryLine(Shell& shell, Window& files, int row, const DirectoryEntry& 
 
   int day = entry.Date & 0x1F;
   int month = (entry.Date >> 5) & 0x0F;
-  int year = (entry.Date >> 9) + 80;
-  if (year > 99) year -= 100;
+  int year = ((entry.Date >> 9) + 80) % 100;  // two digits, 2000 as 00
   // A month field outside 1..12 can only come from a damaged directory entry.
   const char* monthText = month >= 1 && month <= 12 ? MonthAbbreviations[month - 1] : "???";
-  const char* date = shell.FormatText("%2d %s %2d", day, monthText, year);
+  const char* date = shell.FormatText("%2d %s %02d", day, monthText, year);
   files.SetCursor(row, 10);
   files.Print(shell.FormatText("%8s", date));
 }

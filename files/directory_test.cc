@@ -73,6 +73,8 @@ TEST(DirectoryPattern, JoinsDriveDirectoryAndTheDataFilePattern) {
 TEST(DirectoryScreen, ShowsTheFirstEighteenSortedAndScrollsTheRestInByOne) {
   TwentyFiles rig;
   rig.AddFile("F05.LBN", "x", 2005, 1, 15);
+  rig.AddFile("F06.LBN", "x", 2000, 1, 5);
+  rig.AddFile("F07.LBN", "x", 2026, 3, 28);
   rig.Press({Keys::Down, Keys::Down, Keys::Down, 'q'});
   EXPECT_EQ(ShowDirectory(rig.Data, 0), DirectoryResult::Left);
   auto& pictures = rig.Script.Pictures;
@@ -87,7 +89,10 @@ TEST(DirectoryScreen, ShowsTheFirstEighteenSortedAndScrollsTheRestInByOne) {
             "File      Date"
             "\xC4\xC4\xC4\xBF");
   EXPECT_EQ(Line(first, 0), "F01        4 Jun 91 ");
-  EXPECT_EQ(Line(first, 4), "F05       15 Jan  5 ");
+  // Two-digit years from 2000 on as well.
+  EXPECT_EQ(Line(first, 4), "F05       15 Jan 05 ");
+  EXPECT_EQ(Line(first, 5), "F06        5 Jan 00 ");
+  EXPECT_EQ(Line(first, 6), "F07       28 Mar 26 ");
   for (int r = 0; r < 18; ++r)
     EXPECT_EQ(NameOn(first, r), "F" + std::string(r < 9 ? "0" : "") + std::to_string(r + 1));
   EXPECT_EQ(first.Attr(Top, Left), 0x07);

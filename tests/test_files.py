@@ -26,7 +26,7 @@ def lbn_file(records):
 
 # Entry lines: the name without its extension, the date from column 10.
 ALPHA = "ALPHA".ljust(10) + " 4 Jun 91"
-BRAVO = "BRAVO".ljust(10) + "15 Jan  5"
+BRAVO = "BRAVO".ljust(10) + "15 Jan 05"
 INNER = "INNER".ljust(10) + "31 Dec 99"
 
 

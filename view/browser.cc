@@ -5,6 +5,7 @@
 // shown, which is highlighted. The highlight is Window::InvertRow, which on
 // the green body toggles: it is taken off the old row before every move and
 // put on the new row after it.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,7 @@ constexpr int BrowserLeft = 31;
 constexpr int BrowserColumns = 49;
 constexpr int PageLines = 20;
 constexpr int CursorColumn = 5;
+constexpr int JumpDigits = 5;
 constexpr int HeaderColumn[4] = {22, 29, 36, 43};
 constexpr int ValueColumn[4] = {21, 28, 35, 42};
 
@@ -38,6 +40,23 @@ void SeekRecordAtItsTime(DataSet& view, uint16_t record) {
   if (!view.LogOnRequest) return;
   view.CursorTime = view.StartTime;
   view.CursorTime.AddSeconds(view.SecondsFromStart(view.RecordNumber()));
+}
+
+// The number typed at the jump. EnterNumber holds its value within 16
+// signed bits, short of the records above 32767 a data set may hold, so the
+// field is read here: the leading digits after an optional sign, held below
+// a million (beyond every record); NoNumber after Esc.
+int32_t EnterRecordNumber(Shell& app, Window& entry) {
+  entry.SetCursor(1, 1);
+  if (entry.Rows() > 1) entry.ClearToEnd();
+  char text[JumpDigits + 1] = {};
+  if (EditLine(app, "Jump to reading...", JumpDigits, text, 1, entry) == 0) return NoNumber;
+  const char* p = text;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  int32_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) value = std::min(value * 10 + (*p - '0'), 999999);
+  return negative ? -value : value;
 }
 
 class Browser {
@@ -197,11 +216,11 @@ void JumpToReading(DataSet& view) {
   Shell& app = view.App();
   Window entry(app.Screen, 19, 41, 3, 27, MakeColours(1, 0, 7, 15));
   entry.Open();
-  int16_t n = EnterNumber(app, "Jump to reading...", NoNumber, 5, entry);
+  int32_t n = EnterRecordNumber(app, entry);
   if (n < 1) {
     app.Beep();
     view.Rewind();
-  } else if (static_cast<uint16_t>(n) > view.RecordCount) {
+  } else if (n > view.RecordCount) {
     app.Beep();
     view.SeekLast();
   } else if (n - LastRow >= 1) {

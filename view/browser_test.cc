@@ -175,6 +175,61 @@ TEST_F(Browser, JumpPutsTheRecordOnTheBottomLineAndBeepsOutOfRange) {
   }
 }
 
+// Record numbers above 32767 in a store large enough for 40000 records.
+TEST_F(Browser, JumpReachesEveryRecordOfALargeDataSet) {
+  data.ReserveStore(128 * 1024);
+  Fill(
+      {{5}}, 40000, [](int r, int) { return r % 20000; }, [](int) { return 0; });
+  ASSERT_EQ(data.RecordCount, 40000);
+  struct Case {
+    const char* Typed;
+    Shown Expected;
+    int Beeps;
+  };
+  const std::vector<Case> cases = {
+      {"35000", {34977, 24, 23, 35000}, 0}, {"32768", {32745, 24, 23, 32768}, 0},
+      {"40000", {39977, 24, 23, 40000}, 0}, {"40001", {40000, 1, 0, 40000}, 1},
+      {"65535", {40000, 1, 0, 40000}, 1},   {"99999", {40000, 1, 0, 40000}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
+    keys.Pictures.clear();
+    beeps.Beeps = 0;
+    Picture p = Browse(Jump(c.Typed));
+    EXPECT_EQ(Describe(p), c.Expected);
+    EXPECT_EQ(p.Beeps, c.Beeps);
+  }
+  Picture p = Browse(Jump("35000"));
+  EXPECT_EQ(BodyText(p, 23), "35000 28Jun 19:19:00  15000                      ");
+}
+
+// Gaps of 0 after records 3 and 6 (in minutes): every record is shown and
+// reached, the last one too, though it shares its time with the one before.
+TEST_F(Browser, OnRequestRecordsAfterGapsOfZeroAreAllShown) {
+  const int gaps[8] = {0, 0, 5, 7, 0, 1440, 3, 0};
+  Fill(
+      {{1}, 0, true, true}, 7, [](int r, int) { return r == 7 ? 216 : 200 + r; },
+      [&gaps](int r) { return gaps[r]; });
+  ASSERT_EQ(data.RecordCount, 7);
+  for (const std::vector<uint16_t>& script :
+       {std::vector<uint16_t>{}, Jump("7"), std::vector<uint16_t>{Keys::End},
+        std::vector<uint16_t>{Keys::Up, Keys::Down, Keys::Down}}) {
+    SCOPED_TRACE(::testing::PrintToString(script));
+    keys.Pictures.clear();
+    beeps.Beeps = 0;
+    Picture p = Browse(script);
+    EXPECT_EQ(Describe(p), (Shown{1, 7, 6, 7}));
+    EXPECT_EQ(p.Beeps, 0);
+    EXPECT_EQ(BodyText(p, 5).substr(0, 27), "    6 05Jun 12:15:00   20.6");
+    EXPECT_EQ(BodyText(p, 6).substr(0, 27), "    7 05Jun 12:15:00   21.6");
+  }
+  keys.Pictures.clear();
+  Picture beyond = Browse(Jump("8"));
+  EXPECT_EQ(Describe(beyond), (Shown{7, 1, 0, 7}));
+  EXPECT_EQ(beyond.Beeps, 1);
+  EXPECT_EQ(BodyText(beyond, 0).substr(0, 27), "    7 05Jun 12:15:00   21.6");
+}
+
 TEST_F(Browser, JumpEntryWindowAndEsc) {
   Fill({{5}}, 100);
   keys.Push({Keys::End, 'J', '4'});

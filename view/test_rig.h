@@ -64,6 +64,7 @@ struct Logging {
   std::vector<uint8_t> Types;  // channel 1 upwards; the rest not logged
   int32_t Interval = 60;
   bool OnRequest = false;  // gaps in seconds
+  bool GapsInMinutes = false;
 };
 
 class ViewRig : public ::testing::Test {
@@ -79,7 +80,7 @@ class ViewRig : public ::testing::Test {
   }
 
   // Record r (from 1) holds Word(r, c) for each logged channel c (from 0);
-  // on request, Gap(r) seconds pass before record r (from 2). Starts on
+  // on request, Gap(r) seconds (or minutes) pass before record r (from 2). Starts on
   // 4 June 1991 at 12:00:00 and computes the statistics, as the main loop
   // does after a fill.
   template <typename WordOf, typename GapOf>
@@ -93,7 +94,7 @@ class ViewRig : public ::testing::Test {
       std::memcpy(data.ChannelUnit[c], DefaultUnit(data.ChannelType[c]), 3);
     }
     data.LogOnRequest = how.OnRequest;
-    data.IntervalInSeconds = how.OnRequest;
+    data.IntervalInSeconds = how.OnRequest && !how.GapsInMinutes;
     data.Rewind();
     for (int r = 1; r <= records; ++r) {
       if (how.OnRequest && r > 1) data.AppendReading(static_cast<uint16_t>(Gap(r)));
