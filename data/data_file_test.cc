@@ -213,14 +213,12 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   EXPECT_EQ(screen.Cells(), before);
 }
 
-// Run by CTest with a file size limit of a few KiB (and SIGXFSZ ignored),
-// so that writing the file fails part way, as on a full disk.
+// The disk fills up part way through the file.
 TEST_F(DataFileTest, AFailedWriteKeepsTheOldFileAndTheDataSetUnsaved) {
-  if (!std::getenv("VX_FILE_SIZE_LIMITED"))
-    GTEST_SKIP() << "needs the file size limit of its CTest entry";
   drive.Write("TEST.LBN", Bytes(100, 0x55));
   Fill(data, {{1}}, std::vector<uint16_t>(10000, 0x0101));
   TextScreen::Grid before = screen.Cells();
+  disk.FailWrite(2);
   SaveDataFile(data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error"});
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
