@@ -239,6 +239,23 @@ TEST_F(DataFileTest, ADeviceErrorIsNeverASuccessfulSave) {
   EXPECT_EQ(data.Unsaved, 1);
 }
 
+// A device error while reading, in the header or in the readings: the
+// handler is asked, the load fails and the data set stays as it was.
+TEST_F(DataFileTest, AReadFaultIsAFailedLoad) {
+  DeviceErrorGuard guard(shell, GeneralErrorHandler);
+  Fill(data, {{1}}, std::vector<uint16_t>(10000, 0x0101));
+  Save();
+  Fill(data, {{2}}, {7});
+  std::string before = Snapshot(data);
+  for (auto [n, message] : {std::pair{1, "File error 1"}, {2, "File error 2"}}) {
+    keys.Clear();
+    disk.FailRead(n);
+    LoadDataFile(data);
+    EXPECT_EQ(keys.Messages, (std::vector<std::string>{"General error", message})) << n;
+    EXPECT_EQ(Snapshot(data), before) << n;
+  }
+}
+
 TEST_F(DataFileTest, ASaveReplacesTheOldFileOnlyWhenComplete) {
   drive.Write("TEST.LBN", Bytes(100, 0x55));
   Fill(data, {{1}}, {1});
