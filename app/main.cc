@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
-  Disk disk(error ? std::string(".") : start.string());
+  HostDisk disk(error ? std::string(".") : start.string());
   TermiosUart serial;
   PrinterDevice printer;
 

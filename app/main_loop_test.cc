@@ -69,7 +69,7 @@ struct MainLoopTest : ::testing::Test {
   TextScreen screen;
   CheckingKeyboard keys;
   FixedClock clock;
-  Disk disk{root.Path()};
+  HostDisk disk{root.Path()};
   std::optional<Program> program;
 
   std::vector<std::string> Calls;
@@ -381,7 +381,7 @@ TEST(Program, MakingBlanksTheScreenAndTheEndPutsItBack) {
   ScriptedKeyboard keys;
   FixedClock clock;
   TempDir root;
-  Disk disk(root.Path());
+  HostDisk disk(root.Path());
   {
     Program program(PlatformServices{screen, keys, clock, disk});
     EXPECT_TRUE(ScreenRowsBlank(screen, 0, 24));

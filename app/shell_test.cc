@@ -32,7 +32,7 @@ struct ShellFixture : ::testing::Test {
   CheckingKeyboard keys;
   FixedClock clock;
   TempDir root;
-  Disk disk{root.Path()};
+  HostDisk disk{root.Path()};
   Shell shell{screen, keys, clock, disk};
 };
 

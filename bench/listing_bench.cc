@@ -31,7 +31,7 @@ void ListRealDirectory(benchmark::State& state) {
   std::vector<std::string> names = Names(static_cast<int>(state.range(0)));
   std::shuffle(names.begin(), names.end(), std::mt19937(1));
   for (const std::string& name : names) dir.Write(name, "");
-  Disk disk(dir.Path());
+  HostDisk disk(dir.Path());
   for (auto _ : state) {
     DirectoryListing listing(disk, "C:\\*.LBN", 0);
     benchmark::DoNotOptimize(listing.Count());

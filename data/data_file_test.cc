@@ -213,14 +213,12 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   EXPECT_EQ(screen.Cells(), before);
 }
 
-// Run by CTest with a file size limit of a few KiB (and SIGXFSZ ignored),
-// so that writing the file fails part way, as on a full disk.
+// The disk fills up part way through the file.
 TEST_F(DataFileTest, AFailedWriteKeepsTheOldFileAndTheDataSetUnsaved) {
-  if (!std::getenv("VX_FILE_SIZE_LIMITED"))
-    GTEST_SKIP() << "needs the file size limit of its CTest entry";
   drive.Write("TEST.LBN", Bytes(100, 0x55));
   Fill(data, {{1}}, std::vector<uint16_t>(10000, 0x0101));
   TextScreen::Grid before = screen.Cells();
+  disk.FailWrite(2);
   SaveDataFile(data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error"});
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
@@ -239,6 +237,23 @@ TEST_F(DataFileTest, ADeviceErrorIsNeverASuccessfulSave) {
   SaveDataFile(data);
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"General error", "Cannot create file"}));
   EXPECT_EQ(data.Unsaved, 1);
+}
+
+// A device error while reading, in the header or in the readings: the
+// handler is asked, the load fails and the data set stays as it was.
+TEST_F(DataFileTest, AReadFaultIsAFailedLoad) {
+  DeviceErrorGuard guard(shell, GeneralErrorHandler);
+  Fill(data, {{1}}, std::vector<uint16_t>(10000, 0x0101));
+  Save();
+  Fill(data, {{2}}, {7});
+  std::string before = Snapshot(data);
+  for (auto [n, message] : {std::pair{1, "File error 1"}, {2, "File error 2"}}) {
+    keys.Clear();
+    disk.FailRead(n);
+    LoadDataFile(data);
+    EXPECT_EQ(keys.Messages, (std::vector<std::string>{"General error", message})) << n;
+    EXPECT_EQ(Snapshot(data), before) << n;
+  }
 }
 
 TEST_F(DataFileTest, ASaveReplacesTheOldFileOnlyWhenComplete) {

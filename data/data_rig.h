@@ -87,7 +87,7 @@ struct DataRig {
   TextScreen screen;
   EnterKeys keys;
   FixedClock clock;
-  Disk disk;
+  HostDisk disk;
   Shell shell;
   DateSettings dates;
   DataSet data;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/data_rig.h"
+#include "platform/fault_disk.h"
 
 namespace vx::testing {
 
@@ -62,7 +63,8 @@ class DataFixture : public ::testing::Test {
  protected:
   DataFixture()
       : keys(screen),
-        disk(drive.Root.string()),
+        host(drive.Root.string()),
+        disk(host),
         shell(screen, keys, clock, disk),
         data(shell, dates) {
     data.ReserveStore(65536);
@@ -99,7 +101,8 @@ class DataFixture : public ::testing::Test {
   TextScreen screen;
   MessageKeyboard keys;
   FixedClock clock;
-  Disk disk;
+  HostDisk host;
+  FaultDisk disk;  // the host disk, with faults a test arms
   Shell shell;
   DateSettings dates;
   DataSet data;

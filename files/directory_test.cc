@@ -288,20 +288,13 @@ TEST(DirectoryScreen, PathThatIsNoDirectoryListsNothing) {
 TEST(DirectoryScreen, UnreadableDirectoryShowsDiskErrorAndLeaves) {
   ScreensRig rig;
   rig.AddFile("locked/in.lbn");
-  const auto locked = rig.Root / "locked";
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  std::error_code ec;
-  std::filesystem::directory_iterator probe(locked, ec);
-  if (!ec) {
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "permissions do not keep this user (root) out of a directory";
-  }
+  rig.Files.MakeUnreadable("C:\\LOCKED");
   ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\LOCKED", nullptr, nullptr, true), 0);
   rig.Press({'x'});
   EXPECT_EQ(ShowDirectory(rig.Data, 0), DirectoryResult::Left);
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_EQ(rig.App.HandlerDepth(), 0u);
   EXPECT_TRUE(rig.Exists("locked/in.lbn"));
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,58 +241,35 @@ TEST(AskFileName, OpenModeOnADriveNotReadyGivesUp) {
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
 }
 
-// A small file system of its own in C:\FULL, filled up, with the old file
-// on it.
-class FullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::filesystem::create_directory(rig_.Root / "FULL");
-    mount_ = (rig_.Root / "FULL").string();
-    std::string command = "mount -t tmpfs -o size=64k vx-screens '" + mount_ + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
-      mount_.clear();
-      GTEST_SKIP() << "no small file system to fill: mounting a tmpfs needs root";
-    }
-  }
-  void TearDown() override {
-    if (!mount_.empty()) {
-      EXPECT_EQ(std::system(("umount '" + mount_ + "'").c_str()), 0);
-    }
-  }
-  PromptRig rig_;
-  std::string mount_;
-};
-
-TEST_F(FullDisk, SaveOverAnOldFileThatFailsKeepsTheOldFile) {
+// The disk fills up while the new file is written over the old one.
+TEST(FullDisk, SaveOverAnOldFileThatFailsKeepsTheOldFile) {
+  PromptRig rig;
   const std::string old(4000, 'o');
-  rig_.AddFile("FULL/LOG1.LBN", old);
-  ASSERT_EQ(rig_.Data.DataFileName.SetParts('C', "\\FULL", nullptr, nullptr, true), 0);
-  {
-    std::ofstream filler(rig_.Root / "FULL" / "FILLER", std::ios::binary);
-    const std::string block(4096, 'f');
-    for (int i = 0; i < 64 && filler; ++i) filler << block;
-  }
-  DataSet& data = rig_.Data;
+  rig.AddFile("FULL/LOG1.LBN", old);
+  ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\FULL", nullptr, nullptr, true), 0);
+  DataSet& data = rig.Data;
   data.ReserveStore(65536);
   data.ChannelCount = 1;
   data.ChannelType[0] = 1;
-  for (int i = 0; i < 3000; ++i) data.AppendReading(static_cast<uint16_t>(i));
+  for (int i = 0; i < 30000; ++i) data.AppendReading(static_cast<uint16_t>(i));
   data.AppendReading(EndMarker);
   data.CompleteFill(data.StartTime, 60);
   data.Unsaved = 1;
   ASSERT_GT(data.RecordCount, 0);
 
-  rig_.Name("log1");
-  rig_.Press({'d'});
-  ASSERT_TRUE(rig_.Save());
-  rig_.Press({'x'});
+  rig.Name("log1");
+  rig.Press({'d'});
+  ASSERT_TRUE(rig.Save());
+  rig.Press({'x'});
+  rig.Files.FailWrite(2);
   try {
     SaveDataFile(data);
   } catch (const AbortToMainLoopSignal&) {
   }
-  EXPECT_TRUE(rig_.Last().Shows("File error") || rig_.Last().Shows("Cannot create file"));
-  EXPECT_EQ(rig_.Data.Unsaved, 1);
-  EXPECT_EQ(testing::ReadAll(rig_.Root / "FULL" / "LOG1.LBN"), old);
+  EXPECT_TRUE(rig.Last().Shows("File error"));
+  EXPECT_EQ(rig.Data.Unsaved, 1);
+  EXPECT_EQ(testing::ReadAll(rig.Root / "FULL" / "LOG1.LBN"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Root / "FULL"), {}), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/date_time.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "platform/fault_disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/temp_dir.h"
@@ -74,7 +75,8 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 struct ScreensRig {
   TempDir Drive;
   std::filesystem::path Root{Drive.Path()};
-  Disk Files{Drive.Path()};
+  HostDisk Host{Drive.Path()};
+  FaultDisk Files{Host};  // the host disk, with faults a test arms
   TextScreen Screen;
   PictureKeyboard Script{Screen};
   FixedClock Time;

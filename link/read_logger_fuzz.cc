@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   TextScreen screen;
   FuzzKeyboard keys;
   FixedClock clock;
-  Disk disk("/nonexistent-vantrex-fuzz");
+  HostDisk disk("/nonexistent-vantrex-fuzz");
   Shell shell(screen, keys, clock, disk);
   DateSettings dates;
   DataSet data(shell, dates);

@@ -120,7 +120,7 @@ class LinkTest : public ::testing::Test {
   LinkKeyboard keys{screen};
   FixedClock clock;
   TempDir drive;
-  Disk disk{drive.Path()};
+  HostDisk disk{drive.Path()};
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
   DataSet data{shell, dates};

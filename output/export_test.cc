@@ -3,8 +3,6 @@
 // that fails part-way, which must leave an existing file as it was and no
 // temporary file behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -16,27 +14,6 @@
 
 namespace vx::testing {
 namespace {
-
-// Files on this process may not grow beyond a limit while it lives; a write
-// beyond it fails with EFBIG, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldSignal_;
-};
 
 class ExportTest : public OutputFixture {
  protected:
@@ -88,7 +65,7 @@ TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
 }
 
 TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  // Long enough to pass the limit while the records are written.
+  // Long enough for several writes.
   FillRepeated({{1, 2, 3, 4}, {1991, 6, 4, 0, 0, 0}, 60}, 2000, {215, 216, 217, 218});
   Put("FIELD.TXT", "old report");
   Put("FIELD.WKS", "old sheet");
@@ -101,10 +78,8 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     SCOPED_TRACE(c.File);
     // The prompt, "Delete Old", then the message.
     keys.Push({Keys::Enter, Keys::Enter, Keys::Enter});
-    {
-      FileSizeLimit limit(20000);
-      EXPECT_THROW(c.Export(), AbortToMainLoopSignal);
-    }
+    disk.FailWrite(3);  // the disk fills up while the records are written
+    EXPECT_THROW(c.Export(), AbortToMainLoopSignal);
     // The text export has one message; the worksheet's names the writer.
     EXPECT_EQ(MessageShown().rfind("Disk error", 0), 0u) << MessageShown();
     EXPECT_EQ(keys.Remaining(), 0u);

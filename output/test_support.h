@@ -28,6 +28,7 @@
 #include "output/stream.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "platform/fault_disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -211,7 +212,8 @@ class OutputFixture : public ::testing::Test {
   TextScreen screen;
   TestKeyboard keys{screen};
   FixedClock clock{{1991, 6, 4, 9, 5, 0}};
-  Disk disk{drive.Path.string()};
+  HostDisk host{drive.Path.string()};
+  FaultDisk disk{host};  // the host disk, with faults a test arms
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
   DataSet data{shell, dates};

@@ -54,7 +54,8 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-constexpr int AreaSystem = 0, AreaDirectory = 2, AreaData = 3;
+constexpr int AreaSystem = DiskArea::System, AreaDirectory = DiskArea::Directory,
+              AreaData = DiskArea::Data;
 // Fail and ignore are the answers the program's handlers give.
 constexpr uint16_t AllowedActions = 0x28;
 // Characters that no DOS name holds; host names with them are not listed.
@@ -207,7 +208,7 @@ struct FindState {
   size_t Next = 0;
 };
 
-struct Disk::Location {
+struct HostDisk::Location {
   enum Kind { Missing, File, Directory, Other, Forbidden };
   std::vector<std::string> Parent;  // real components of the directory holding the entry
   std::string Leaf;  // its host name (as spelled when missing, the pattern for a search)
@@ -219,7 +220,7 @@ struct Disk::Location {
 
 class HostReadFile : public DiskFile {
  public:
-  HostReadFile(const Disk& disk, int fd) : disk_(disk), fd_(fd) {}
+  HostReadFile(const HostDisk& disk, int fd) : disk_(disk), fd_(fd) {}
   long Read(void* buffer, size_t size) override {
     if (fd_.Get() < 0) return -1;
     size_t done = 0;
@@ -243,13 +244,14 @@ class HostReadFile : public DiskFile {
   }
 
  private:
-  const Disk& disk_;
+  const HostDisk& disk_;
   UniqueFd fd_;
 };
 
 class HostWriteFile : public DiskFile {
  public:
-  HostWriteFile(const Disk& disk, int directory, int fd, std::string temporary, std::string target)
+  HostWriteFile(const HostDisk& disk, int directory, int fd, std::string temporary,
+                std::string target)
       : disk_(disk),
         directory_(directory),
         fd_(fd),
@@ -305,7 +307,7 @@ class HostWriteFile : public DiskFile {
     temporary_.clear();
   }
 
-  const Disk& disk_;
+  const HostDisk& disk_;
   UniqueFd directory_;
   UniqueFd fd_;
   std::string temporary_;
@@ -314,7 +316,7 @@ class HostWriteFile : public DiskFile {
   bool committed_ = false;
 };
 
-Disk::Disk(std::string hostRoot) : root_(std::move(hostRoot)) {
+HostDisk::HostDisk(std::string hostRoot) : root_(std::move(hostRoot)) {
   if (char* real = realpath(root_.c_str(), nullptr)) {
     root_ = real;
     std::free(real);
@@ -322,22 +324,25 @@ Disk::Disk(std::string hostRoot) : root_(std::move(hostRoot)) {
   rootFd_ = open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-Disk::~Disk() {
+HostDisk::~HostDisk() {
   if (rootFd_ >= 0) close(rootFd_);
 }
 
-std::string Disk::CurrentDirectory() const {
+std::string HostDisk::CurrentDirectory() const {
   return "C:\\";
 }
 
-void Disk::Report(char drive, bool write, int area, uint16_t code) const {
-  if (sink_ == nullptr) return;
+uint16_t DiskErrorInfo(char drive, bool write, int area) {
   uint16_t kind = static_cast<uint16_t>(AllowedActions | area << 1 | (write ? 1 : 0));
-  sink_->CriticalError(static_cast<uint16_t>(drive),
-                       static_cast<uint16_t>(kind << 8 | (drive - 'A')), code);
+  return static_cast<uint16_t>(kind << 8 | (drive - 'A'));
 }
 
-int Disk::HostError(int error, bool write, int area, int notFound) const {
+void HostDisk::Report(char drive, bool write, int area, uint16_t code) const {
+  if (sink_ == nullptr) return;
+  sink_->CriticalError(static_cast<uint16_t>(drive), DiskErrorInfo(drive, write, area), code);
+}
+
+int HostDisk::HostError(int error, bool write, int area, int notFound) const {
   if (error == EIO) {
     Report('C', write, area, write ? CriticalCode::WriteFault : CriticalCode::ReadFault);
     return write ? DosError::WriteFault : DosError::ReadFault;
@@ -346,7 +351,7 @@ int Disk::HostError(int error, bool write, int area, int notFound) const {
 }
 
 // Walks from the root without following anything; 0 or an errno.
-int Disk::OpenDirectory(const std::vector<std::string>& parts, int* fd) const {
+int HostDisk::OpenDirectory(const std::vector<std::string>& parts, int* fd) const {
   if (rootFd_ < 0) return ENOENT;
   UniqueFd at(openat(rootFd_, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (at.Get() < 0) return errno;
@@ -361,7 +366,7 @@ int Disk::OpenDirectory(const std::vector<std::string>& parts, int* fd) const {
 
 // The host name in the directory that matches name case-insensitively: the
 // exact spelling if it exists, else the first in byte order. 0 or an errno.
-int Disk::FindEntry(int directory, const std::string& name, std::string* hostName) const {
+int HostDisk::FindEntry(int directory, const std::string& name, std::string* hostName) const {
   struct stat st;
   if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *hostName = name;
@@ -390,7 +395,7 @@ int Disk::FindEntry(int directory, const std::string& name, std::string* hostNam
 
 // Whether a host path, all its links resolved, lies inside the root; if so,
 // its components below the root.
-bool Disk::Inside(const std::string& hostPath, std::vector<std::string>* parts) const {
+bool HostDisk::Inside(const std::string& hostPath, std::vector<std::string>* parts) const {
   char* real = realpath(hostPath.c_str(), nullptr);
   if (real == nullptr) return false;
   std::string path = real;
@@ -416,7 +421,7 @@ bool Disk::Inside(const std::string& hostPath, std::vector<std::string>* parts) 
   return true;
 }
 
-int Disk::Locate(const std::string& dosPath, bool forPattern, Location* at, bool report) const {
+int HostDisk::Locate(const std::string& dosPath, bool forPattern, Location* at, bool report) const {
   size_t start = 0;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     char drive = Upper(dosPath[0]);
@@ -527,7 +532,7 @@ int Disk::Locate(const std::string& dosPath, bool forPattern, Location* at, bool
   return 0;
 }
 
-std::unique_ptr<DiskFile> Disk::Open(const std::string& dosPath, int* error) {
+std::unique_ptr<DiskFile> HostDisk::Open(const std::string& dosPath, int* error) {
   int ignored;
   int& e = error ? *error : ignored;
   Location at;
@@ -555,7 +560,7 @@ std::unique_ptr<DiskFile> Disk::Open(const std::string& dosPath, int* error) {
   return std::make_unique<HostReadFile>(*this, file.Release());
 }
 
-std::unique_ptr<DiskFile> Disk::Create(const std::string& dosPath, int* error) {
+std::unique_ptr<DiskFile> HostDisk::Create(const std::string& dosPath, int* error) {
   int ignored;
   int& e = error ? *error : ignored;
   Location at;
@@ -599,7 +604,7 @@ std::unique_ptr<DiskFile> Disk::Create(const std::string& dosPath, int* error) {
   return std::make_unique<HostWriteFile>(*this, dir.Release(), file.Release(), temporary, at.Leaf);
 }
 
-int Disk::GetAttributes(const std::string& dosPath, uint8_t* attribute) {
+int HostDisk::GetAttributes(const std::string& dosPath, uint8_t* attribute) {
   Location at;
   if (int e = Locate(dosPath, false, &at, true)) return e;
   uint8_t a = at.ReadOnly ? DosAttribute::ReadOnly : 0;
@@ -622,7 +627,7 @@ int Disk::GetAttributes(const std::string& dosPath, uint8_t* attribute) {
   return 0;
 }
 
-int Disk::Delete(const std::string& dosPath) {
+int HostDisk::Delete(const std::string& dosPath) {
   Location at;
   if (int e = Locate(dosPath, false, &at, true)) return e;
   if (at.Type == Location::Missing) return DosError::FileNotFound;
@@ -637,7 +642,7 @@ int Disk::Delete(const std::string& dosPath) {
   return 0;
 }
 
-int Disk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) {
+int HostDisk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) {
   find_.reset();
   Location at;
   if (int e = Locate(pattern, true, &at, true)) return e;
@@ -713,7 +718,7 @@ int Disk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindResul
   return FindNext(result);
 }
 
-int Disk::FindNext(FindResult* result) {
+int HostDisk::FindNext(FindResult* result) {
   if (!find_ || find_->Next >= find_->Found.size()) {
     find_.reset();
     return DosError::NoMoreFiles;
@@ -722,7 +727,7 @@ int Disk::FindNext(FindResult* result) {
   return 0;
 }
 
-std::string Disk::HostPath(const std::string& dosPath) const {
+std::string HostDisk::HostPath(const std::string& dosPath) const {
   Location at;
   if (Locate(dosPath, false, &at, false) != 0 || at.Type == Location::Forbidden) return "";
   return Join(root_, at.Parent, at.Leaf);

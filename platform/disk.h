@@ -1,6 +1,22 @@
-// The DOS disk as the program sees it, on a Linux file system.
+// The DOS disk as the program sees it: the Disk interface, and HostDisk,
+// which puts it on a Linux file system.
 //
-// Drive C: is a host directory (the start directory of the program, or a
+// A Disk takes DOS paths (with a drive letter, or relative to the current
+// directory "C:\") and answers with the DOS error codes below. Open gives a
+// regular file to read. Create gives a file to write whose bytes replace the
+// target only at DiskFile::Commit, so a failed or abandoned write never
+// destroys an existing file and leaves nothing beside it. GetAttributes and
+// Delete act on one entry; a read-only file cannot be replaced or deleted.
+// FindFirst and FindNext list a directory in name order. A drive that is not
+// ready answers NotReady. Critical errors (drive not ready, device I/O
+// error, a directory that cannot be read while searching it) are reported
+// to the CriticalErrorSink, as DOS called the critical-error handler;
+// whatever it answers, the failing call still returns its failure to its
+// caller. The sink may throw (the program's abort and end signals); every
+// call is safe against that. Preconditions: one thread uses a Disk and its
+// files; a file does not outlive its Disk; FindNext follows a FindFirst.
+//
+// HostDisk: drive C: is a host directory (the start directory of the program, or a
 // temporary directory in tests); "C:\" is that directory and its current
 // directory is always its root. ".." never climbs above it (a path that
 // tries gives "path not found"), and a symbolic link is followed only when
@@ -15,12 +31,6 @@
 // existing file whose name differs only in case is replaced under its own
 // host name. Files without write permission are read-only: they cannot be
 // replaced or deleted.
-//
-// Critical errors (drive not ready, device I/O error, a directory that
-// cannot be read while searching it) are reported to the CriticalErrorSink,
-// as DOS called the critical-error handler; whatever it answers, the failing
-// call still returns its failure to its caller. The sink may throw (the
-// program's abort and end signals); every call is safe against that.
 #pragma once
 
 #include <cstddef>
@@ -78,37 +88,61 @@ class DiskFile {
   virtual bool Commit() = 0;
 };
 
-struct FindState;
-class HostWriteFile;
-class HostReadFile;
+// Where a disk's critical error happened (the area bits of the error-kind
+// byte), and the error information word DOS passes with it: the kind byte,
+// with the actions the program's handlers allow, times 256 plus the drive
+// number.
+namespace DiskArea {
+constexpr int System = 0, Directory = 2, Data = 3;
+}  // namespace DiskArea
+uint16_t DiskErrorInfo(char drive, bool write, int area);
 
 class Disk {
  public:
-  explicit Disk(std::string hostRoot);
-  ~Disk();
-  Disk(const Disk&) = delete;
-  Disk& operator=(const Disk&) = delete;
-  void SetCriticalErrorSink(CriticalErrorSink* sink) { sink_ = sink; }
+  virtual ~Disk() = default;
+  virtual void SetCriticalErrorSink(CriticalErrorSink* sink) = 0;
 
   // "C:\" and the directory below it, as DOS returns it ("C:\" at the root).
-  std::string CurrentDirectory() const;
+  virtual std::string CurrentDirectory() const = 0;
 
   // Opens an existing regular file for reading.
-  std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr);
+  virtual std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr) = 0;
   // Starts writing a file; nothing on the disk changes before Commit.
-  std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr);
+  virtual std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr) = 0;
   // 0 and the DOS attribute byte when the file or directory exists.
-  int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr);
-  int Delete(const std::string& dosPath);
+  virtual int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr) = 0;
+  virtual int Delete(const std::string& dosPath) = 0;
 
   // Lists the regular, non-hidden files of the pattern's directory whose
   // names fit 8.3 and match the pattern, as DOS matches it: "*" fills the
   // rest of the name or the extension with "?", so "*.*" is every file and
   // "*" only the files without an extension. The attribute Directory in the
   // mask adds the subdirectories. The names come in byte order. Returns 0,
-  // NoMoreFiles when nothing (more) matches, or another DosError.
-  int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result);
-  int FindNext(FindResult* result);
+  // NoMoreFiles when nothing (more) matches, or another DosError. FindNext
+  // continues the last FindFirst.
+  virtual int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) = 0;
+  virtual int FindNext(FindResult* result) = 0;
+};
+
+struct FindState;
+class HostWriteFile;
+class HostReadFile;
+
+class HostDisk : public Disk {
+ public:
+  explicit HostDisk(std::string hostRoot);
+  ~HostDisk() override;
+  HostDisk(const HostDisk&) = delete;
+  HostDisk& operator=(const HostDisk&) = delete;
+  void SetCriticalErrorSink(CriticalErrorSink* sink) override { sink_ = sink; }
+
+  std::string CurrentDirectory() const override;
+  std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr) override;
+  std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr) override;
+  int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr) override;
+  int Delete(const std::string& dosPath) override;
+  int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) override;
+  int FindNext(FindResult* result) override;
 
   // The host path a DOS path stands for (where Create would put a file that
   // does not exist yet), or empty when it is on another drive or cannot be

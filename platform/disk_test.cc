@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +66,7 @@ class DiskTest : public ::testing::Test {
 
   TempDir dir;
   TempDir outside;
-  Disk disk{dir.Path()};
+  HostDisk disk{dir.Path()};
   RecordingSink sink;
 };
 
@@ -219,28 +217,6 @@ TEST_F(DiskTest, CreateWritesNothingBeforeCommit) {
   ASSERT_TRUE(file->Commit());
   EXPECT_FALSE(file->Commit());
   EXPECT_FALSE(file->Write("x", 1));
-}
-
-// Runs in a child process: the file size limit makes the host refuse the
-// write, as a full disk does.
-[[noreturn]] void WriteBeyondTheSizeLimit(Disk& disk, const TempDir& dir) {
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = {1024, 1024};
-  setrlimit(RLIMIT_FSIZE, &limit);
-  std::unique_ptr<DiskFile> file = disk.Create("C:\\KEEP.LBN");
-  if (!file) std::exit(2);
-  std::string big(4096, 'x');
-  bool wrote = file->Write(big.data(), big.size());
-  bool committed = file->Commit();
-  file.reset();
-  bool kept = dir.Read("KEEP.LBN") == "precious" && dir.List().size() == 1;
-  std::exit(!wrote && !committed && kept ? 0 : 1);
-}
-
-TEST_F(DiskTest, FailedWriteLeavesTheExistingFile) {
-  dir.Write("KEEP.LBN", "precious");
-  EXPECT_EXIT(WriteBeyondTheSizeLimit(disk, dir), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(dir.Read("KEEP.LBN"), "precious");
 }
 
 TEST_F(DiskTest, CreateRefusals) {

@@ -129,7 +129,6 @@ TEST_F(PrinterTest, DeviceThatCannotBeOpenedRaisesThePrinterErrorOncePerJob) {
 }
 
 TEST_F(PrinterTest, DeviceWriteFailureIsAWriteFault) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   PrinterDevice printer("/dev/full", {});
   printer.SetCriticalErrorSink(&sink);
   EXPECT_FALSE(printer.Write("a\n", 2));

@@ -156,7 +156,7 @@ int RunReceive(const std::vector<std::string>& words) {
   SilenceKeyboard keys(uart, timeout);
   ToolClock clock;
   TextScreen screen;
-  Disk disk(scratch->Path());
+  HostDisk disk(scratch->Path());
   Shell shell(screen, keys, clock, disk);
   std::vector<std::string> messages;
   shell.MessageSink = [&messages](const char* text) { messages.emplace_back(text); };

@@ -90,7 +90,7 @@ class OverPtyTest : public ::testing::Test {
   TextScreen screen;
   PeerKeyboard keys{screen};
   FixedClock clock;
-  Disk disk{drive.Path()};
+  HostDisk disk{drive.Path()};
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
   DataSet data{shell, dates};

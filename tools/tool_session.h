@@ -62,7 +62,7 @@ class ToolSession {
  private:
   TextScreen screen_;
   EnterKeyboard keys_;
-  Disk disk_;
+  HostDisk disk_;
   Shell shell_;
   DateSettings dates_;
   DataSet data_;

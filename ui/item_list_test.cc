@@ -223,7 +223,7 @@ TEST(DirectoryListing, StartsOnTheFirstEntryWithItsFields) {
 
 TEST(DirectoryListing, ListsARealDirectory) {
   TempDir dir;
-  Disk disk(dir.Path());
+  HostDisk disk(dir.Path());
   DirectoryListing empty(disk, "C:\\*.lbn", 0);
   EXPECT_TRUE(Names(empty).empty());
   EXPECT_EQ(empty.Found(), 0);

@@ -119,7 +119,7 @@ class ViewRig : public ::testing::Test {
   TextScreen screen;
   PictureKeyboard keys;
   FixedClock clock;
-  Disk disk;
+  HostDisk disk;
   Shell shell;
   DateSettings dates;
   DataSet data;
