@@ -2,6 +2,7 @@
 #include "documents/facts.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell.h"
 #include "data/data_set.h"
@@ -58,6 +59,11 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
   f.MaximumText = Trim(FormatValue(data, f.Maximum, c));
   f.MinimumText = Trim(FormatValue(data, f.Minimum, c));
   f.AverageText = Trim(FormatValue(data, f.Average, c));
+  // The mean is kept as a float; its shown digits are the figure (20.2, not
+  // 20.200000763).
+  char* end = nullptr;
+  double shown = std::strtod(f.AverageText.c_str(), &end);
+  if (f.HasReadings && !f.AverageText.empty() && !*end) f.Average = shown;
   f.MaximumTime = IsoText(data.MaximumTime[c]);
   f.MinimumTime = IsoText(data.MinimumTime[c]);
   f.MaximumWhen = When(data.MaximumTime[c]);
