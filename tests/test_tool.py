@@ -210,7 +210,7 @@ class InfoAndExport(Work):
         self.write("sub/A.LBN", FIELD)
         cases = [
             (["export", a, "-o", "x"], b"give --format"),
-            (["export", "--format", "xls", a, "-o", "x"], b"--format takes txt, wks or csv"),
+            (["export", "--format", "xls", a, "-o", "x"], b"--format takes txt, wks, csv or xlsx"),
             (["export", "--format", "csv", a], b"give either -o OUT or -d DIR"),
             (["export", "--format", "csv", a, self.path("B.LBN"), "-o", "x"], b"-o takes"),
             (["export", "--format", "csv", a, self.path("sub", "A.LBN"), "-d", self.dir],

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "documents/documents.h"
 #include "output/report.h"
 #include "output/stream.h"
 #include "output/worksheet.h"
@@ -20,17 +21,19 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool export --format txt|wks|csv FILE.lbn -o OUT
-       vantrex-tool export --format txt|wks|csv FILE.lbn... -d DIR
+    R"(usage: vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn -o OUT
+       vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn... -d DIR
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
 from SOURCE_DATE_EPOCH), wks the program's Lotus 1-2-3 worksheet, thinned to
 at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
 row (Record, Time in ISO 8601 local time, one column per logged channel),
-missing and out-of-range readings left empty.
+missing and out-of-range readings left empty; xlsx a workbook with every
+record (a date-time cell and a number cell per channel with the program's
+decimals), the summary on a second sheet and a line chart per channel.
 
-  --format F         txt, wks or csv
+  --format F         txt, wks, csv or xlsx
   -o, --output OUT   the file to write, or "-" for standard output (one
                      data file only)
   -d, --directory DIR
@@ -45,7 +48,7 @@ Exit status: 0 done, 1 a file could not be read or written (the others are
 still exported), 2 a usage error.
 )";
 
-enum class Format { Txt, Wks, Csv };
+enum class Format { Txt, Wks, Csv, Xlsx };
 
 struct Request {
   Format Kind = Format::Txt;
@@ -73,6 +76,12 @@ std::string ExportOne(DataSet& data, Format kind, const CsvOptions& csv, const s
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
+  if (kind == Format::Xlsx) {
+    bool ok = false;
+    if (!session.Run([&] { ok = WriteWorkbook(data, *file, &error); }) || !ok || !file->Commit())
+      return target + ": " + (error.empty() ? "cannot be written" : error);
+    return "";
+  }
   if (kind == Format::Wks) {
     WorksheetStream stream;
     stream.Attach(std::move(file));
@@ -92,8 +101,8 @@ std::string ExportOne(DataSet& data, Format kind, const CsvOptions& csv, const s
 }
 
 const char* Extension(Format kind, bool upper) {
-  static const char* const Lower[] = {"txt", "wks", "csv"};
-  static const char* const Upper[] = {"TXT", "WKS", "CSV"};
+  static const char* const Lower[] = {"txt", "wks", "csv", "xlsx"};
+  static const char* const Upper[] = {"TXT", "WKS", "CSV", "XLSX"};
   return (upper ? Upper : Lower)[static_cast<int>(kind)];
 }
 
@@ -128,8 +137,10 @@ int RunExport(const std::vector<std::string>& words) {
         q.Kind = Format::Wks;
       else if (text == "csv")
         q.Kind = Format::Csv;
+      else if (text == "xlsx")
+        q.Kind = Format::Xlsx;
       else
-        in.Fail("--format takes txt, wks or csv, not '" + text + "'");
+        in.Fail("--format takes txt, wks, csv or xlsx, not '" + text + "'");
     } else if (name == "output") {
       in.Value(&q.Output);
     } else if (name == "directory") {
@@ -143,7 +154,7 @@ int RunExport(const std::vector<std::string>& words) {
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && !q.KindGiven) in.Fail("give --format txt, wks or csv");
+  if (!in.Failed() && !q.KindGiven) in.Fail("give --format txt, wks, csv or xlsx");
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && q.Output.empty() == q.Directory.empty())
     in.Fail("give either -o OUT or -d DIR");

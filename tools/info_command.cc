@@ -6,6 +6,7 @@
 
 #include "data/data_set.h"
 #include "data/values.h"
+#include "documents/documents.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
 #include "tools/command_support.h"
@@ -18,14 +19,16 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool info [-o OUT] FILE.lbn...
+    R"(usage: vantrex-tool info [--json] [-o OUT] FILE.lbn...
 
 Prints what the program's file summary shows of each data file: its name,
 the date and time of the first and last reading, the number of records, the
 logging interval (or log on request), and per logged channel the maximum,
 minimum and average with the unit and the times of the extremes. Files are
-separated by an empty line; text is UTF-8.
+separated by an empty line; text is UTF-8. With --json the same facts go
+out as a JSON array with one object per file (fields in the manual page).
 
+  --json             a JSON array instead of text
   -o, --output OUT   write to OUT instead of standard output ("-")
 
 Exit status: 0 done, 1 a file could not be read (the others are still
@@ -84,10 +87,13 @@ int RunInfo(const std::vector<std::string>& words) {
   std::vector<std::string> args = ExpandShortOptions(words, {{'o', "output"}}, {"output"});
   OptionReader in(args);
   std::string name, output = "-";
+  bool json = false;
   while (in.Next(&name)) {
     if (name == "help") {
       std::cout << Help;
       return ToolStatus::Done;
+    } else if (name == "json") {
+      json = in.Flag();
     } else if (name == "output") {
       in.Value(&output);
     } else {
@@ -107,6 +113,7 @@ int RunInfo(const std::vector<std::string>& words) {
   ToolClock clock;
   int status = ToolStatus::Done;
   bool first = true;
+  std::vector<std::string> objects;
   for (const std::string& path : in.Operands()) {
     LoadedFile loaded = LoadHostDataFile(path, clock);
     if (!loaded.Error.empty()) {
@@ -114,10 +121,15 @@ int RunInfo(const std::vector<std::string>& words) {
       status = ToolStatus::Failed;
       continue;
     }
+    if (json) {
+      objects.push_back(InfoJson(loaded.Session->Data(), path));
+      continue;
+    }
     if (!first) out.WriteText("\n");
     first = false;
     out.WriteText(Summary(loaded.Session->Data(), path).c_str());
   }
+  if (json) out.WriteText(InfoJsonArray(objects).c_str());
   if (!out.Close()) {
     Complain("info", output + ": cannot be written");
     return ToolStatus::Failed;

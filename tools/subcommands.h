@@ -23,11 +23,15 @@ int RunInfo(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunReceive(const std::vector<std::string>& args);
 int RunPorts(const std::vector<std::string>& args);
+int RunPlot(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);
 
 inline constexpr Subcommand Subcommands[] = {
     {"simulate", "play the logger on a serial device or a pseudo-terminal", RunSimulate},
-    {"info", "the file summary of data files, as text", RunInfo},
-    {"export", "data files as txt, wks or csv, one or a batch", RunExport},
+    {"info", "the file summary of data files, as text or JSON", RunInfo},
+    {"export", "data files as txt, wks, csv or xlsx, one or a batch", RunExport},
+    {"plot", "the chart of a data file as SVG or PNG", RunPlot},
+    {"report", "the report of data files as PDF documents", RunReport},
     {"receive", "read one logger file over a serial device into a data file", RunReceive},
     {"ports", "the serial devices and whether you may open them", RunPorts},
 };

@@ -1,0 +1,200 @@
+// Laying out and drawing the chart; see chart.h.
+#include "documents/chart.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace vx {
+namespace {
+
+constexpr double MarginLeft = 64, MarginRight = 18, MarginTop = 46, MarginBottom = 40;
+constexpr double BandGap = 22;
+constexpr const char* Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A DateTime count (local seconds from 1 January 2025) as calendar fields.
+struct Civil {
+  int Year, Month, Day, Hour, Minute, Second;
+};
+
+Civil CivilOf(int64_t count) {
+  using namespace std::chrono;
+  const int64_t origin = sys_days(year{2025} / January / 1).time_since_epoch().count();
+  int64_t days = origin + static_cast<int64_t>(std::floor(count / 86400.0));
+  int64_t rest = count - (days - origin) * 86400;
+  year_month_day ymd{sys_days(std::chrono::days(days))};
+  return {static_cast<int>(ymd.year()),
+          static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())),
+          static_cast<int>(rest / 3600),
+          static_cast<int>(rest / 60 % 60),
+          static_cast<int>(rest % 60)};
+}
+
+std::string DateLabel(const Civil& c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d %s %04d", c.Day, Months[c.Month - 1], c.Year);
+  return text;
+}
+
+std::string ClockLabel(const Civil& c, bool seconds) {
+  char text[32];
+  if (seconds)
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", c.Hour, c.Minute, c.Second);
+  else
+    std::snprintf(text, sizeof text, "%02d:%02d", c.Hour, c.Minute);
+  return text;
+}
+
+std::string Number(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(v) < 1e-12 ? 0.0 : v);
+  return text;
+}
+
+std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, double span) {
+  std::vector<Tick> ticks;
+  int64_t step = TimeStepFor(span, std::max(2, static_cast<int>((right - left) / 110)));
+  int64_t start = f.StartSeconds;
+  // Ticks fall on whole steps of the wall clock (days from midnight).
+  int64_t first = static_cast<int64_t>(std::ceil(start / static_cast<double>(step))) * step;
+  int lastDay = -1;
+  for (int64_t t = first; t <= start + span; t += step) {
+    Civil c = CivilOf(t);
+    Tick k;
+    k.At = left + (right - left) * static_cast<double>(t - start) / span;
+    if (step >= 86400) {
+      k.Label = DateLabel(c);
+    } else {
+      k.Label = ClockLabel(c, step < 60);
+      if (c.Day != lastDay) k.Below = DateLabel(c);
+      lastDay = c.Day;
+    }
+    ticks.push_back(k);
+  }
+  return ticks;
+}
+
+ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double bottom, double left,
+                 double right, double span) {
+  ChartBand b;
+  b.Title = "Channel " + std::to_string(ch.Channel + 1);
+  if (!ch.Unit.empty()) b.Title += " (" + ch.Unit + ")";
+  b.Left = left, b.Right = right, b.Top = top, b.Bottom = bottom;
+  b.HasReadings = ch.HasReadings;
+  const std::vector<double>& values = f.Readings.Values[ch.Channel];
+  ValueScale s = ch.HasReadings ? ScaleFor(ch.Minimum, ch.Maximum, 6) : ScaleFor(0, 1, 6);
+  b.Low = s.Low, b.High = s.High;
+  auto y = [&](double v) { return bottom - (v - s.Low) / (s.High - s.Low) * (bottom - top); };
+  for (double v = std::ceil(s.Low / s.Step - 1e-9) * s.Step; v <= s.High + s.Step * 1e-9;
+       v += s.Step)
+    b.ValueTicks.push_back({y(v), Number(v, s.Decimals), ""});
+  if (!ch.HasReadings || values.empty()) return b;
+
+  int columns = std::max(1, static_cast<int>(std::lround(right - left)));
+  std::vector<ColumnRange> ranges = ReduceColumns(
+      f.Readings.Seconds, values, 0, static_cast<uint32_t>(values.size() - 1), 0.0, span, columns);
+  std::vector<Point> run;
+  for (int i = 0; i < columns; ++i) {
+    const ColumnRange& r = ranges[static_cast<size_t>(i)];
+    if (r.FirstRecord < 0) continue;  // no record here: the line bridges it
+    if (!r.Valid) {
+      if (!run.empty()) b.Curve.push_back(std::move(run));
+      run.clear();
+      continue;
+    }
+    double x = left + i + 0.5;
+    run.push_back({x, y(r.High)});
+    if (r.Low != r.High) run.push_back({x, y(r.Low)});
+  }
+  if (!run.empty()) b.Curve.push_back(std::move(run));
+  return b;
+}
+
+}  // namespace
+
+ValueScale ScaleFor(double low, double high, int ticks) {
+  if (!(high > low)) {
+    double pad = std::max(1.0, std::abs(low) * 0.05);
+    low -= pad, high += pad;
+  }
+  double pad = (high - low) * 0.05;
+  ValueScale s;
+  s.Low = low - pad;
+  s.High = high + pad;
+  double raw = (s.High - s.Low) / std::max(1, ticks);
+  double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude;
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * magnitude >= raw) {
+      step = m * magnitude;
+      break;
+    }
+  s.Step = step;
+  s.Decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  if (std::abs(step * std::pow(10.0, s.Decimals) - std::round(step * std::pow(10.0, s.Decimals))) >
+      1e-9)
+    ++s.Decimals;  // 2.5 x 10^n
+  return s;
+}
+
+int64_t TimeStepFor(double span, int ticks) {
+  static const int64_t Steps[] = {1,     2,     5,      10,     15,      30,      60,     120,
+                                  300,   600,   900,    1800,   3600,    7200,    10800,  21600,
+                                  43200, 86400, 172800, 604800, 1209600, 2592000, 7776000};
+  for (int64_t s : Steps)
+    if (span / static_cast<double>(s) <= ticks) return s;
+  return static_cast<int64_t>(std::ceil(span / ticks / 86400.0)) * 86400;
+}
+
+ChartLayout LayOutChart(const DataFacts& f, const std::vector<int>& channels, double width,
+                        double height) {
+  ChartLayout c;
+  c.Width = width, c.Height = height;
+  c.Title = f.Name;
+  c.Subtitle = f.Start + " to " + f.End + ", " + std::to_string(f.Records) + " records";
+  std::vector<int> shown = channels;
+  if (shown.empty())
+    for (size_t i = 0; i < f.Channels.size(); ++i) shown.push_back(static_cast<int>(i));
+  double span = f.Readings.Seconds.empty() ? 0.0 : static_cast<double>(f.Readings.Seconds.back());
+  if (span <= 0) span = 1;
+  double left = MarginLeft, right = width - MarginRight;
+  double top = MarginTop, bottom = height - MarginBottom;
+  double n = static_cast<double>(std::max<size_t>(1, shown.size()));
+  double each = (bottom - top - BandGap * (n - 1)) / n;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    double bandTop = top + static_cast<double>(i) * (each + BandGap);
+    c.Bands.push_back(BandOf(f, f.Channels[static_cast<size_t>(shown[i])], bandTop, bandTop + each,
+                             left, right, span));
+  }
+  c.TimeTicks = TimeTicks(f, left, right, span);
+  return c;
+}
+
+void DrawChart(const ChartLayout& c, Canvas& k) {
+  using Ink = Canvas::Ink;
+  using Align = Canvas::Align;
+  k.Text(MarginLeft, 20, c.Title, 13, Align::Left, Ink::Text);
+  k.Text(MarginLeft, 36, c.Subtitle, 10, Align::Left, Ink::Faint);
+  for (const ChartBand& b : c.Bands) {
+    for (const Tick& t : b.ValueTicks) {
+      k.Line({b.Left, t.At}, {b.Right, t.At}, Ink::Grid);
+      k.Text(b.Left - 5, t.At + 3.5, t.Label, 9, Align::Right, Ink::Text);
+    }
+    for (const Tick& t : c.TimeTicks) k.Line({t.At, b.Top}, {t.At, b.Bottom}, Ink::Grid);
+    k.Rectangle(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, Ink::Frame);
+    k.Text(b.Left + 6, b.Top + 13, b.HasReadings ? b.Title : b.Title + ": no valid reading", 10,
+           Align::Left, Ink::Text);
+    k.Curve(b.Curve);
+  }
+  double bottom = c.Bands.empty() ? c.Height - MarginBottom : c.Bands.back().Bottom;
+  for (const Tick& t : c.TimeTicks) {
+    k.Line({t.At, bottom}, {t.At, bottom + 4}, Ink::Frame);
+    k.Text(t.At, bottom + 15, t.Label, 9, Align::Centre, Ink::Text);
+    if (!t.Below.empty()) k.Text(t.At, bottom + 27, t.Below, 9, Align::Centre, Ink::Faint);
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,108 @@
+// The chart's layout: scales, time steps, and the curve's points against
+// the readings (peaks kept, gaps broken, empty columns bridged), and the SVG.
+#include "documents/chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vx {
+namespace {
+
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+
+DataFacts FactsOf(const std::vector<double>& values, int64_t step) {
+  DataFacts f;
+  f.Name = "T<&>";
+  f.Records = static_cast<uint32_t>(values.size());
+  ChannelFacts c;
+  c.Channel = 0;
+  c.Unit = "\u00b0C";
+  c.HasReadings = true;
+  c.Minimum = 1e9, c.Maximum = -1e9;
+  for (size_t k = 0; k < values.size(); ++k) {
+    f.Readings.Seconds.push_back(static_cast<int64_t>(k) * step);
+    if (!std::isnan(values[k])) {
+      c.Minimum = std::min(c.Minimum, values[k]);
+      c.Maximum = std::max(c.Maximum, values[k]);
+    }
+  }
+  f.Readings.Values[0] = values;
+  f.Channels.push_back(c);
+  return f;
+}
+
+TEST(ChartTest, ScalesHoldTheRangeWithRoundSteps) {
+  struct Case {
+    double Low, High, Step;
+    int Decimals;
+  } cases[] = {{0, 100, 20, 0}, {-30, 90, 25, 0}, {20.1, 20.9, 0.2, 1}, {5, 5, 0.5, 1}};
+  for (const Case& c : cases) {
+    ValueScale s = ScaleFor(c.Low, c.High, 6);
+    EXPECT_LT(s.Low, c.Low) << c.Low;
+    EXPECT_GT(s.High, c.High) << c.High;
+    EXPECT_DOUBLE_EQ(s.Step, c.Step) << c.Low << ".." << c.High;
+    EXPECT_EQ(s.Decimals, c.Decimals) << c.Low << ".." << c.High;
+  }
+}
+
+TEST(ChartTest, TimeStepsGiveAtMostTheTicksAsked) {
+  struct Case {
+    double Span;
+    int Ticks;
+    int64_t Step;
+  } cases[] = {{59, 8, 10}, {3600, 8, 600}, {86400 * 3, 8, 43200}, {86400.0 * 400, 8, 7776000}};
+  for (const Case& c : cases) EXPECT_EQ(TimeStepFor(c.Span, c.Ticks), c.Step) << c.Span;
+}
+
+TEST(ChartTest, OnePeakAmongManyRecordsPerColumnReachesTheTop) {
+  std::vector<double> v(20000, 10.0);
+  v[12345] = 50.0;
+  v[777] = -5.0;
+  ChartLayout chart = LayOutChart(FactsOf(v, 1), {}, 400, 300);
+  ASSERT_EQ(chart.Bands.size(), 1u);
+  const ChartBand& b = chart.Bands[0];
+  ASSERT_EQ(b.Curve.size(), 1u);
+  Point top = b.Curve[0][0], bottom = top;
+  for (const Point& p : b.Curve[0]) {
+    if (p.Y < top.Y) top = p;
+    if (p.Y > bottom.Y) bottom = p;
+  }
+  double y50 = b.Bottom - (50.0 - b.Low) / (b.High - b.Low) * (b.Bottom - b.Top);
+  EXPECT_NEAR(top.Y, y50, 1e-9);
+  double width = b.Right - b.Left;
+  EXPECT_NEAR(top.X - b.Left, 12345.0 / 19999 * width, 1.0);
+  EXPECT_NEAR(bottom.X - b.Left, 777.0 / 19999 * width, 1.0);
+  EXPECT_GT(top.Y, b.Top);
+  EXPECT_LT(bottom.Y, b.Bottom);
+}
+
+TEST(ChartTest, MissingReadingsBreakTheCurveAndEmptyColumnsDoNot) {
+  // Five records over 400 columns: most columns hold none and are bridged.
+  ChartLayout sparse = LayOutChart(FactsOf({1, 2, 3, 4, 5}, 60), {}, 400, 300);
+  ASSERT_EQ(sparse.Bands[0].Curve.size(), 1u);
+  EXPECT_EQ(sparse.Bands[0].Curve[0].size(), 5u);
+  ChartLayout gap = LayOutChart(FactsOf({1, 2, Nan, Nan, 5, 6}, 60), {}, 400, 300);
+  ASSERT_EQ(gap.Bands[0].Curve.size(), 2u);
+  EXPECT_EQ(gap.Bands[0].Curve[0].size(), 2u);
+  EXPECT_EQ(gap.Bands[0].Curve[1].size(), 2u);
+}
+
+TEST(ChartTest, SvgHasOnePathPerBandAndEscapedText) {
+  DataFacts f = FactsOf({1, 2, 3}, 60);
+  f.Channels.push_back(f.Channels[0]);
+  f.Channels[1].Channel = 1;
+  f.Readings.Values[1] = {3, 2, 1};
+  std::string svg = ChartSvg(LayOutChart(f, {}, 500, 400));
+  size_t paths = 0;
+  for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
+    ++paths;
+  EXPECT_EQ(paths, 2u);
+  EXPECT_NE(svg.find("<title>T&lt;&amp;&gt;</title>"), std::string::npos);
+  EXPECT_EQ(svg.find("T<&>"), std::string::npos);
+  EXPECT_NE(svg.find("Channel 2 (\u00b0C)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx

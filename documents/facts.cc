@@ -1,0 +1,133 @@
+// Gathering a data set's facts for the documents; see facts.h.
+#include "documents/facts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/values.h"
+#include "platform/cp437.h"
+
+namespace vx {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Trim(const char* text) {
+  std::string s = text;
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string When(DateTime t) {
+  std::string out = t.TimeText(true);
+  return out + " " + t.LongDate();
+}
+
+std::string PeriodText(const DataSet& data) {
+  if (data.LogOnRequest) return "Log period : on request";
+  return "Logging every " + std::to_string(data.Interval / 60) + "mins " +
+         std::to_string(data.Interval % 60) + "secs";
+}
+
+ChannelFacts ChannelOf(DataSet& data, int c) {
+  ChannelFacts f;
+  f.Channel = c;
+  f.Type = data.ChannelType[c];
+  f.Unit = Utf8FromCp437(data.ChannelUnit[c]);
+  f.HasReadings = data.ChannelMaximum[c] != NoValue;
+  f.Maximum = data.ChannelMaximum[c];
+  f.Minimum = data.ChannelMinimum[c];
+  f.Average = data.ChannelAverage[c];
+  f.Decimals = DecimalsOf(data, f.HasReadings ? f.Maximum : 0.0, c);
+  f.MaximumSeconds = data.MaximumTime[c].Seconds() - data.StartTime.Seconds();
+  f.MinimumSeconds = data.MinimumTime[c].Seconds() - data.StartTime.Seconds();
+  f.MaximumText = Trim(FormatValue(data, f.Maximum, c));
+  f.MinimumText = Trim(FormatValue(data, f.Minimum, c));
+  f.AverageText = Trim(FormatValue(data, f.Average, c));
+  // The mean is kept as a float; its shown digits are the figure (20.2, not
+  // 20.200000763).
+  char* end = nullptr;
+  double shown = std::strtod(f.AverageText.c_str(), &end);
+  if (f.HasReadings && !f.AverageText.empty() && !*end) f.Average = shown;
+  f.MaximumTime = IsoText(data.MaximumTime[c]);
+  f.MinimumTime = IsoText(data.MinimumTime[c]);
+  f.MaximumWhen = When(data.MaximumTime[c]);
+  f.MinimumWhen = When(data.MinimumTime[c]);
+  return f;
+}
+
+}  // namespace
+
+std::string Utf8FromCp437(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7F)
+      out += static_cast<char>(*p);
+    else
+      AppendUtf8(out, Cp437ToUnicode(*p));
+  }
+  return out;
+}
+
+std::string IsoText(const DateTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year() + 1900, t.Month() + 1,
+                t.Day(), t.Hour(), t.Minute(), t.Second());
+  return text;
+}
+
+std::string IsoAt(const DataSet& data, int64_t seconds) {
+  return IsoText(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)));
+}
+
+std::string WhenAt(const DataSet& data, int64_t seconds) {
+  return When(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)));
+}
+
+std::string ValueText(const DataSet& data, double value, int channel) {
+  if (!IsValidReading(value)) return "";
+  return Trim(FormatValue(data, value, channel));
+}
+
+int DecimalsOf(const DataSet& data, double value, int channel) {
+  std::string text = Trim(FormatValue(data, IsValidReading(value) ? value : 0.0, channel));
+  size_t point = text.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+DataFacts GatherFacts(DataSet& data) {
+  DataFacts f;
+  f.Name = data.DataFileName.Name();
+  DateTime now(data.App().Time, data.Dates());
+  f.Heading = std::string(now.MonthDayYear()) + " " + now.TimeText(false);
+  f.Period = PeriodText(data);
+  f.LogOnRequest = data.LogOnRequest != 0;
+  f.IntervalSeconds = data.Interval;
+  f.Records = data.RecordCount;
+  f.StartSeconds = data.StartTime.Seconds();
+  f.Start = IsoText(data.StartTime);
+  f.End = IsoText(data.EndTime);
+  f.StartWhen = When(data.StartTime);
+  f.EndWhen = When(data.EndTime);
+  for (int c = 0; c < 4; ++c)
+    if (data.ChannelType[c] != 0) f.Channels.push_back(ChannelOf(data, c));
+  f.Readings = ExtractSeries(data);
+  return f;
+}
+
+}  // namespace vx

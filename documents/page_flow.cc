@@ -1,0 +1,66 @@
+// The page flow of the PDF report; see page_flow.h.
+#include "documents/page_flow.h"
+
+#include <utility>
+
+#include "documents/cairo_canvas.h"
+
+namespace vx {
+
+PageFlow::PageFlow(cairo_t* cr, double width, double height, std::string left, std::string right,
+                   int totalPages)
+    : cr_(cr),
+      width_(width),
+      height_(height),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      total_(totalPages) {}
+
+void PageFlow::Decorate() {
+  y_ = Margin;
+  bottom_ = height_ - Margin - 14;
+  Text(Left(), y_ + 10, left_, 10, false, true);
+  Text(Right(), y_ + 10, right_, 10, false, false, Canvas::Align::Right);
+  std::string number = "Page " + std::to_string(page_);
+  if (total_ > 0) number += " of " + std::to_string(total_);
+  Text(width_ / 2, height_ - Margin + 4, number, 9, false, false, Canvas::Align::Centre);
+  Rule(y_ + 16);
+  y_ += 28;
+}
+
+void PageFlow::NewPage() {
+  if (page_ > 0 && cr_) cairo_show_page(cr_);
+  ++page_;
+  Decorate();
+}
+
+double PageFlow::Place(double height) {
+  if (page_ == 0 || (y_ + height > bottom_ && y_ > Margin + 28)) NewPage();
+  double top = y_;
+  y_ += height;
+  return top;
+}
+
+void PageFlow::Text(double x, double y, const std::string& utf8, double size, bool mono, bool bold,
+                    Canvas::Align align) {
+  if (!cr_) return;
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  ShowText(cr_, x, y, utf8, mono ? DocumentMonoFont : DocumentFont, size, bold, align);
+}
+
+void PageFlow::Rule(double y) {
+  if (!cr_) return;
+  cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+  cairo_set_line_width(cr_, 0.5);
+  cairo_move_to(cr_, Left(), y);
+  cairo_line_to(cr_, Right(), y);
+  cairo_stroke(cr_);
+}
+
+int PageFlow::Finish() {
+  if (page_ == 0) NewPage();
+  if (cr_) cairo_show_page(cr_);
+  return page_;
+}
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+// Pages of a PDF document as a flow of blocks: a section asks for room, and
+// the flow starts a new page (with the running heading and the page number)
+// when the block does not fit. The same sections run twice, first without
+// a surface to count the pages ("Page N of M"), then drawing.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "documents/chart.h"
+
+namespace vx {
+
+class PageFlow {
+ public:
+  // cr null: count only. heading: left and right texts atop every page.
+  PageFlow(cairo_t* cr, double width, double height, std::string left, std::string right,
+           int totalPages);
+
+  bool Drawing() const { return cr_ != nullptr; }
+  cairo_t* Context() const { return cr_; }
+  double Left() const { return Margin; }
+  double Right() const { return width_ - Margin; }
+  double Room() const { return bottom_ - y_; }
+  // The top of a block of the given height, on a new page when needed.
+  double Place(double height);
+  void NewPage();
+  // Text drawn only when drawing.
+  void Text(double x, double y, const std::string& utf8, double size, bool mono = false,
+            bool bold = false, Canvas::Align align = Canvas::Align::Left);
+  void Rule(double y);
+  // Ends the last page; the number of pages.
+  int Finish();
+
+  static constexpr double Margin = 40;
+
+ private:
+  void Decorate();
+  cairo_t* cr_;
+  double width_, height_;
+  std::string left_, right_;
+  int total_;
+  int page_ = 0;
+  double y_ = 0, bottom_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,180 @@
+// The report as a PDF through cairo's PDF surface (fonts embedded): the
+// summary, a chart per channel, then the readings table as the printed
+// report has it. Each part is a section of the page flow; a new part is one
+// more function in the list.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "app/shell.h"
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/values.h"
+#include "documents/cairo_canvas.h"
+#include "documents/chart.h"
+#include "documents/documents.h"
+#include "documents/facts.h"
+#include "documents/page_flow.h"
+#include "platform/disk.h"
+
+namespace vx {
+namespace {
+
+struct ReportContext {
+  DataSet& Data;
+  const DataFacts& Facts;
+  const ReportOptions& Options;
+};
+
+using Section = std::function<void(PageFlow&, const ReportContext&)>;
+
+constexpr double LineHeight = 14;
+
+void SummarySection(PageFlow& flow, const ReportContext& r) {
+  const DataFacts& f = r.Facts;
+  double x = flow.Left();
+  double y = flow.Place(LineHeight * 5);
+  flow.Text(x, y + 10, f.Period, 10);
+  flow.Text(x, y + 10 + LineHeight, "Logged readings start    " + f.StartWhen, 10);
+  flow.Text(x, y + 10 + LineHeight * 2, "Logged readings finish   " + f.EndWhen, 10);
+  flow.Text(x, y + 10 + LineHeight * 3, std::to_string(f.Records) + " readings stored", 10);
+  for (const ChannelFacts& c : f.Channels) {
+    y = flow.Place(LineHeight * 4.6);
+    std::string unit = c.Unit.empty() ? "" : " " + c.Unit;
+    flow.Text(x, y + 10, "CHANNEL " + std::to_string(c.Channel + 1) + unit, 10, false, true);
+    const char* labels[3] = {"Maximum", "Minimum", "Average"};
+    const std::string* values[3] = {&c.MaximumText, &c.MinimumText, &c.AverageText};
+    const std::string whens[3] = {c.MaximumWhen, c.MinimumWhen, ""};
+    for (int i = 0; i < 3; ++i) {
+      double line = y + 10 + LineHeight * (i + 1);
+      flow.Text(x + 16, line, labels[i], 10);
+      flow.Text(x + 150, line, *values[i] + (c.HasReadings ? unit : ""), 10, false, false,
+                Canvas::Align::Right);
+      if (c.HasReadings) flow.Text(x + 170, line, whens[i], 10);
+    }
+  }
+}
+
+void ChartsSection(PageFlow& flow, const ReportContext& r) {
+  constexpr double Height = 230;
+  for (size_t i = 0; i < r.Facts.Channels.size(); ++i) {
+    double y = flow.Place(Height + 10);
+    if (!flow.Drawing()) continue;
+    ChartLayout chart =
+        LayOutChart(r.Facts, {static_cast<int>(i)}, flow.Right() - flow.Left(), Height);
+    CairoCanvas canvas(flow.Context(), flow.Left(), y);
+    DrawChart(chart, canvas);
+  }
+}
+
+// The table's lines as the printed report has them.
+std::string TableHeading(const DataSet& data) {
+  std::string out = "DATE      TIME        READING";
+  for (int c = 0; c < 4; ++c)
+    if (data.ChannelType[c] != 0) out += "   CHAN." + std::to_string(c + 1);
+  return out;
+}
+
+std::string RecordLine(DataSet& data, const Series& readings, uint32_t k, DateTime& time,
+                       int* shownDay) {
+  std::string line;
+  int day = time.Day() + 32 * (time.Month() + 12 * time.Year());
+  if (day == *shownDay) {
+    line = "         ";
+  } else {
+    line = time.CompactDate(1);
+    *shownDay = day;
+  }
+  line += ' ';
+  line += time.TimeText(true);
+  std::string number = std::to_string(k + 1);
+  line += "  " + std::string(7 - std::min<size_t>(7, number.size()), ' ') + number + "   ";
+  for (int c = 0; c < 4; ++c) {
+    if (data.ChannelType[c] == 0) continue;
+    double v = readings.Values[c][k];
+    if (std::isnan(v)) v = NoValue;
+    line += "   ";
+    line += FormatValue(data, v, c);
+    line += ' ';
+  }
+  return line;
+}
+
+void TableSection(PageFlow& flow, const ReportContext& r) {
+  constexpr double Row = 10.5, Size = 8.5;
+  DataSet& data = r.Data;
+  const std::string heading = TableHeading(data);
+  double x = flow.Left();
+  flow.NewPage();  // the table is long: it starts a page of its own
+  DateTime first(data.StartTime);
+  // 1 January 1980 counts as already shown, as on the printed report.
+  int shownDay = 1 + 32 * (0 + 12 * 80);
+  bool headed = false;
+  for (uint32_t k = 0; k < r.Facts.Records; ++k) {
+    if (!headed || flow.Room() < Row) {
+      double y = flow.Place(Row * 2);
+      flow.Text(x, y + Size, heading, Size, true, true);
+      headed = true;
+    }
+    double y = flow.Place(Row);
+    if (!flow.Drawing()) continue;
+    DateTime t = first.PlusSeconds(static_cast<int32_t>(r.Facts.Readings.Seconds[k]));
+    flow.Text(x, y + Size, RecordLine(data, r.Facts.Readings, k, t, &shownDay), Size, true);
+  }
+  double y = flow.Place(Row * 2);
+  flow.Text(x, y + Row + Size,
+            "End of data         " + std::string(7 - std::to_string(r.Facts.Records).size(), ' ') +
+                std::to_string(r.Facts.Records),
+            Size, true);
+}
+
+std::vector<Section> SectionsFor(const ReportOptions& options) {
+  std::vector<Section> sections = {SummarySection, ChartsSection};
+  if (options.Table) sections.push_back(TableSection);
+  return sections;
+}
+
+int RunSections(cairo_t* cr, double w, double h, const ReportContext& r, int total) {
+  PageFlow flow(cr, w, h, "Logger File: " + r.Facts.Name, r.Facts.Heading, total);
+  for (const Section& s : SectionsFor(r.Options)) s(flow, r);
+  return flow.Finish();
+}
+
+cairo_status_t ToDisk(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<DiskFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                              : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out,
+                    std::string* error) {
+  DataFacts facts = GatherFacts(data);
+  ReportContext r{data, facts, options};
+  double w = options.Size == Paper::A4 ? 595.276 : 612.0;
+  double h = options.Size == Paper::A4 ? 841.890 : 792.0;
+  int total = RunSections(nullptr, w, h, r, 0);
+
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
+  DateTime now(data.App().Time, data.Dates());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                 ("Logger File " + facts.Name).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
+  // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, IsoText(now).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, IsoText(now).c_str());
+  cairo_t* cr = cairo_create(surface);
+  RunSections(cr, w, h, r, total);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace vx

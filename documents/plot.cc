@@ -1,0 +1,59 @@
+// The chart of a data set as an SVG or PNG file.
+#include <cairo.h>
+
+#include "documents/cairo_canvas.h"
+#include "documents/chart.h"
+#include "documents/documents.h"
+#include "documents/facts.h"
+#include "platform/disk.h"
+
+namespace vx {
+namespace {
+
+cairo_status_t ToDisk(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<DiskFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                              : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool WritePng(const ChartLayout& chart, DiskFile& out, std::string* error) {
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, static_cast<int>(chart.Width), static_cast<int>(chart.Height));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  CairoCanvas canvas(cr, 0, 0);
+  DrawChart(chart, canvas);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status == CAIRO_STATUS_SUCCESS)
+    status = cairo_surface_write_to_png_stream(surface, ToDisk, &out);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error) {
+  DataFacts facts = GatherFacts(data);
+  std::vector<int> shown;
+  for (int number : options.Channels) {
+    size_t i = 0;
+    while (i < facts.Channels.size() && facts.Channels[i].Channel != number - 1) ++i;
+    if (i == facts.Channels.size()) {
+      *error = "channel " + std::to_string(number) + " is not logged";
+      return false;
+    }
+    shown.push_back(static_cast<int>(i));
+  }
+  size_t bands = shown.empty() ? facts.Channels.size() : shown.size();
+  int height = options.Height ? options.Height : static_cast<int>(86 + 182 * bands);
+  ChartLayout chart = LayOutChart(facts, shown, options.Width, height);
+  if (options.Format == PlotFormat::Png) return WritePng(chart, out, error);
+  std::string svg = ChartSvg(chart);
+  if (out.Write(svg.data(), svg.size())) return true;
+  *error = "cannot be written";
+  return false;
+}
+
+}  // namespace vx

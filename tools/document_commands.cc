@@ -1,0 +1,231 @@
+// vantrex-tool plot and report: the chart of a data file as SVG or PNG, and
+// the report as a PDF document.
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "data/data_set.h"
+#include "documents/documents.h"
+#include "platform/host_file.h"
+#include "tools/command_support.h"
+#include "tools/options.h"
+#include "tools/subcommands.h"
+#include "tools/tool_session.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* PlotHelp =
+    R"(usage: vantrex-tool plot FILE.lbn --format svg|png -o OUT [OPTIONS]
+
+Draws the readings of a data file as one chart: every logged channel (or
+the ones named) as stacked bands on one time axis, each with its value
+axis and unit, the file's name and span above. Each pixel column shows the
+lowest and highest reading whose time falls in it, so no peak or dip is
+lost; missing and out-of-range readings leave gaps.
+
+  --format F         svg (text as text, one path per band) or png
+  -o, --output OUT   the file to write, or "-" for standard output
+  --channel N        only channel N (1-4); repeat for several
+  --width W          width in pixels (960)
+  --height H         height in pixels (182 per band plus 86)
+
+The output is replaced only when it is complete, and never when it is the
+data file itself.
+Exit status: 0 done, 1 the file could not be read or written, 2 a usage
+error (also a channel that is not logged).
+)";
+
+constexpr const char* ReportHelp =
+    R"(usage: vantrex-tool report FILE.lbn --format pdf -o OUT [OPTIONS]
+       vantrex-tool report FILE.lbn... --format pdf -d DIR [OPTIONS]
+
+Writes the report of each data file as a PDF document: a first page with
+the file, the logging period, the record count and each channel's maximum,
+minimum and average with their times (the texts of the printed report), a
+chart per channel, then the readings table as the printed report has it,
+with page numbers and the heading's date (from the clock, or from
+SOURCE_DATE_EPOCH). Fonts are embedded.
+
+  --format pdf       the document format (pdf, the default)
+  -o, --output OUT   the file to write, or "-" for standard output
+  -d, --directory DIR
+                     write each report into DIR as its data file's name
+                     with .pdf
+  --no-table         leave the readings table out
+  --paper P          a4 (the default) or letter
+
+An output file is replaced only when it is complete, and never when it is
+one of the data files.
+Exit status: 0 done, 1 a file could not be read or written (the others are
+still written), 2 a usage error.
+)";
+
+// Whether the output path names one of the inputs (the same file on the
+// same device), which writing would destroy.
+bool IsAnInput(const std::string& output, const std::vector<std::string>& inputs) {
+  if (output == "-") return false;
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(output, input, ec)) return true;
+  }
+  return false;
+}
+
+// Writes one document through the writer and commits it; the empty text
+// when done, else why not.
+template <typename Writer>
+std::string WriteDocument(DataSet& data, const std::string& target, ToolSession& session,
+                          Writer write) {
+  if (data.RecordCount == 0) return "holds no records";
+  std::string error;
+  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  if (!file) return target + ": " + error;
+  bool ok = false;
+  if (!session.Run([&] { ok = write(*file, &error); })) return target + ": cannot be written";
+  if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
+  if (!file->Commit()) return target + ": cannot be written";
+  return "";
+}
+
+std::string PdfTarget(const std::string& dir, const std::string& input) {
+  std::filesystem::path p(input);
+  std::string ext = p.extension().string();
+  bool upper = ext.size() > 1;
+  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
+  return (std::filesystem::path(dir) / (p.stem().string() + (upper ? ".PDF" : ".pdf"))).string();
+}
+
+}  // namespace
+
+int RunPlot(const std::vector<std::string>& words) {
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}}, {"output", "format", "channel", "width", "height"});
+  OptionReader in(args);
+  PlotOptions plot;
+  bool formatGiven = false;
+  std::string name, text, output;
+  int64_t n = 0;
+  while (in.Next(&name)) {
+    if (name == "help") {
+      std::cout << PlotHelp;
+      return ToolStatus::Done;
+    } else if (name == "format") {
+      if (!in.Value(&text)) continue;
+      formatGiven = true;
+      if (text == "svg")
+        plot.Format = PlotFormat::Svg;
+      else if (text == "png")
+        plot.Format = PlotFormat::Png;
+      else
+        in.Fail("--format takes svg or png, not '" + text + "'");
+    } else if (name == "output") {
+      in.Value(&output);
+    } else if (name == "channel") {
+      if (in.Integer(1, 4, &n)) plot.Channels.push_back(static_cast<int>(n));
+    } else if (name == "width") {
+      if (in.Integer(200, 10000, &n)) plot.Width = static_cast<int>(n);
+    } else if (name == "height") {
+      if (in.Integer(150, 10000, &n)) plot.Height = static_cast<int>(n);
+    } else {
+      in.Fail("unknown option --" + name);
+    }
+  }
+  const std::vector<std::string>& inputs = in.Operands();
+  if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
+  if (!in.Failed() && inputs.size() != 1) in.Fail("name one data file");
+  if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
+  if (!in.Failed() && IsAnInput(output, inputs))
+    in.Fail(output + " is the data file; name another output");
+  if (in.Failed()) return UsageError("plot", in);
+
+  ToolClock clock;
+  LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
+  std::string error = loaded.Error;
+  if (error.empty()) {
+    DataSet& data = loaded.Session->Data();
+    for (int c : plot.Channels)
+      if (data.ChannelType[c - 1] == 0) {
+        Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
+        return ToolStatus::Usage;
+      }
+    error = WriteDocument(data, output, *loaded.Session, [&](DiskFile& f, std::string* why) {
+      return WritePlot(data, plot, f, why);
+    });
+  }
+  if (error.empty()) return ToolStatus::Done;
+  Complain("plot", inputs[0] + ": " + error);
+  return ToolStatus::Failed;
+}
+
+int RunReport(const std::vector<std::string>& words) {
+  std::vector<std::string> args = ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
+                                                     {"output", "directory", "format", "paper"});
+  OptionReader in(args);
+  ReportOptions report;
+  std::string name, text, output, directory;
+  while (in.Next(&name)) {
+    if (name == "help") {
+      std::cout << ReportHelp;
+      return ToolStatus::Done;
+    } else if (name == "format") {
+      if (in.Value(&text) && text != "pdf") in.Fail("--format takes pdf, not '" + text + "'");
+    } else if (name == "output") {
+      in.Value(&output);
+    } else if (name == "directory") {
+      in.Value(&directory);
+    } else if (name == "no-table") {
+      if (in.Flag()) report.Table = false;
+    } else if (name == "paper") {
+      if (!in.Value(&text)) continue;
+      if (text == "a4" || text == "A4")
+        report.Size = Paper::A4;
+      else if (text == "letter")
+        report.Size = Paper::Letter;
+      else
+        in.Fail("--paper takes a4 or letter, not '" + text + "'");
+    } else {
+      in.Fail("unknown option --" + name);
+    }
+  }
+  const std::vector<std::string>& inputs = in.Operands();
+  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
+  if (!in.Failed() && output.empty() == directory.empty()) in.Fail("give either -o OUT or -d DIR");
+  if (!in.Failed() && !output.empty() && inputs.size() > 1)
+    in.Fail("-o takes the report of one data file; use -d DIR for several");
+  std::error_code ec;
+  if (!in.Failed() && !directory.empty() && !std::filesystem::is_directory(directory, ec))
+    in.Fail("-d " + directory + ": not a directory");
+  std::vector<std::string> targets;
+  std::map<std::string, std::string> seen;
+  for (const std::string& input : inputs) {
+    targets.push_back(output.empty() ? PdfTarget(directory, input) : output);
+    auto [at, fresh] = seen.emplace(targets.back(), input);
+    if (!fresh && !in.Failed())
+      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
+    if (!in.Failed() && IsAnInput(targets.back(), inputs))
+      in.Fail(targets.back() + " is one of the data files; name another output");
+  }
+  if (in.Failed()) return UsageError("report", in);
+
+  ToolClock clock;
+  int status = ToolStatus::Done;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
+    std::string error = loaded.Error;
+    if (error.empty()) {
+      DataSet& data = loaded.Session->Data();
+      error = WriteDocument(data, targets[i], *loaded.Session, [&](DiskFile& f, std::string* why) {
+        return WritePdfReport(data, report, f, why);
+      });
+    }
+    if (!error.empty()) {
+      Complain("report", inputs[i] + ": " + error);
+      status = ToolStatus::Failed;
+    }
+  }
+  return status;
+}
+
+}  // namespace vx
