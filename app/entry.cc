@@ -1,7 +1,7 @@
 // The program's entry; see entry.h.
 #include "app/entry.h"
 
-#include "app/command_line.h"
+#include "shell/command_line.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/command_line.h"
+#include "shell/command_line.h"
 #include "app/entry.h"
 #include "app/program.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 
 #include "app/entry.h"
 #include "app/program.h"
-#include "app/teletype.h"
+#include "shell/teletype.h"
 #include "platform/temp_dir.h"
 #include "ui/window_test_support.h"
 

@@ -1,7 +1,7 @@
 // The program-lifetime objects; see program.h.
 #include "app/program.h"
 
-#include "app/teletype.h"
+#include "shell/teletype.h"
 #include "platform/printer.h"
 
 namespace vx {

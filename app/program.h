@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/activities.h"
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "output/stream.h"

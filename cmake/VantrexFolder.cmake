@@ -12,17 +12,11 @@ function(vx_sources out)
   set(${out} ${src} PARENT_SCOPE)
 endfunction()
 
-# vx_library(NAME SOURCES ... DEPS ...): a static library, or an interface
-# library while the folder has no sources yet.
+# vx_library(NAME SOURCES ... DEPS ...): the folder's static library.
 function(vx_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(ARG_SOURCES)
-    add_library(${name} STATIC ${ARG_SOURCES})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # vx_tests(NAME DEPS ... [SOURCES ...]): one GoogleTest binary of the

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "ui/window.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/values.h"
 
 namespace vx {

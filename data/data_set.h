@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "data/date_time.h"
-#include "files/file_name.h"
+#include "names/file_name.h"
 
 namespace vx {
 

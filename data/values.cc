@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 
 namespace vx {

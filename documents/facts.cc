@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
-#include "files/file_name.h"
+#include "names/file_name.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"

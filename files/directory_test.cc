@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/file_name.h"
+#include "names/file_name.h"
 #include "files/test_rig.h"
 #include "ui/item_list.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/directory.h"
-#include "files/file_name.h"
+#include "names/file_name.h"
 #include "ui/edit_line.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/data_file.h"
-#include "files/file_name.h"
+#include "names/file_name.h"
 #include "files/test_rig.h"
 
 namespace vx {

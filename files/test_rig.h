@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "link/link.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "link/link.h"

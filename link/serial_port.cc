@@ -2,7 +2,7 @@
 // in with its bounded wait, one framed block in.
 #include <string>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "link/link.h"
 #include "platform/serial.h"
 #include "ui/window.h"

@@ -1,7 +1,7 @@
 // The printed report; see report.h.
 #include "output/report.h"
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"

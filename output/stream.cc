@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "platform/printer.h"
 
 namespace vx {

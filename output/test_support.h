@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/statistics.h"

@@ -1,7 +1,7 @@
 // The text export; see text_export.h.
 #include "output/text_export.h"
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/prompt.h"
 #include "output/report.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/command_line.h"
+#include "shell/command_line.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"

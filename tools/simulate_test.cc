@@ -8,7 +8,7 @@
 #include <numeric>
 #include <thread>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "link/link.h"
 #include "link/test_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "data/data_file.h"
 #include "data/statistics.h"
-#include "files/file_name.h"
+#include "names/file_name.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 // count, interval and, per logged channel, its extremes with their times and
 // its average. Drawn once beside the browser, which runs while it is up; the
 // browser's menu opens over the panel's blank bottom rows.
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "ui/window.h"

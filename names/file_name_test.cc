@@ -1,6 +1,6 @@
 // File names: splitting paths, the 8.3 rules and their status codes, keep
 // and clear, copies and the joined full path.
-#include "files/file_name.h"
+#include "names/file_name.h"
 
 #include <gtest/gtest.h>
 

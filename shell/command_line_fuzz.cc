@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "shell/command_line.h"
 
 namespace vx {
 namespace {

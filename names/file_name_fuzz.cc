@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_name.h"
+#include "names/file_name.h"
 
 namespace vx {
 namespace {

@@ -1,5 +1,5 @@
 // Standard output on the text screen; see teletype.h.
-#include "app/teletype.h"
+#include "shell/teletype.h"
 
 #include "platform/screen.h"
 

@@ -1,6 +1,6 @@
 // Standard output on the screen: control characters, wrapping at the right
 // edge, scrolling at the bottom, and the cells' own attributes kept.
-#include "app/teletype.h"
+#include "shell/teletype.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // File names: construction, copy, SetParts, ParsePath and FullPath.
-#include "files/file_name.h"
+#include "names/file_name.h"
 
 #include <cstring>
 #include <new>

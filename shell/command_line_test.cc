@@ -1,6 +1,6 @@
 // The command line: a table of command lines with the settings they give or
 // the usage text they call for, and the exact usage text.
-#include "app/command_line.h"
+#include "shell/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shell's services: the message box with its expected keys, the abort
 // and the end of the program, the device-error handler stack and its three
 // handlers, and the FormatText ring.
-#include "app/shell.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 

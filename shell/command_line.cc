@@ -1,5 +1,5 @@
 // The command line; see command_line.h.
-#include "app/command_line.h"
+#include "shell/command_line.h"
 
 #include <cstring>
 

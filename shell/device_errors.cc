@@ -1,0 +1,40 @@
+// The handler stack and the program's three device-error handlers; see
+// device_errors.h.
+#include "shell/device_errors.h"
+
+#include "shell/message_box.h"
+#include "shell/shell.h"
+
+namespace vx {
+
+int HandlerStack::Dispatch(Shell& shell, uint16_t drive, uint16_t info, uint16_t code) const {
+  if (handlers_.empty()) return 2;
+  return handlers_.back()(shell, drive, info, code) & 0xFF;
+}
+
+DeviceErrorGuard::DeviceErrorGuard(Shell& shell, DeviceErrorHandler handler) : shell_(shell) {
+  shell_.PushHandler(handler);
+}
+
+DeviceErrorGuard::~DeviceErrorGuard() {
+  shell_.PopHandler();
+}
+
+int GeneralErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
+  shell.State.DeviceErrorCount++;
+  shell.ShowMessage("General error", 0);
+  return 0;
+}
+
+int DiskErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
+  shell.State.DeviceErrorCount++;
+  ShowErrorBox(shell, "Disk error");
+  return 0;
+}
+
+int PrinterErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
+  shell.State.DeviceErrorCount++;
+  return ShowErrorBox(shell, "Disk/Printer error") == Keys::Esc ? 2 : 0;
+}
+
+}  // namespace vx

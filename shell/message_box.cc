@@ -1,0 +1,74 @@
+// The message box; see message_box.h.
+#include "shell/message_box.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shell.h"
+#include "ui/window.h"
+
+namespace vx {
+namespace {
+
+constexpr ColourSet MessageColours = MakeColours(1, 12, 8, 15);
+
+Window MakeBox(Shell& shell) {
+  using namespace MessageBoxPlace;
+  return Window(shell.Screen, Top, Left, Rows, Columns, MessageColours);
+}
+
+}  // namespace
+
+int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%s", text);
+  bool aborts = expectedKey == -1;
+  if (std::strcmp(text, "Transmission error") == 0 || std::strstr(text, "response")) {
+    size_t len = std::strlen(line);
+    std::snprintf(line + len, sizeof line - len, " %d", expectedKey);
+    aborts = true;
+  }
+  if (shell.MessageSink) {
+    shell.MessageSink(line);
+    if (aborts) shell.AbortToMainLoop();
+    return (expectedKey == 0 || expectedKey == Keys::Enter) ? 0 : 1;
+  }
+  Window* link = shell.LinkStatusWindow;
+  bool linkWasOpen = link && link->IsOpen();
+  if (linkWasOpen) link->Close();
+
+  Window box = MakeBox(shell);
+  box.Open();
+  box.PrintCentred(1, line);
+  box.HideCursor();
+  uint16_t key = shell.GetKey();
+  box.Close();
+  if (shell.State.ReadAtStart && key == Keys::Esc) shell.EndProgram(1);
+  if (aborts) shell.AbortToMainLoop();
+  if (linkWasOpen) link->Open();
+  box.Destroy();
+  return (expectedKey == 0 || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
+}
+
+uint16_t ShowErrorBox(Shell& shell, const char* text) {
+  Window box = MakeBox(shell);
+  box.Open();
+  box.PrintCentred(1, text);
+  box.HideCursor();
+  uint16_t key = shell.GetKey();
+  box.Close();
+  box.Destroy();
+  return key;
+}
+
+std::string MessageBoxText(const TextScreen& screen) {
+  using namespace MessageBoxPlace;
+  std::string line;
+  for (int column = Left + 1; column < Left + Columns - 1; ++column)
+    line += static_cast<char>(screen.ReadCell(TextRow, column).Char);
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace vx

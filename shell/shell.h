@@ -1,0 +1,67 @@
+// The application shell: the one object every screen and activity leans on,
+// made of named pieces: the settings (AppState), the services the program
+// plugs in (ShellServices), the console (screen and keys), the message box,
+// the shared text ring and the device-error handler stack.
+//
+// One Shell lives for the whole run, made by the program with the platform's
+// services; tests make one on a memory screen and a scripted keyboard.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/device_errors.h"
+#include "shell/settings.h"
+#include "shell/text_ring.h"
+#include "ui/console.h"
+
+namespace vx {
+
+class Window;
+class Uart;
+class PrinterDevice;
+
+// What the program plugs into the shell: the clock and the disk from the
+// start, the port, the printer and the link's status window once made.
+struct ShellServices {
+  ShellServices(Clock& clock, Disk& disk) : Time(clock), Files(disk) {}
+  Clock& Time;
+  Disk& Files;
+  Uart* Serial = nullptr;              // the UART of COM1/COM2, set by the program
+  PrinterDevice* Printer = nullptr;    // the standard printer, set by the program
+  Window* LinkStatusWindow = nullptr;  // program-lifetime, set by the program
+};
+
+class Shell : public Console, public ShellServices, public TextRing, public CriticalErrorSink {
+ public:
+  Shell(TextScreen& screen, Keyboard& keys, Clock& clock, Disk& disk);
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  AppState State;
+
+  // expectedKey 0: any key, returns 0. 254 or 1: returns 0 if that key was
+  // pressed, else 1. -1: abandons the operation (does not return).
+  int16_t ShowMessage(const char* text, int16_t expectedKey);
+  // For a caller without a screen: when set, ShowMessage draws nothing,
+  // hands the box's text here and answers as if Enter was pressed; an
+  // aborting message still abandons the operation.
+  std::function<void(const char* text)> MessageSink;
+  [[noreturn]] void AbortToMainLoop();
+  [[noreturn]] void EndProgram(int status);
+
+  void PushHandler(DeviceErrorHandler handler) { handlers_.Push(handler); }
+  void PopHandler() { handlers_.Pop(); }
+  size_t HandlerDepth() const { return handlers_.Depth(); }
+  int CriticalError(uint16_t drive, uint16_t info, uint16_t code) override;
+
+ private:
+  HandlerStack handlers_;
+};
+
+}  // namespace vx

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Checks that every #include between the project's folders goes the allowed
+way: each folder is one library, and it may use only the folders below it
+that the table names. Run with the source root as the argument; prints each
+wrong-way include and exits 1 if there is one."""
+import pathlib
+import re
+import sys
+
+# Lowest layer first; each folder and the folders it may include.
+ALLOWED = {
+    "platform": set(),
+    "ui": {"platform"},
+    "shell": {"platform", "ui"},
+    "names": set(),
+    "data": {"platform", "ui", "shell", "names"},
+    "files": {"platform", "ui", "shell", "names", "data"},
+    "link": {"platform", "ui", "shell", "names", "data"},
+    "view": {"platform", "ui", "shell", "names", "data"},
+    "output": {"platform", "ui", "shell", "names", "data", "files"},
+    "documents": {"platform", "shell", "names", "data", "output"},
+    "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
+    "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
+              "documents"},
+    "bench": {"platform", "ui", "shell", "names", "data", "files", "output"},
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
+
+
+def wrong_way(root):
+    for folder, allowed in ALLOWED.items():
+        for path in sorted((root / folder).glob("*")):
+            if path.suffix not in (".cc", ".h"):
+                continue
+            for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                if used != folder and used not in allowed:
+                    yield f"{path.relative_to(root)}: includes {used}/"
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    unknown = [p.name for p in root.iterdir() if p.is_dir() and any(p.glob("*.cc"))
+               and p.name not in ALLOWED]
+    problems = list(wrong_way(root)) + [f"{name}/: a folder the layer table lacks"
+                                        for name in unknown]
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
