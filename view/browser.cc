@@ -5,7 +5,6 @@
 // shown, which is highlighted. The highlight is Window::InvertRow, which on
 // the green body toggles: it is taken off the old row before every move and
 // put on the new row after it.
-#include <cstring>
 #include <memory>
 
 #include "app/shell.h"
@@ -15,6 +14,7 @@
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
+#include "view/record_line.h"
 #include "view/view.h"
 
 namespace vx {
@@ -27,23 +27,12 @@ constexpr int BrowserColumns = 49;
 constexpr int PageLines = 20;
 constexpr int CursorColumn = 5;
 constexpr int HeaderColumn[4] = {22, 29, 36, 43};
-constexpr int ValueColumn[4] = {21, 28, 35, 42};
-
-// Positions the cursor on a record. On request SeekRecord's time is the mean
-// gap times the record number, while steps add the true gaps; the record's
-// true time is set here so that a record shows the same time however the
-// user reached it.
-void SeekRecordAtItsTime(DataSet& view, uint16_t record) {
-  view.SeekRecord(record);
-  if (!view.LogOnRequest) return;
-  view.CursorTime = view.StartTime;
-  view.CursorTime.AddSeconds(view.SecondsFromStart(view.RecordNumber()));
-}
 
 class Browser {
  public:
   explicit Browser(DataSet& data)
       : app_(data.App()),
+        data_(data),
         view_(data.MakeView()),
         header_(app_.Screen, 0, BrowserLeft, 1, BrowserColumns, MakeColours(0, 7, 0, 15)),
         body_(app_.Screen, 1, BrowserLeft, BodyRows, BrowserColumns, MakeColours(0, 2, 0, 15)) {
@@ -62,7 +51,7 @@ class Browser {
   uint16_t Run() {
     Redraw();
     for (;;) {
-      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "");
+      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "", "Gg");
       switch (choice) {
         case 1:
           return BrowseResult::Load;
@@ -89,6 +78,11 @@ class Browser {
           Redraw();
           break;
         }
+        case 'G':
+        case 'g':
+          PlaceOnBottomLine(*view_, ShowChart(data_, view_->RecordNumber()));
+          Redraw();
+          break;
         case Keys::Up:
           LineUp();
           break;
@@ -114,18 +108,8 @@ class Browser {
   // widens rather than cuts) must not wrap onto the next row, nor scroll the
   // body when it is written on the last one.
   void WriteLine(int row) {
-    char line[BrowserColumns];
-    std::memset(line, ' ', sizeof line);
-    auto put = [&line](int column, const char* text) {
-      for (; *text && column < BrowserColumns; ++column, ++text) line[column] = *text;
-    };
-    DateTime& time = view_->CursorTime;
-    put(0, app_.FormatText("%5d %s %s ", view_->RecordNumber(), time.CompactDate(3),
-                           time.TimeText(true)));
-    for (int c = 0; c < 4; ++c)
-      if (view_->ChannelType[c] != 0)
-        put(ValueColumn[c], FormatValue(*view_, view_->ChannelValue(c), c));
-
+    char line[RecordLineColumns];
+    MakeRecordLine(*view_, line);
     const CellRect at = body_.Rect().Cells();
     for (int column = 0; column < BrowserColumns; ++column)
       app_.Screen.WriteCell(at.Top + row, at.Left + column,
@@ -175,6 +159,7 @@ class Browser {
   }
 
   Shell& app_;
+  const DataSet& data_;
   std::unique_ptr<DataSet> view_;
   // Made in this order and destroyed in the reverse one, each putting back
   // what was under it.
@@ -204,10 +189,8 @@ void JumpToReading(DataSet& view) {
   } else if (static_cast<uint16_t>(n) > view.RecordCount) {
     app.Beep();
     view.SeekLast();
-  } else if (n - LastRow >= 1) {
-    SeekRecordAtItsTime(view, static_cast<uint16_t>(n - LastRow));
   } else {
-    view.Rewind();
+    PlaceOnBottomLine(view, static_cast<uint16_t>(n));
   }
 }
 
