@@ -80,8 +80,7 @@ class Browser {
         }
         case 'G':
         case 'g':
-          PlaceOnBottomLine(*view_, ShowChart(data_, view_->RecordNumber()));
-          Redraw();
+          ShowRecord(ShowChart(data_, view_->RecordNumber()));
           break;
         case Keys::Up:
           LineUp();
@@ -132,6 +131,15 @@ class Browser {
     row_ = row;
     body_.MoveCursor(row_, CursorColumn);
     body_.InvertRow(row_);
+  }
+
+  // The record on the bottom line, as the jump places it; a record among
+  // the first 23, which the jump cannot put there, gets the highlight where
+  // it stands.
+  void ShowRecord(uint16_t record) {
+    PlaceOnBottomLine(*view_, record);
+    Redraw();
+    for (int i = 0; i < LastRow && view_->RecordNumber() > record; ++i) LineUp();
   }
 
   void LineDown() {
