@@ -9,7 +9,6 @@
 
 #include "app/shell.h"
 #include "data/data_set.h"
-#include "data/values.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"
