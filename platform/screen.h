@@ -15,9 +15,19 @@ namespace vx {
 constexpr int ScreenRows = 25;
 constexpr int ScreenColumns = 80;
 
+// What a cell's Char means. Screens are code page 437 text; the chart also
+// draws graphic cells, which the backend turns into the terminal's own
+// characters: Braille, Char the eight dots (bit n is dot n + 1, as Unicode
+// numbers them: dots 1-3 and 7 down the left, 4-6 and 8 down the right);
+// ScanLine, Char the level 0 (top) to 4 (bottom).
+namespace Glyphs {
+constexpr uint8_t Text = 0, Braille = 1, ScanLine = 2;
+}  // namespace Glyphs
+
 struct Cell {
   uint8_t Char = ' ';
   uint8_t Attr = 0x07;
+  uint8_t Glyph = Glyphs::Text;
   bool operator==(const Cell&) const = default;
 };
 
@@ -39,6 +49,9 @@ class ScreenBackend {
   virtual void Beep() = 0;
   // Option d: draw with the terminal's own line set and ASCII stand-ins.
   virtual void UsePlainGlyphs() = 0;
+  // True when graphic cells cannot show as braille (option d, or a terminal
+  // without Unicode), so that a chart draws scan lines instead.
+  virtual bool DrawsPlain() const { return false; }
 };
 
 class TextScreen {
@@ -82,6 +95,7 @@ class TextScreen {
   void Beep();
   void UseBiosPath();
   bool BiosPath() const { return biosPath_; }
+  bool PlainGlyphs() const { return biosPath_ || (backend_ && backend_->DrawsPlain()); }
 
   const Grid& Cells() const { return cells_; }
   // Rows changed since the last call; the terminal backend clears them.

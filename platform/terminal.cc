@@ -20,7 +20,7 @@
 #include <ctime>
 #include <exception>
 
-#include "platform/cp437.h"
+#include "platform/glyphs.h"
 #include "platform/key_decoder.h"
 
 namespace vx {
@@ -150,6 +150,7 @@ class TerminalScreen : public ScreenBackend {
   void Beep() override { beep(); }
 
   void UsePlainGlyphs() override { plain_ = true; }
+  bool DrawsPlain() const override { return plain_; }
 
   // Everything again, from what was last presented: after a resize.
   void Redraw() {
@@ -170,7 +171,7 @@ class TerminalScreen : public ScreenBackend {
     uint8_t fg = cell.Attr & 0x0F, bg = (cell.Attr >> 4) & 0x07;
     attr_t attrs = (cell.Attr & 0x80) ? A_BLINK : A_NORMAL;
     short pair = 0;
-    uint8_t ch = cell.Char;
+    Cell shown = cell;
     switch (colours_) {
       case Colours::Sixteen:
         pair = static_cast<short>(1 + bg * 16 + fg);
@@ -183,7 +184,7 @@ class TerminalScreen : public ScreenBackend {
           if (fg & 8)
             attrs = (attrs & ~A_BOLD) | A_DIM;
           else
-            ch = ' ';
+            shown = Cell{};
         }
         pair = static_cast<short>(b * 8 + f);
         break;
@@ -191,16 +192,16 @@ class TerminalScreen : public ScreenBackend {
       case Colours::None:
         if (bg != 0) attrs |= A_REVERSE;
         if (fg & 8) attrs |= A_BOLD;
-        if ((fg & 7) == bg && !(fg & 8)) ch = ' ';
+        if ((fg & 7) == bg && !(fg & 8)) shown = Cell{};
         break;
     }
     if (drawnPlain_) {
-      PlainGlyph g = Cp437Plain(ch);
+      PlainGlyph g = CellPlain(shown);
       chtype glyph = static_cast<unsigned char>(g.Ascii);
       if (g.Acs != 0 && NCURSES_ACS(g.Acs) != 0) glyph = NCURSES_ACS(g.Acs);
       mvaddch(row, column, glyph | attrs | COLOR_PAIR(pair));
     } else {
-      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+      wchar_t text[2] = {static_cast<wchar_t>(CellUnicode(shown)), 0};
       cchar_t cc;
       setcchar(&cc, text, attrs, pair, nullptr);
       mvadd_wch(row, column, &cc);

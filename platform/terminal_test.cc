@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -180,6 +181,48 @@ TEST_F(TerminalTest, WithoutUtf8OnlyAsciiAndTheLineDrawingSetAreSent) {
   std::string out = Drain();
   for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte that is not ASCII was sent";
   EXPECT_NE(out.find("\x0e"), std::string::npos);  // tmux's line-drawing shift
+}
+
+TEST_F(TerminalTest, GraphicCellsAreBrailleOnUtf8AndTheLineDrawingSetWithout) {
+  const Cell braille{0x47, 0x0E, Glyphs::Braille}, scan{1, 0x0E, Glyphs::ScanLine};
+  {
+    TerminalSession session(Options());
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    TextScreen screen(&session.Screen());
+    EXPECT_FALSE(screen.PlainGlyphs());
+    screen.WriteCell(3, 3, braille);
+    screen.WriteCell(3, 5, scan);
+    screen.Present();
+    std::string out = Drain();
+    EXPECT_NE(out.find(Utf8(0x2847)), std::string::npos);
+    EXPECT_NE(out.find(Utf8(0x23BB)), std::string::npos);
+  }
+  Drain();
+  UseLocale("C");
+  TerminalSession session(Options());
+  ASSERT_TRUE(session.Ok()) << session.Error();
+  TextScreen screen(&session.Screen());
+  EXPECT_TRUE(screen.PlainGlyphs());
+  for (int dots = 0; dots < 256; ++dots)
+    screen.WriteCell(dots / 16, 2 * (dots % 16),
+                     Cell{static_cast<uint8_t>(dots), 0x0E, Glyphs::Braille});
+  for (uint8_t level = 0; level < 5; ++level)
+    screen.WriteCell(20, 2 * level, Cell{level, 0x0E, Glyphs::ScanLine});
+  screen.Present();
+  std::string out = Drain();
+  for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte that is not ASCII was sent";
+  // The five scan lines side by side in the line-drawing set, once the
+  // control sequences and shifts are taken out.
+  std::string shown;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+      i += 2;
+      while (i < out.size() && !std::isalpha(static_cast<unsigned char>(out[i]))) ++i;
+    } else if (out[i] != '\x0e' && out[i] != '\x0f') {
+      shown += out[i];
+    }
+  }
+  EXPECT_NE(shown.find("o p q r s"), std::string::npos) << shown;
 }
 
 TEST_F(TerminalTest, ReadsKeysFromTheTerminal) {

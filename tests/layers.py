@@ -22,7 +22,7 @@ ALLOWED = {
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
     "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
               "documents"},
-    "bench": {"platform", "ui", "shell", "names", "data", "files", "output"},
+    "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)

@@ -68,7 +68,7 @@ bool IsNavigationKey(uint16_t key) {
 }  // namespace
 
 uint16_t RunMenuBar(Console& console, const char* items, int row, int column,
-                    bool passNavigationKeys, const char* title) {
+                    bool passNavigationKeys, const char* title, const char* passedKeys) {
   MenuLayout m;
   Lay(items, m);
 
@@ -98,6 +98,9 @@ uint16_t RunMenuBar(Console& console, const char* items, int row, int column,
       return 0;
     } else if (IsNavigationKey(key)) {
       if (passNavigationKeys) return key;
+    } else if (key != 0 && key < 0x100 && passedKeys &&
+               std::strchr(passedKeys, static_cast<char>(key))) {
+      return key;
     } else if (key < 0x100) {
       for (int i = 0; i < m.Count; ++i)
         if (Upper(key) == Upper(static_cast<uint8_t>(m.Items[i][0])))

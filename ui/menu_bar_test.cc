@@ -149,6 +149,7 @@ struct KeyCase {
   bool Pass;
   std::vector<uint16_t> Keys;
   uint16_t Result;
+  const char* Passed = "";
 };
 
 constexpr const char* Main = "ReadLogger,Baud,LoadFile,Quit";
@@ -180,6 +181,13 @@ const KeyCase KeyCases[] = {
     {Browser, true, {Keys::End}, Keys::End},
     {Browser, true, {Keys::Right, Keys::Right, 'p'}, 5},
     {Browser, true, {Keys::Left, Keys::Enter}, 6},
+    // Keys the screen under the menu takes end it as typed; items and Q
+    // keep their letters.
+    {Browser, true, {'g'}, 'g', "Gg"},
+    {Browser, true, {Keys::Right, 'G'}, 'G', "Gg"},
+    {Browser, true, {'j'}, 4, "Gg"},
+    {Browser, true, {'q'}, 0, "Gg"},
+    {Browser, true, {'g', Keys::Enter}, 1},
     {"300,600,1200,2400,4800,9600", false, {'2'}, 4},
     {"300,600,1200,2400,4800,9600", false, {'9'}, 6},
     {"Delete Old,Rename New", false, {'r'}, 2},
@@ -199,7 +207,7 @@ TEST(MenuBar, KeysEndOrMoveTheMenu) {
     ScriptedKeyboard script;
     for (uint16_t key : k.Keys) script.Push(key);
     Console console(screen, script);
-    EXPECT_EQ(RunMenuBar(console, k.Items, 21, 6, k.Pass, ""), k.Result);
+    EXPECT_EQ(RunMenuBar(console, k.Items, 21, 6, k.Pass, "", k.Passed), k.Result);
     EXPECT_EQ(script.Remaining(), 0u);
   }
 }

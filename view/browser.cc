@@ -11,11 +11,11 @@
 
 #include "shell/shell.h"
 #include "data/data_set.h"
-#include "data/values.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
+#include "view/record_line.h"
 #include "view/view.h"
 
 namespace vx {
@@ -29,18 +29,6 @@ constexpr int PageLines = 20;
 constexpr int CursorColumn = 5;
 constexpr int JumpDigits = 5;
 constexpr int HeaderColumn[4] = {22, 29, 36, 43};
-constexpr int ValueColumn[4] = {21, 28, 35, 42};
-
-// Positions the cursor on a record. On request SeekRecord's time is the mean
-// gap times the record number, while steps add the true gaps; the record's
-// true time is set here so that a record shows the same time however the
-// user reached it.
-void SeekRecordAtItsTime(DataSet& view, uint16_t record) {
-  view.SeekRecord(record);
-  if (!view.LogOnRequest) return;
-  view.CursorTime = view.StartTime;
-  view.CursorTime.AddSeconds(view.SecondsFromStart(view.RecordNumber()));
-}
 
 // The number typed at the jump. EnterNumber holds its value within 16
 // signed bits, short of the records above 32767 a data set may hold, so the
@@ -63,6 +51,7 @@ class Browser {
  public:
   explicit Browser(DataSet& data)
       : app_(data.App()),
+        data_(data),
         view_(data.MakeView()),
         header_(app_.Screen, 0, BrowserLeft, 1, BrowserColumns, MakeColours(0, 7, 0, 15)),
         body_(app_.Screen, 1, BrowserLeft, BodyRows, BrowserColumns, MakeColours(0, 2, 0, 15)) {
@@ -81,7 +70,7 @@ class Browser {
   uint16_t Run() {
     Redraw();
     for (;;) {
-      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "");
+      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "", "Gg");
       switch (choice) {
         case 1:
           return BrowseResult::Load;
@@ -108,6 +97,10 @@ class Browser {
           Redraw();
           break;
         }
+        case 'G':
+        case 'g':
+          ShowRecord(ShowChart(data_, view_->RecordNumber()));
+          break;
         case Keys::Up:
           LineUp();
           break;
@@ -133,18 +126,8 @@ class Browser {
   // widens rather than cuts) must not wrap onto the next row, nor scroll the
   // body when it is written on the last one.
   void WriteLine(int row) {
-    char line[BrowserColumns];
-    std::memset(line, ' ', sizeof line);
-    auto put = [&line](int column, const char* text) {
-      for (; *text && column < BrowserColumns; ++column, ++text) line[column] = *text;
-    };
-    DateTime& time = view_->CursorTime;
-    put(0, app_.FormatText("%5d %s %s ", view_->RecordNumber(), time.CompactDate(3),
-                           time.TimeText(true)));
-    for (int c = 0; c < 4; ++c)
-      if (view_->ChannelType[c] != 0)
-        put(ValueColumn[c], FormatValue(*view_, view_->ChannelValue(c), c));
-
+    char line[RecordLineColumns];
+    MakeRecordLine(*view_, line);
     const CellRect at = body_.Rect().Cells();
     for (int column = 0; column < BrowserColumns; ++column)
       app_.Screen.WriteCell(at.Top + row, at.Left + column,
@@ -167,6 +150,15 @@ class Browser {
     row_ = row;
     body_.MoveCursor(row_, CursorColumn);
     body_.InvertRow(row_);
+  }
+
+  // The record on the bottom line, as the jump places it; a record among
+  // the first 23, which the jump cannot put there, gets the highlight where
+  // it stands.
+  void ShowRecord(uint16_t record) {
+    PlaceOnBottomLine(*view_, record);
+    Redraw();
+    for (int i = 0; i < LastRow && view_->RecordNumber() > record; ++i) LineUp();
   }
 
   void LineDown() {
@@ -194,6 +186,7 @@ class Browser {
   }
 
   Shell& app_;
+  const DataSet& data_;
   std::unique_ptr<DataSet> view_;
   // Made in this order and destroyed in the reverse one, each putting back
   // what was under it.
@@ -223,10 +216,8 @@ void JumpToReading(DataSet& view) {
   } else if (n > view.RecordCount) {
     app.Beep();
     view.SeekLast();
-  } else if (n - LastRow >= 1) {
-    SeekRecordAtItsTime(view, static_cast<uint16_t>(n - LastRow));
   } else {
-    view.Rewind();
+    PlaceOnBottomLine(view, static_cast<uint16_t>(n));
   }
 }
 

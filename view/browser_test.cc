@@ -289,6 +289,50 @@ TEST_F(Browser, MenuChoicesReturnTheNextStepAndLeaveTheScreenAsItWas) {
   }
 }
 
+TEST_F(Browser, GOpensTheChartAndBackShowsItsCursorsRecord) {
+  using K = std::vector<uint16_t>;
+  struct Case {
+    const char* Name;
+    K Keys;  // ending with the key that leaves the chart
+    Shown Expected;
+  };
+  const std::vector<Case> cases = {
+      {"at 50, three records on",
+       Jump("50") + K{'G', Keys::Right, Keys::Right, Keys::Right, Keys::Esc},
+       {30, 24, 23, 53}},
+      {"End in the chart", {'g', Keys::End, 'g'}, {77, 24, 23, 100}},
+      // A record the jump cannot put on the bottom line keeps the highlight.
+      {"Home in the chart", {Keys::End, 'G', Keys::Home, 'G'}, {1, 24, 0, 1}},
+      {"a record among the first 23",
+       Jump("30") + K{'G'} + Repeat(Keys::Left, 20) + K{'G'},
+       {1, 24, 9, 10}},
+  };
+  Fill({{5, 6}}, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    keys.Pictures.clear();
+    EXPECT_EQ(Describe(Browse(c.Keys)), c.Expected);
+  }
+}
+
+TEST_F(Browser, ChartReadoutIsTheBrowsersLineOfTheRecord) {
+  // On request with uneven gaps, and a missing reading, so that the times
+  // and the value texts both have to agree.
+  Fill(
+      {{1, 0, 5}, 0, true}, 80,
+      [](int r, int c) { return r == 51 && c == 2 ? MissingReading : 100 * c + r; },
+      [](int r) { return r % 3 ? 7 : 95; });
+  Browse(Jump("50") + std::vector<uint16_t>{'G', Keys::Right, Keys::Esc});
+  ASSERT_EQ(keys.Pictures.size(), 8u);
+  const Picture &browserAt50 = keys.Pictures[4], &chartAt50 = keys.Pictures[5],
+                &chartAt51 = keys.Pictures[6], &browserAt51 = keys.Pictures[7];
+  EXPECT_EQ(RecordOn(browserAt50, 23), 50);
+  EXPECT_EQ(chartAt50.Text(23, 0, 49), BodyText(browserAt50, 23));
+  EXPECT_EQ(RecordOn(browserAt51, 23), 51);
+  EXPECT_EQ(chartAt51.Text(23, 0, 49), BodyText(browserAt51, 23));
+  EXPECT_NE(chartAt51.Text(23, 0, 49).find("****"), std::string::npos);
+}
+
 TEST_F(Browser, EachCallStartsAtTheFirstRecord) {
   Fill({{5}}, 100);
   Browse({Keys::End});

@@ -1,7 +1,8 @@
 // The file summary panel: the data set's name, first and last times, record
 // count, interval and, per logged channel, its extremes with their times and
 // its average. Drawn once beside the browser, which runs while it is up; the
-// browser's menu opens over the panel's blank bottom rows.
+// browser's menu opens over the panel's blank bottom rows, beside the hint
+// for the browser's chart key in the last row's right end.
 #include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
@@ -26,6 +27,14 @@ class Panel {
   void At(int row, int column, const char* text) {
     window_.SetCursor(row, column);
     window_.Print(text);
+  }
+
+  // Cell by cell: printing up to the window's last cell would scroll it.
+  void Tag(int row, int column, const char* text) {
+    const CellRect at = window_.Rect().Cells();
+    for (; *text; ++text, ++column)
+      window_.Screen().WriteCell(at.Top + row, at.Left + column,
+                                 Cell{static_cast<uint8_t>(*text), window_.CurrentAttribute()});
   }
 
   // Time with seconds at column 13, the date without separators at 23.
@@ -85,6 +94,9 @@ uint16_t ShowFileSummary(DataSet& data) {
     panel.At(row + 3, 4, FormatValue(data, data.ChannelAverage[c], c));
     panel.At(row + 3, 10, unit);
   }
+
+  // The browser's chart key, in the bottom row's cells beside the menu.
+  panel.Tag(24, 24, "G Chart");
 
   return BrowseReadings(data);
 }

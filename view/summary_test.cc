@@ -53,10 +53,11 @@ TEST_F(Summary, ChannelsOneAndThreeBesideTheBrowser) {
 
   const std::string blank(31, ' ');
   for (int r : {9, 10, 11, 12, 17, 18, 19, 20}) EXPECT_EQ(PanelRow(p, r), blank) << "row " << r;
-  // The browser's menu stands over rows 21 to 24, columns 6 to 23.
+  // The browser's menu stands over rows 21 to 24, columns 6 to 23; beside
+  // it only the chart key's hint, at the end of the last row.
   for (int r = 21; r < 25; ++r) {
     EXPECT_EQ(p.Text(r, 0, 6), "      ") << "row " << r;
-    EXPECT_EQ(p.Text(r, 24, 7), "       ") << "row " << r;
+    EXPECT_EQ(p.Text(r, 24, 7), r == 24 ? "G Chart" : "       ") << "row " << r;
   }
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 31; ++c) {

@@ -1,6 +1,7 @@
 // Viewing a loaded data set: the file summary panel on the left 31 columns,
 // the readings browser on the right 49 columns (whose menu is the hub from
-// which the user goes on), and the jump to a record.
+// which the user goes on), the jump to a record, and the chart reached from
+// the browser.
 //
 // The browser walks a view of the data set (MakeView) so that the data
 // set's own cursor is never moved; the summary only reads the data set and
@@ -29,5 +30,9 @@ uint16_t BrowseReadings(DataSet& data);
 // redraw shows that record on the bottom line; a number out of range beeps
 // and goes to the nearer end.
 void JumpToReading(DataSet& view);
+// The chart of the data set's readings, opened on the given record (from
+// 1), until Esc or G; returns the record the chart's cursor was on. It walks
+// a view of its own and puts back the screen under it.
+uint16_t ShowChart(const DataSet& data, uint16_t record);
 
 }  // namespace vx

@@ -1,0 +1,205 @@
+// The chart's state and its layout; see chart_layout.h.
+#include "view/chart_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "data/column_ranges.h"
+
+namespace vx {
+namespace {
+
+// Keeps the cursor among the records shown and the records in the series.
+void Follow(ChartView& view) {
+  view.Shown = std::clamp<uint32_t>(view.Shown, 1, view.Records);
+  view.First = std::min(view.First, view.Records - view.Shown);
+  if (view.Cursor < view.First) view.First = view.Cursor;
+  if (view.Cursor > view.Last()) view.First = view.Cursor - view.Shown + 1;
+}
+
+// The first of 1, 2 and 5 times a power of ten that is at least `at_least`.
+double RoundStep(double at_least) {
+  if (!(at_least > 0.0)) return 1.0;
+  double power = std::pow(10.0, std::floor(std::log10(at_least)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * power >= at_least * (1.0 - 1e-9)) return m * power;
+  return 10.0 * power;
+}
+
+std::vector<int> ChannelsShown(const Series& series, int channel) {
+  std::vector<int> out;
+  for (int c = 0; c < 4; ++c)
+    if (!series.Values[c].empty() && (channel == AllChannels || channel == c)) out.push_back(c);
+  return out;
+}
+
+// The axis fitted to the readings shown, their dots and round ticks.
+void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const PlotGeometry& plot,
+             double resolution) {
+  double low = 0.0, high = 0.0;
+  for (const ColumnRange& c : columns) {
+    if (!c.Valid) continue;
+    if (!band.Valid) {
+      low = c.Low, high = c.High;
+      band.Valid = true;
+    }
+    low = std::min(low, c.Low);
+    high = std::max(high, c.High);
+  }
+  band.Dots.assign(columns.size(), DotRange{});
+  if (!band.Valid) return;
+  resolution = resolution > 0.0 ? resolution : 1.0;
+  if (high - low < resolution) {
+    double middle = (high + low) / 2;
+    low = middle - resolution;
+    high = middle + resolution;
+  }
+  const int dots = band.DotRows;
+  const double margin = dots > 3 ? (high - low) / (dots - 3) : 0.0;
+  band.AxisTop = high + margin;
+  band.AxisBottom = low - margin;
+  for (size_t x = 0; x < columns.size(); ++x) {
+    if (!columns[x].Valid) continue;
+    band.Dots[x] = DotRange{true, band.DotRow(columns[x].High), band.DotRow(columns[x].Low)};
+  }
+
+  const int wanted = std::max(2, band.Rows / 3);
+  const double step = std::max(RoundStep((high - low) / wanted), resolution);
+  int lastRow = -1;
+  for (double k = std::ceil(band.AxisBottom / step); k * step <= band.AxisTop; ++k) {
+    double value = k * step;
+    if (value == 0.0) value = 0.0;  // no "-0.0"
+    int row = band.DotRow(value) / plot.DotsDown;
+    if (row == lastRow) continue;
+    band.Ticks.push_back(ValueTick{row, value});
+    lastRow = row;
+  }
+  // Top to bottom.
+  std::reverse(band.Ticks.begin(), band.Ticks.end());
+}
+
+// Clock steps for the time labels, in seconds.
+constexpr int64_t TimeSteps[] = {1,     2,     5,      10,     15,     30,      60,     120,
+                                 300,   600,   900,    1800,   3600,   7200,    10800,  21600,
+                                 43200, 86400, 172800, 345600, 604800, 1209600, 2419200};
+
+void LabelTimes(ChartLayout& out, const PlotGeometry& plot, const DateTime& start) {
+  const int64_t t0 = static_cast<int64_t>(out.T0), t1 = static_cast<int64_t>(out.T1);
+  const int64_t startOfDay = start.Hour() * 3600 + start.Minute() * 60 + start.Second();
+  auto day = [startOfDay](int64_t t) {
+    int64_t s = startOfDay + t;
+    return s >= 0 ? s / 86400 : (s - 86399) / 86400;
+  };
+  const bool dates = day(t0) != day(t1);
+  auto width = [dates](int64_t step) {
+    return dates ? (step >= 86400 ? 5 : 11) : step < 60 ? 8 : 5;
+  };
+  auto text = [&](int64_t t, int64_t step) {
+    DateTime at = start.PlusSeconds(static_cast<int32_t>(t));
+    std::string s;
+    if (dates) s = at.CompactDate(3);
+    if (dates && step >= 86400) return s;
+    if (dates) s += ' ';
+    return s + at.TimeText(step < 60);
+  };
+
+  if (t1 <= t0) {
+    out.TimeLabels.push_back(TimeLabel{0, text(t0, dates ? 60 : 1)});
+    return;
+  }
+  const double cellsPerSecond = static_cast<double>(plot.Columns) / static_cast<double>(t1 - t0);
+  int64_t step = TimeSteps[std::size(TimeSteps) - 1];
+  for (int64_t s : TimeSteps)
+    if (s * cellsPerSecond >= width(s) + 2) {
+      step = s;
+      break;
+    }
+  const int w = width(step);
+  // The first clock multiple of the step at or after t0, counted from the
+  // start's midnight.
+  int64_t clock = startOfDay + t0;
+  int64_t first = clock + (step - clock % step) % step;
+  int nextFree = 0;
+  for (int64_t c = first; c - startOfDay <= t1; c += step) {
+    int64_t t = c - startOfDay;
+    int dot = ColumnOfTime(static_cast<double>(t), out.T0, out.T1, plot.DotColumns());
+    int column = dot / plot.DotsAcross;
+    if (dot < 0 || column < nextFree || column + w > plot.Columns) continue;
+    out.TimeLabels.push_back(TimeLabel{column, text(t, step)});
+    nextFree = column + w + 1;
+  }
+}
+
+}  // namespace
+
+int ChartBand::DotRow(double value) const {
+  if (DotRows <= 1 || !(AxisTop > AxisBottom)) return 0;
+  double at = (AxisTop - value) / (AxisTop - AxisBottom) * (DotRows - 1);
+  return static_cast<int>(std::lround(std::clamp(at, 0.0, static_cast<double>(DotRows - 1))));
+}
+
+ChartView OpenChartView(uint32_t records, uint32_t cursor, int channel) {
+  ChartView view;
+  view.Records = std::max<uint32_t>(records, 1);
+  view.Cursor = std::min(cursor, view.Records - 1);
+  view.Shown = view.Records;
+  view.Channel = channel;
+  return view;
+}
+
+void MoveChartCursor(ChartView& view, int64_t delta) {
+  int64_t to = std::clamp<int64_t>(int64_t{view.Cursor} + delta, 0, int64_t{view.Records} - 1);
+  view.Cursor = static_cast<uint32_t>(to);
+  Follow(view);
+}
+
+int64_t ChartPageStep(const ChartView& view) {
+  return std::max<int64_t>(1, view.Shown / 10);
+}
+
+void ZoomChart(ChartView& view, bool in, int dotColumns) {
+  const uint32_t fewest =
+      std::min<uint32_t>(view.Records, static_cast<uint32_t>(std::max(dotColumns, 1)));
+  uint64_t shown = in ? view.Shown / 2 : uint64_t{view.Shown} * 2;
+  shown = std::clamp<uint64_t>(shown, fewest, view.Records);
+  const uint64_t offset = uint64_t{view.Cursor - view.First} * shown / view.Shown;
+  view.Shown = static_cast<uint32_t>(shown);
+  view.First = static_cast<uint32_t>(view.Cursor - std::min<uint64_t>(offset, view.Cursor));
+  Follow(view);
+}
+
+ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
+                        const double (&resolution)[4], const DateTime& start) {
+  ChartLayout out;
+  if (series.Seconds.empty()) return out;
+  const uint32_t last =
+      std::min<uint32_t>(view.Last(), static_cast<uint32_t>(series.Seconds.size() - 1));
+  const uint32_t first = std::min(view.First, last);
+  out.T0 = static_cast<double>(series.Seconds[first]);
+  out.T1 = static_cast<double>(series.Seconds[last]);
+  const uint32_t cursor =
+      std::min<uint32_t>(view.Cursor, static_cast<uint32_t>(series.Seconds.size() - 1));
+  out.CursorColumn = std::max(0, ColumnOfTime(static_cast<double>(series.Seconds[cursor]), out.T0,
+                                              out.T1, plot.DotColumns())) /
+                     plot.DotsAcross;
+
+  const std::vector<int> channels = ChannelsShown(series, view.Channel);
+  const int count = static_cast<int>(channels.size());
+  for (int i = 0; i < count; ++i) {
+    ChartBand band;
+    band.Channel = channels[i];
+    band.Rows = plot.Rows / count;
+    band.Top = i * band.Rows;
+    band.DotRows = band.Rows * plot.DotsDown;
+    FitBand(band,
+            ReduceColumns(series.Seconds, series.Values[band.Channel], first, last, out.T0, out.T1,
+                          plot.DotColumns()),
+            plot, resolution[band.Channel]);
+    out.Bands.push_back(std::move(band));
+  }
+  LabelTimes(out, plot, start);
+  return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,99 @@
+// What the chart screen shows, worked out without a screen. A ChartView is
+// the state the keys move: which records the plot covers (the zoom), the
+// cursor's record and the channel shown. LayOutChart turns a view into a
+// ChartLayout: for every dot column of every band the dot rows from the
+// lowest to the highest valid reading in it, each band's value axis with
+// its round ticks, the time labels and the cursor's column. The chart
+// screen only turns the layout into cells.
+//
+// The x axis is time: a column covers an equal span of seconds, so records
+// logged on request stand at their true times and a long gap stays empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/date_time.h"
+#include "data/series.h"
+
+namespace vx {
+
+constexpr int AllChannels = -1;
+
+// The plot's size in cells and the dots of one cell: braille is 2 x 4, the
+// scan lines 1 x 5.
+struct PlotGeometry {
+  int Rows = 21;
+  int Columns = 72;
+  int DotsAcross = 2;
+  int DotsDown = 4;
+  int DotColumns() const { return Columns * DotsAcross; }
+};
+constexpr PlotGeometry BraillePlot{21, 72, 2, 4};
+constexpr PlotGeometry ScanLinePlot{21, 72, 1, 5};
+
+struct ChartView {
+  uint32_t Records = 0;  // in the series, at least 1
+  uint32_t Cursor = 0;   // record index from 0
+  uint32_t First = 0;    // first record shown
+  uint32_t Shown = 1;    // records shown
+  int Channel = 0;       // 0..3, or AllChannels (every logged one, stacked)
+  uint32_t Last() const { return First + Shown - 1; }
+};
+
+// Zoomed out to every record, the cursor on record index cursor.
+ChartView OpenChartView(uint32_t records, uint32_t cursor, int channel);
+// Moves the cursor by delta records, stopping at the ends; the records shown
+// follow the cursor.
+void MoveChartCursor(ChartView& view, int64_t delta);
+// A tenth of the records shown, at least one.
+int64_t ChartPageStep(const ChartView& view);
+// Halves (in) or doubles (out) the records shown, between all of them and
+// one record per dot column, keeping the cursor where it stands on the plot
+// as far as the ends allow.
+void ZoomChart(ChartView& view, bool in, int dotColumns);
+
+struct DotRange {
+  bool Valid = false;
+  int Top = 0, Bottom = 0;  // dot rows from the band's top, Top <= Bottom
+};
+
+struct ValueTick {
+  int Row = 0;  // text row within the band
+  double Value = 0.0;
+};
+
+struct ChartBand {
+  int Channel = 0;
+  int Top = 0, Rows = 0;  // text rows within the plot
+  int DotRows = 0;        // Rows times the dots a cell has down
+  bool Valid = false;     // some valid reading is shown
+  // The values at the centres of the band's top and bottom dot rows; the
+  // highest reading shown lies one dot row below the top, the lowest one
+  // above the bottom.
+  double AxisTop = 1.0, AxisBottom = 0.0;
+  std::vector<DotRange> Dots;  // one per dot column
+  std::vector<ValueTick> Ticks;
+  // The dot row of a value, clamped to the band.
+  int DotRow(double value) const;
+};
+
+struct TimeLabel {
+  int Column = 0;  // the cell column the label starts in
+  std::string Text;
+};
+
+struct ChartLayout {
+  double T0 = 0.0, T1 = 0.0;  // seconds from the start, the plot's ends
+  int CursorColumn = 0;       // cell column of the cursor's record
+  std::vector<ChartBand> Bands;
+  std::vector<TimeLabel> TimeLabels;
+};
+
+// resolution[c] is the smallest step of channel c's value text (0.1 for one
+// decimal): no tick step is finer. start is the time of the first record.
+ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
+                        const double (&resolution)[4], const DateTime& start);
+
+}  // namespace vx

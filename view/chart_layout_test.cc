@@ -1,0 +1,165 @@
+// The chart's layout without a screen: no peak or dip lost at full zoom-out,
+// a long gap on request left empty on the true time axis, missing readings
+// left out, round value ticks, and the zoom's limits around the cursor.
+#include "view/chart_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "data/column_ranges.h"
+#include "platform/clock.h"
+
+namespace vx {
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Tenths[4] = {0.1, 0.1, 0.1, 0.1};
+
+class ChartLayoutTest : public ::testing::Test {
+ protected:
+  // Channel 1 only; one record a minute unless the test sets the times.
+  Series Readings(const std::vector<double>& values, int64_t interval = 60) {
+    Series s;
+    for (size_t k = 0; k < values.size(); ++k) s.Seconds.push_back(interval * int64_t(k));
+    s.Values[0] = values;
+    return s;
+  }
+  ChartLayout Lay(const Series& s, const ChartView& v, const PlotGeometry& plot = BraillePlot) {
+    return LayOutChart(s, v, plot, Tenths, start);
+  }
+
+  FixedClock clock;
+  DateSettings dates;
+  DateTime start{clock, dates};  // 4 June 1991 12:00:00
+};
+
+TEST_F(ChartLayoutTest, APeakAndADipAmongThousandsReachTheTopAndBottomRows) {
+  // 8000 readings at 20.0 but for one of 90.0 and one of -30.0: every
+  // column holds about 55 records, and still the two stand out.
+  std::vector<double> values(8000, 20.0);
+  values[3001] = 90.0;
+  values[6007] = -30.0;
+  const Series s = Readings(values);
+  for (const PlotGeometry& plot : {BraillePlot, ScanLinePlot}) {
+    SCOPED_TRACE(plot.DotsDown);
+    const ChartLayout layout = Lay(s, OpenChartView(8000, 0, 0), plot);
+    ASSERT_EQ(layout.Bands.size(), 1u);
+    const ChartBand& band = layout.Bands[0];
+    ASSERT_EQ(band.Dots.size(), size_t(plot.DotColumns()));
+    const int peak = 3001 * plot.DotColumns() / 7999, dip = 6007 * plot.DotColumns() / 7999;
+    for (int x = 0; x < plot.DotColumns(); ++x) {
+      const DotRange& d = band.Dots[x];
+      ASSERT_TRUE(d.Valid) << x;
+      EXPECT_EQ(d.Top / plot.DotsDown == 0, x == peak) << "column " << x;
+      EXPECT_EQ(d.Bottom / plot.DotsDown == plot.Rows - 1, x == dip) << "column " << x;
+    }
+    // A little margin: one dot row above the peak and below the dip.
+    EXPECT_EQ(band.Dots[peak].Top, 1);
+    EXPECT_EQ(band.Dots[dip].Bottom, band.DotRows - 2);
+    EXPECT_EQ(band.DotRow(20.0), band.Dots[0].Top);
+
+    // Round ticks inside the axis, top to bottom, one step apart.
+    ASSERT_GE(band.Ticks.size(), 3u);
+    const double step = band.Ticks[0].Value - band.Ticks[1].Value;
+    EXPECT_TRUE(step == 10.0 || step == 20.0) << step;
+    for (size_t i = 0; i < band.Ticks.size(); ++i) {
+      const ValueTick& t = band.Ticks[i];
+      EXPECT_DOUBLE_EQ(std::remainder(t.Value, step), 0.0) << t.Value;
+      EXPECT_LE(t.Value, band.AxisTop);
+      EXPECT_GE(t.Value, band.AxisBottom);
+      if (i > 0) {
+        EXPECT_GT(t.Row, band.Ticks[i - 1].Row);
+      }
+    }
+  }
+}
+
+TEST_F(ChartLayoutTest, ALongGapOnRequestStaysEmptyOnTheTrueTimeAxis) {
+  // 50 records a minute apart, ten days without a reading, 50 more.
+  Series s = Readings(std::vector<double>(100, 5.0));
+  for (int k = 50; k < 100; ++k) s.Seconds[k] = 10 * 86400 + 60 * (k - 50);
+  const ChartLayout layout = Lay(s, OpenChartView(100, 0, 0));
+  const ChartBand& band = layout.Bands[0];
+  // Each run of 49 minutes is far under one column of ten days / 144.
+  for (int x = 0; x < BraillePlot.DotColumns(); ++x)
+    EXPECT_EQ(band.Dots[x].Valid, x == 0 || x == BraillePlot.DotColumns() - 1) << x;
+  // The span crosses midnight: the labels carry dates, at whole days.
+  ASSERT_FALSE(layout.TimeLabels.empty());
+  EXPECT_EQ(layout.TimeLabels[0].Text.size(), 5u);
+  EXPECT_EQ(layout.TimeLabels[0].Text, "05Jun");
+  EXPECT_EQ(layout.CursorColumn, 0);
+}
+
+TEST_F(ChartLayoutTest, MissingReadingsLeaveTheirColumnsEmpty) {
+  // Zoomed in to one record per dot column: records 10 to 19 missing.
+  std::vector<double> values(300, 1.0);
+  for (int k = 10; k < 20; ++k) values[k] = NaN;
+  values[30] = 4.0;
+  const Series s = Readings(values);
+  ChartView v = OpenChartView(300, 0, 0);
+  for (int i = 0; i < 5; ++i) ZoomChart(v, true, BraillePlot.DotColumns());
+  ASSERT_EQ(v.First, 0u);
+  ASSERT_EQ(v.Shown, 144u);
+  const ChartLayout layout = Lay(s, v);
+  const ChartBand& band = layout.Bands[0];
+  for (int k = 0; k < 144; ++k) {
+    const int x = ColumnOfTime(double(s.Seconds[k]), layout.T0, layout.T1, 144);
+    EXPECT_EQ(band.Dots[x].Valid, k < 10 || k >= 20) << "record " << k;
+  }
+  EXPECT_EQ(band.Dots[ColumnOfTime(30 * 60, layout.T0, layout.T1, 144)].Top, 1);
+
+  // Nothing valid at all: an empty band without ticks.
+  const Series none = Readings(std::vector<double>(50, NaN));
+  const ChartBand empty = Lay(none, OpenChartView(50, 0, 0)).Bands[0];
+  EXPECT_FALSE(empty.Valid);
+  EXPECT_TRUE(empty.Ticks.empty());
+}
+
+TEST_F(ChartLayoutTest, EveryLoggedChannelStackedInBandsOfOneTimeAxis) {
+  Series s = Readings(std::vector<double>(500, 1.0));
+  s.Values[2] = std::vector<double>(500, 2.0);
+  s.Values[3] = std::vector<double>(500, 3.0);
+  const ChartLayout layout = Lay(s, OpenChartView(500, 0, AllChannels));
+  ASSERT_EQ(layout.Bands.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(layout.Bands[i].Channel, i == 0 ? 0 : i + 1);
+    EXPECT_EQ(layout.Bands[i].Top, 7 * i);
+    EXPECT_EQ(layout.Bands[i].Rows, 7);
+    // A flat reading sits in the middle of its band.
+    EXPECT_EQ(layout.Bands[i].Dots[10].Top / 4, 3);
+  }
+}
+
+TEST_F(ChartLayoutTest, ZoomKeepsTheCursorAndStopsAtItsEnds) {
+  struct Case {
+    const char* Name;
+    uint32_t Cursor;
+    std::vector<int> Steps;  // +1 in, -1 out
+    uint32_t First, Shown;
+  };
+  const Case cases[] = {
+      {"whole file", 500, {}, 0, 1000},
+      {"in around the middle", 500, {1}, 250, 500},
+      {"in at the start", 0, {1, 1}, 0, 250},
+      {"in at the end", 999, {1, 1}, 750, 250},
+      {"in down to one record a dot column", 500, {1, 1, 1, 1, 1, 1}, 428, 144},
+      {"out again to the whole file", 500, {1, 1, 1, 1, 1, 1, -1, -1, -1, -1}, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ChartView v = OpenChartView(1000, c.Cursor, 0);
+    for (int step : c.Steps) ZoomChart(v, step > 0, BraillePlot.DotColumns());
+    EXPECT_EQ(v.First, c.First);
+    EXPECT_EQ(v.Shown, c.Shown);
+    EXPECT_EQ(v.Cursor, c.Cursor);
+  }
+  // Fewer records than dot columns: the whole file is the finest zoom.
+  ChartView v = OpenChartView(20, 3, 0);
+  ZoomChart(v, true, BraillePlot.DotColumns());
+  EXPECT_EQ(v.Shown, 20u);
+}
+
+}  // namespace
+}  // namespace vx

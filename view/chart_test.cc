@@ -1,0 +1,139 @@
+// The chart screen on the memory screen: the keys table, the glyphs of
+// either path, the cursor column, and the screen given back.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/data_set.h"
+#include "view/test_rig.h"
+#include "view/view.h"
+
+namespace vx::testing {
+namespace {
+
+int ReadoutRecord(const Picture& p) {
+  return std::atoi(p.Text(23, 0, 5).c_str());
+}
+// "a-b" of the title's "Records a-b of n".
+std::string Span(const Picture& p) {
+  std::string title = p.Text(0, 0, 80);
+  size_t at = title.find("Records ");
+  if (at == std::string::npos) return "";
+  size_t end = title.find(" of ", at);
+  return title.substr(at + 8, end - at - 8);
+}
+
+class Chart : public ViewRig {
+ protected:
+  // The chart opened on record 50 of 1000, the keys, then Esc; the picture
+  // taken when Esc was asked for shows the result of the keys.
+  Picture Run(const std::vector<uint16_t>& script, uint16_t* returned = nullptr) {
+    for (uint16_t k : script) keys.Push(k);
+    keys.Push(Keys::Esc);
+    uint16_t record = ShowChart(data, 50);
+    if (returned) *returned = record;
+    EXPECT_EQ(keys.Remaining(), 0u);
+    return keys.Pictures.back();
+  }
+};
+
+TEST_F(Chart, KeysMoveTheCursorZoomAndChooseTheChannel) {
+  struct Case {
+    const char* Name;
+    std::vector<uint16_t> Keys;
+    int Record;
+    std::string Span;
+    std::string Channels;  // the title's channel labels
+    int Beeps = 0;
+  };
+  const std::string one =
+                        "Chan. 1 \xF8"
+                        "C  ",
+                    both = one + "Chan. 2 mV  ";
+  const std::vector<Case> cases = {
+      {"opens on the record, the whole file, channel 1", {}, 50, "1-1000", one},
+      {"Right", {Keys::Right}, 51, "1-1000", one},
+      {"Left", {Keys::Left}, 49, "1-1000", one},
+      {"Home, Left stays", {Keys::Home, Keys::Left}, 1, "1-1000", one},
+      {"End, Right stays", {Keys::End, Keys::Right}, 1000, "1-1000", one},
+      {"PgDn: a tenth of the records shown", {Keys::PgDn}, 150, "1-1000", one},
+      {"PgUp stops at the first", {Keys::PgUp}, 1, "1-1000", one},
+      {"+ around the cursor", {'+'}, 50, "26-525", one},
+      {"+ twice, PgDn", {'+', '+', Keys::PgDn}, 75, "38-287", one},
+      {"+ down to one record a dot column", std::vector<uint16_t>(8, '+'), 50, "44-187", one},
+      {"+, End: the view follows", {'+', Keys::End}, 1000, "501-1000", one},
+      {"+ and - back to the whole file", {'+', '+', '+', '-', '-', '-', '-'}, 50, "1-1000", one},
+      {"2", {'2'}, 50, "1-1000", "Chan. 2 mV  "},
+      {"3 is not logged: a beep", {'3'}, 50, "1-1000", one, 1},
+      {"0: every logged channel", {'0'}, 50, "1-1000", both},
+      {"0, 1", {'0', '1'}, 50, "1-1000", one},
+  };
+  Fill({{1, 5}}, 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    keys.Pictures.clear();
+    beeps.Beeps = 0;
+    uint16_t returned = 0;
+    Picture p = Run(c.Keys, &returned);
+    EXPECT_EQ(returned, c.Record);
+    EXPECT_EQ(ReadoutRecord(p), c.Record);
+    EXPECT_EQ(Span(p), c.Span);
+    EXPECT_EQ(p.Text(0, 11, static_cast<int>(c.Channels.size())), c.Channels);
+    EXPECT_EQ(p.Beeps, c.Beeps);
+  }
+}
+
+TEST_F(Chart, GLeavesAsEscDoesAndTheScreenComesBack) {
+  Fill({{1}}, 100);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) screen.WriteCell(r, c, Cell{static_cast<uint8_t>('a' + r), 0x1E});
+  screen.SetPosition(4, 9);
+  screen.UpdateCursor();
+  const TextScreen::Grid before = screen.Cells();
+  const StorePosition cursor = data.Cursor;
+  for (uint16_t leave : {uint16_t{'G'}, uint16_t{'g'}, Keys::Esc}) {
+    keys.Push({Keys::Right, leave});
+    EXPECT_EQ(ShowChart(data, 7), 8);
+    EXPECT_TRUE(screen.Cells() == before);
+    EXPECT_EQ(screen.CursorRow(), 4);
+    EXPECT_EQ(data.Cursor, cursor);  // the chart walks a view of its own
+  }
+}
+
+TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
+  // A steady 10.0 but for 50.0 at record 1000 of 2000, the chart opened
+  // on that record: the cursor column is the peak's.
+  Fill(
+      {{1}}, 2000, [](int r, int) { return r == 1000 ? 500 : 100; }, [](int) { return 0; });
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "scan lines" : "braille");
+    if (plain) screen.UseBiosPath();
+    keys.Pictures.clear();
+    keys.Push(Keys::Esc);
+    ShowChart(data, 1000);
+    const Picture& p = keys.Pictures.back();
+    int braille = 0, scan = 0, cursorColumn = -1;
+    for (int r = 1; r <= 21; ++r)
+      for (int c = 8; c < 80; ++c) {
+        const Cell& cell = p.Cells[r][c];
+        braille += cell.Glyph == Glyphs::Braille;
+        scan += cell.Glyph == Glyphs::ScanLine;
+        if ((cell.Attr & 0x70) == 0x10) {
+          if (cursorColumn < 0) cursorColumn = c;
+          EXPECT_EQ(c, cursorColumn) << "a second cursor column";
+        }
+      }
+    EXPECT_EQ(braille > 0, !plain);
+    EXPECT_EQ(scan > 0, plain);
+    ASSERT_GE(cursorColumn, 8);
+    // The peak reaches the top row in the cursor column, and there only.
+    for (int c = 8; c < 80; ++c) EXPECT_EQ(p.Cells[1][c].Char != ' ', c == cursorColumn) << c;
+    EXPECT_EQ(p.Cells[1][cursorColumn].Attr, 0x1E);
+    // The value axis: the labels end at the axis line.
+    EXPECT_EQ(p.Cells[1][7].Char == 0xB3 || p.Cells[1][7].Char == 0xB4, true);
+    EXPECT_EQ(ReadoutRecord(p), 1000);
+  }
+}
+
+}  // namespace
+}  // namespace vx::testing
