@@ -1,17 +1,22 @@
 #!/bin/sh
 # Builds Vantrex and runs every test: the unit and end-to-end tests, then the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# short bounded fuzzing runs.
+# unit tests again in the Release build users run, then under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then short bounded fuzzing runs. Every build
+# here treats warnings as errors.
 set -e
 cd "$(dirname "$0")"
 scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 jobs=$(nproc)
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREX_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVANTREX_WERROR=ON >/dev/null
+cmake --build build/release-tests -j"$jobs"
+ctest --test-dir build/release-tests --output-on-failure -j"$jobs" -L unit --timeout 600
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVANTREX_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build/asan -j"$jobs"

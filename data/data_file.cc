@@ -189,13 +189,17 @@ void SaveDataFile(DataSet& data) {
   box.Destroy();
 }
 
-void LoadDataFile(DataSet& data) {
+namespace {
+
+// The load itself; false when it failed (its message shown) and the data
+// set is as it was.
+bool ReadDataFile(DataSet& data) {
   Shell& app = data.App();
   DateTime start(app.Time, data.Dates());
   std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
   if (!file) {
     app.ShowMessage("Cannot find file", 254);
-    return;
+    return false;
   }
   Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
   box.Open();
@@ -210,7 +214,7 @@ void LoadDataFile(DataSet& data) {
   if (!staged) {
     app.ShowMessage("Insufficient memory", 254);
     box.Destroy();
-    return;
+    return false;
   }
   auto in = std::make_unique<ByteReader>(*file);
   int32_t interval = 0;
@@ -218,7 +222,7 @@ void LoadDataFile(DataSet& data) {
   if (!ReadHeader(*in, *staged, &interval, startBytes)) {
     app.ShowMessage("File error 1", 254);
     box.Destroy();
-    return;
+    return false;
   }
   staged->Rewind();
   bool complete = !staged->LogOnRequest || in->Skip(2);
@@ -235,7 +239,7 @@ void LoadDataFile(DataSet& data) {
   if (!complete) {
     app.ShowMessage("File error 2", 254);
     box.Destroy();
-    return;
+    return false;
   }
   file.reset();
 
@@ -245,6 +249,17 @@ void LoadDataFile(DataSet& data) {
   data.CompleteFill(start, interval);
   data.Unsaved = 0;
   box.Destroy();
+  return true;
+}
+
+}  // namespace
+
+void LoadDataFile(DataSet& data) {
+  // The choice is consumed either way; a later load without one keeps the
+  // name it is given.
+  FileName before = data.NameBeforeChoice;
+  data.NameBeforeChoice = FileName();
+  if (!ReadDataFile(data) && before.Name()[0] != 0) data.DataFileName = before;
 }
 
 }  // namespace vx

@@ -23,7 +23,9 @@ namespace vx {
 class DataSet;
 
 // Both act on the file named by the data set's DataFileName and report
-// their failures themselves.
+// their failures themselves. A load that fails also gives the data set back
+// its name from before the directory screen's choice (NameBeforeChoice), so
+// the name stays that of the readings it holds.
 void SaveDataFile(DataSet& data);
 void LoadDataFile(DataSet& data);
 

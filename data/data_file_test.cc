@@ -149,7 +149,7 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
   struct Case {
     const char* What;
     FillSettings Settings;
-    std::vector<uint16_t> Words;
+    std::initializer_list<uint16_t> Words;  // not a vector: GCC 12 warns falsely in Release
   } cases[] = {
       {"interval, four channels",
        {{1, 4, 0xFC, 6}, false, false, 7200},
@@ -307,6 +307,53 @@ TEST_F(DataFileTest, AFailedLoadLeavesTheDataSetAsItWas) {
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"Cannot find file"});
   data.DataFileName.ParsePath("C:\\TEST.LBN");
   EXPECT_EQ(Snapshot(data), before);
+}
+
+// The directory screen names the chosen file in DataFileName and keeps the
+// name before; a load that fails gives it back, so the name stays that of
+// the readings held (and a save or export never offers the broken file's).
+TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
+  auto choose = [&](const char* path) {
+    data.NameBeforeChoice = data.DataFileName;
+    data.DataFileName.ParsePath(path);
+  };
+  Fill(data, {{1, 2}}, {100, 500, 110, 510, 120, 520});
+  data.DataFileName.ParsePath("C:\\GOOD.LBN");
+  SaveDataFile(data);
+  Bytes good = drive.Read("GOOD.LBN");
+  drive.Write("CUT.LBN", Bytes(good.begin(), good.end() - 3));
+  drive.Write("SHORT.LBN", Bytes(good.begin(), good.begin() + 5));
+
+  Fill(data, {{1}}, {1});
+  data.DataFileName.ParsePath("C:\\UNTITLED.LBN");
+  choose("C:\\GOOD.LBN");
+  LoadDataFile(data);
+  ASSERT_TRUE(keys.Messages.empty());
+  ComputeStatistics(data);
+  EXPECT_EQ(data.RecordCount, 3);
+  const std::string before = Snapshot(data);
+  EXPECT_THAT(before, ::testing::HasSubstr("C:\\GOOD.LBN|"));
+
+  struct Case {
+    const char* Path;
+    const char* Message;
+  } cases[] = {
+      {"C:\\CUT.LBN", "File error 2"},
+      {"C:\\SHORT.LBN", "File error 1"},
+      {"C:\\MISSING.LBN", "Cannot find file"},
+  };
+  for (const Case& c : cases) {
+    keys.Clear();
+    choose(c.Path);
+    LoadDataFile(data);
+    EXPECT_EQ(keys.Messages, std::vector<std::string>{c.Message}) << c.Path;
+    EXPECT_EQ(Snapshot(data), before) << c.Path;
+  }
+  // Without a choice (the companion tool names its file itself) the name
+  // given stays.
+  data.DataFileName.ParsePath("C:\\CUT.LBN");
+  LoadDataFile(data);
+  EXPECT_STREQ(data.DataFileName.FullPath(), "C:\\CUT.LBN");
 }
 
 TEST_F(DataFileTest, AFileLongerThanTheStoreLoadsWhatFits) {

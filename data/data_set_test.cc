@@ -115,7 +115,7 @@ TEST_F(DataSetTest, DataSetsWithoutRecords) {
   struct Case {
     const char* What;
     FillSettings Settings;
-    std::vector<uint16_t> Words;
+    std::initializer_list<uint16_t> Words;  // not a vector: GCC 12 warns falsely in Release
   } cases[] = {
       {"no channel", {{}, false}, {1, 2, 3}},
       {"no readings", {{1, 1}}, {}},

@@ -20,7 +20,7 @@ TEST_F(StatisticsTest, OneChannel) {
   struct Case {
     const char* What;
     FillSettings Settings;
-    std::vector<uint16_t> Words;
+    std::initializer_list<uint16_t> Words;  // not a vector: GCC 12 warns falsely in Release
     int32_t Sum;
     float Average;
     double Maximum, Minimum;

@@ -54,6 +54,21 @@ void WriteHeader(Window& header, const std::string& pattern) {
   header.UseNormal();
 }
 
+// A drive or directory that cannot be listed would fail every later showing
+// and leave nothing to load from: the name keeps its file name but goes back
+// to where the last listing was made, drive C:'s root before any.
+void ReturnToListedDirectory(DataSet& data) {
+  const FileName& listed = data.ListedDirectory;
+  FileName& name = data.DataFileName;
+  FileName back;
+  if (listed.Drive() == 0)
+    back.SetParts('C', "", name.Name(), name.Extension(), false);
+  else
+    back.SetParts(listed.Drive(), listed.HasDirectory() ? listed.Directory() : nullptr, name.Name(),
+                  name.Extension(), false);
+  name = back;
+}
+
 class DirectoryScreen {
  public:
   DirectoryScreen(Shell& shell, Window& files, DirectoryListing& listing)
@@ -153,8 +168,10 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
     shell.State.DeviceErrorCount = 0;
     listing.Clear();
     header.Destroy();
+    ReturnToListedDirectory(data);
     return DirectoryResult::Left;
   }
+  data.ListedDirectory = data.DataFileName;
   // A listing cut short by memory still holds its start entry, which is no
   // file; rather than show it, say why and leave.
   if (listing.ListingStatus() != 0) {
@@ -179,11 +196,13 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
       case 1:
         if (screen.FilesPresent()) {
           std::string path = pattern.substr(0, pattern.find('*')) + listing.Current()->Name;
+          FileName before = data.DataFileName;
           int status = data.DataFileName.ParsePath(path.c_str());
           if (status != FileNameStatus::Done) {
             shell.ShowMessage(FileNameMessage(status), 254);
             return again;
           }
+          data.NameBeforeChoice = before;
           return DirectoryResult::Chosen;
         }
         break;

@@ -29,10 +29,12 @@ std::string DirectoryPattern(const FileName& name);
 // entry for 340..346, a plain text for the codes that have none.
 const char* FileNameMessage(int status);
 
-// Returns Chosen when the data set's DataFileName now names the chosen file,
-// Left when the user left or the drive could not be read, and again when
-// the screen is to be shown again (after an erase, a change of directory or
-// a refused choice).
+// Returns Chosen when the data set's DataFileName now names the chosen file
+// (its name before in NameBeforeChoice), Left when the user left or the
+// drive could not be read, and again when the screen is to be shown again
+// (after an erase, a change of directory or a refused choice). A drive or
+// directory that cannot be listed gives way to the last one that could
+// (ListedDirectory; drive C:'s root before any).
 int16_t ShowDirectory(DataSet& data, int16_t again);
 
 // Asks " Erase NAME Y/N?" and deletes the file in the DataFileName's drive

@@ -94,7 +94,7 @@ TEST(DirectoryScreen, ShowsTheFirstEighteenSortedAndScrollsTheRestInByOne) {
   EXPECT_EQ(Line(first, 5), "F06        5 Jan 00 ");
   EXPECT_EQ(Line(first, 6), "F07       28 Mar 26 ");
   for (int r = 0; r < 18; ++r)
-    EXPECT_EQ(NameOn(first, r), "F" + std::string(r < 9 ? "0" : "") + std::to_string(r + 1));
+    EXPECT_EQ(NameOn(first, r), std::string(r < 9 ? "F0" : "F") + std::to_string(r + 1));
   EXPECT_EQ(first.Attr(Top, Left), 0x07);
   EXPECT_EQ(HighlightedRows(first), std::vector<int>{17});
 
@@ -246,6 +246,46 @@ TEST(DirectoryScreen, DriveNotReadyShowsDiskErrorAndLeaves) {
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
   EXPECT_EQ(rig.App.HandlerDepth(), 0u);
   EXPECT_TRUE(ScreenIsBlank(rig.Screen));
+}
+
+// A drive or directory that cannot be listed would fail every showing after
+// it; the name goes back to where the last listing was made (C:\ at first)
+// and keeps its file name, so the next showing lists again.
+TEST(DirectoryScreen, ADriveThatCannotBeListedGivesWayToTheLastThatCould) {
+  struct Case {
+    const char* What;
+    const char* ListedFirst;  // a directory listed before, or null
+    const char* Want;
+  } cases[] = {
+      {"nothing listed yet", nullptr, "C:\\THIN.LBN"},
+      {"after a listing of C:\\DATA", "\\DATA", "C:\\DATA\\THIN.LBN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScreensRig rig;
+    rig.AddFile("data/in.lbn");
+    rig.AddFile("root.lbn");
+    ASSERT_EQ(rig.Data.DataFileName.SetParts(0, c.ListedFirst, "thin", nullptr, true), 0);
+    if (c.ListedFirst) {
+      rig.Press({'q'});
+      EXPECT_EQ(ShowDirectory(rig.Data, 0), DirectoryResult::Left);
+    }
+    rig.Press({'d'});
+    rig.Erase(8);
+    rig.Type("A:");
+    rig.Press({Keys::Enter});
+    EXPECT_EQ(ShowDirectory(rig.Data, 0), 0);
+    EXPECT_EQ(rig.Data.DataFileName.Drive(), 'A');
+
+    rig.Press({'x'});
+    EXPECT_EQ(ShowDirectory(rig.Data, 0), DirectoryResult::Left);
+    EXPECT_TRUE(rig.Last().Shows("Disk error"));
+    EXPECT_STREQ(rig.Data.DataFileName.FullPath(), c.Want);
+
+    rig.Press({'q'});
+    EXPECT_EQ(ShowDirectory(rig.Data, 0), DirectoryResult::Left);
+    EXPECT_EQ(NameOn(rig.Last(), 0), c.ListedFirst ? "IN" : "ROOT");
+  }
 }
 
 // The directory goes away while its list is on the screen: choosing names a

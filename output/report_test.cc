@@ -71,8 +71,8 @@ TEST_F(ReportTest, LayoutCases) {
   struct Case {
     const char* Name;
     FillSpec Spec;
-    std::vector<uint16_t> Words;
-    std::vector<std::string> Expected;  // lines that follow one another in this order
+    std::initializer_list<uint16_t> Words;        // not a vector: GCC 12 warns falsely in Release
+    std::initializer_list<const char*> Expected;  // lines that follow one another in this order
     const char* Absent;
   } cases[] = {
       {"no logged channel, logged on request",

@@ -172,11 +172,11 @@ class DiskFaults(unittest.TestCase):
         s.p.type_text("c")
         text = s.p.wait_message(r"\S")
         s.p.type_text("x")
-        # The data set read before is still the one shown and saved; the
-        # name chosen on the directory screen stays the data set's name.
+        # The data set read before is still the one shown and saved, under
+        # its own name: the name of a file that did not load is not kept.
         s.p.wait_browser()
         self.assertEqual(s.p.row(3)[:15], "# Records:   5 ", text)
-        s.assert_quit_saves_field(FIELD, name="GONE")
+        s.assert_quit_saves_field(FIELD)
 
 
 if __name__ == "__main__":

@@ -137,6 +137,39 @@ class Files(unittest.TestCase):
         term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
         self.assertIsNone(term.exited())
 
+    def test_after_a_drive_not_ready_load_file_lists_drive_c_again(self):
+        term = self.start()
+        self.open_directory(term)
+        self.change_directory(term, "A:")
+        term.wait_for_text("Directory of: A:\\*.lbn", row=0, timeout=10)
+        term.wait_for_text("Disk error", row=20, timeout=10)
+        term.type_text("x")
+        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
+        self.open_directory(term)
+        self.wait_entries(term, [ALPHA, BRAVO])
+        term.type_text("c")
+        term.wait_for_text("Filename:                BRAVO", row=0, timeout=10)
+
+    def test_a_failed_load_keeps_the_name_of_the_readings_shown(self):
+        with open(os.path.join(self.root, "ALPHA.LBN"), "rb") as f:
+            self.write("CUT.LBN", f.read()[:-3], (1991, 6, 4))
+        term = self.start()
+        self.open_directory(term)
+        self.wait_entries(term, [ALPHA, BRAVO, "CUT".ljust(10) + " 4 Jun 91"])
+        term.send_keys("Up", "Up")
+        term.wait_for(lambda: self.highlighted(term) == [0], timeout=5, what="highlight on ALPHA")
+        term.type_text("c")
+        term.wait_for_text("Filename:                ALPHA", row=0, timeout=10)
+        term.type_text("l")  # the browser's Load
+        term.wait_for_text("Directory of: C:\\*.lbn", row=0, timeout=10)
+        term.wait_for(lambda: self.highlighted(term) == [2], timeout=5, what="highlight on CUT")
+        term.type_text("c")
+        term.wait_for(lambda: any("File error 2" in row for row in term.text()), timeout=10,
+                      what="File error 2")
+        term.type_text("x")
+        term.wait_for_text("Filename:                ALPHA", row=0, timeout=10)
+        self.assertFalse(any("CUT" in row for row in term.text()))
+
     def test_unreadable_folder_gives_disk_error_and_keeps_its_files(self):
         locked = os.path.join(self.root, "LOCKED")
         self.write("LOCKED/KEPT.LBN", lbn_file(2), (1991, 6, 4))

@@ -236,6 +236,34 @@ class InfoAndExport(Work):
             p = tool(sub, "--help", check_status=0)
             self.assertIn(b"usage: vantrex-tool " + sub.encode(), p.stdout)
 
+    def test_an_output_that_is_one_of_the_inputs_is_refused(self):
+        a = self.write("A.LBN", FIELD)
+        data = self.write("DATA.TXT", FOUR)
+        os.mkdir(self.path("sub"))
+        os.link(a, self.path("sub", "HARD.LBN"))
+        os.symlink(a, self.path("sub", "soft.txt"))
+        cases = [
+            ("-o the input itself", ["txt", a, "-o", a]),
+            ("-o another spelling", ["csv", a, "-o", self.path("sub", "..", "A.LBN")]),
+            ("-d into its own directory", ["txt", data, "-d", self.path(".")]),
+            ("-o a hard link to it", ["wks", a, "-o", self.path("sub", "HARD.LBN")]),
+            ("-o a symbolic link to it", ["txt", a, "-o", self.path("sub", "soft.txt")]),
+        ]
+        listing = sorted(os.listdir(self.dir)), sorted(os.listdir(self.path("sub")))
+        for what, (fmt, *args) in cases:
+            with self.subTest(what):
+                p = tool("export", "--format", fmt, *args)
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(b"would be overwritten", p.stderr)
+                self.assertEqual(self.read("A.LBN"), FIELD)
+                self.assertEqual(self.read("DATA.TXT"), FOUR)
+                self.assertEqual((sorted(os.listdir(self.dir)),
+                                  sorted(os.listdir(self.path("sub")))), listing)
+        # A different file of the same contents is no input.
+        copy = self.write("COPY.TXT", FIELD)
+        tool("export", "--format", "txt", a, "-o", copy, check_status=0)
+        self.assertNotEqual(self.read("COPY.TXT"), FIELD)
+
 
 class Receive(Work):
     def simulate(self, *options):

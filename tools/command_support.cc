@@ -1,7 +1,9 @@
 // Shared pieces of the batch subcommands; see command_support.h.
 #include "tools/command_support.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -43,6 +45,11 @@ int UsageError(const char* command, const OptionReader& in) {
 
 void Complain(const char* command, const std::string& text) {
   std::cerr << "vantrex-tool " << command << ": " << text << "\n";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace vx

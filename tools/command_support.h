@@ -24,4 +24,9 @@ int UsageError(const char* command, const OptionReader& in);
 // "vantrex-tool COMMAND: TEXT" on standard error.
 void Complain(const char* command, const std::string& text);
 
+// True when both paths name one existing file (the same device and inode),
+// whatever the spelling: links, "./" and ".." all count. A path that does
+// not exist is no other file.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace vx

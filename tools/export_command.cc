@@ -43,7 +43,8 @@ decimals), the summary on a second sheet and a line chart per channel.
   --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
 
 An output file is replaced only when it is complete; a file that fails
-leaves any earlier file of its name as it was.
+leaves any earlier file of its name as it was. An output that is one of the
+data files (the same file by any name or link) is refused.
 Exit status: 0 done, 1 a file could not be read or written (the others are
 still exported), 2 a usage error.
 )";
@@ -175,6 +176,15 @@ int RunExport(const std::vector<std::string>& words) {
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
   }
+  // An export replaces its target, so a target that is one of the data
+  // files would destroy it.
+  for (size_t i = 0; i < targets.size() && !in.Failed(); ++i)
+    for (const std::string& input : inputs)
+      if (SameFile(targets[i], input)) {
+        in.Fail("the output " + targets[i] + " is the data file " + input +
+                "; it would be overwritten");
+        break;
+      }
   if (in.Failed()) return UsageError("export", in);
 
   ToolClock clock;

@@ -44,8 +44,18 @@ class Field {
     if (caret_ > 0) --caret_;
     Draw();
   }
+  // Right goes as far as just past the last character, where typing
+  // appends; Home and End jump to the two ends.
   void Right() {
-    if (caret_ < length_ - 1) ++caret_;
+    if (caret_ < length_) ++caret_;
+    Draw();
+  }
+  void Home() {
+    caret_ = 0;
+    Draw();
+  }
+  void End() {
+    caret_ = length_;
     Draw();
   }
   void Backspace() {
@@ -119,6 +129,12 @@ int16_t EditLine(Console& console, const char* prompt, int maxLength, char* text
         break;
       case Keys::Right:
         field.Right();
+        break;
+      case Keys::Home:
+        field.Home();
+        break;
+      case Keys::End:
+        field.End();
         break;
       case Keys::Enter:
         window.UseNormal();

@@ -13,7 +13,8 @@ constexpr int16_t NoNumber = -32768;
 
 // Edits text on the window's interior row 0 after the prompt: typing inserts
 // at the caret, Backspace deletes left of it, Left and Right move it (Right
-// stops on the last character). mode 0: any character code 1..255; 1: digits
+// up to just past the last character), Home and End move it to the start
+// and past the end. mode 0: any character code 1..255; 1: digits
 // and "-". text holds maxLength characters and the terminator. Returns 1
 // after Enter, 0 after Esc (text restored).
 int16_t EditLine(Console& console, const char* prompt, int maxLength, char* text, int mode,

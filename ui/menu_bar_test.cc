@@ -111,8 +111,8 @@ TEST(MenuBar, LaysOutTheProgramMenusAndPutsTheCursorOnEachItemInTurn) {
     ASSERT_EQ(keys.Box.size(), 4u);
     std::string top = *m.Top ? m.Top : H;
     EXPECT_EQ(keys.Box[0], "\xDA" + top + "\xBF");
-    EXPECT_EQ(keys.Box[1], "\xB3" + std::string(m.Line1) + "\xB3");
-    EXPECT_EQ(keys.Box[2], "\xB3" + std::string(m.Line2) + "\xB3");
+    EXPECT_EQ(keys.Box[1], std::string("\xB3") + m.Line1 + "\xB3");
+    EXPECT_EQ(keys.Box[2], std::string("\xB3") + m.Line2 + "\xB3");
     EXPECT_EQ(keys.Box[3], "\xC0" + H + "\xD9");
     ASSERT_EQ(keys.Cursors.size(), n + 1);
     for (size_t i = 0; i <= n; ++i) {
