@@ -14,15 +14,22 @@ Program::Program(PlatformServices services)
       Printer(App) {
   App.Serial = services.Serial;
   App.Printer = services.Printer;
+  // While the printer takes nothing the keyboard is still heard: Esc stops
+  // the print, other keys are taken and ignored as between report lines,
+  // and a terminate request ends the program.
+  if (App.Printer)
+    App.Printer->SetWaitHook([this] { return !App.KeyWaiting() || App.GetKey() != Keys::Esc; });
   App.LinkStatusWindow = &LinkStatusWindow;
   Acts = RealActivities(*this);
   StandardOutput = [this](const char* text) { WriteTeletype(App.Screen, text); };
 }
 
-// The printer outlives the Program; its errors must not reach a Shell that
-// is gone.
+// The printer outlives the Program; its errors and waits must not reach a
+// Shell that is gone.
 Program::~Program() {
-  if (App.Printer) App.Printer->SetCriticalErrorSink(nullptr);
+  if (!App.Printer) return;
+  App.Printer->SetCriticalErrorSink(nullptr);
+  App.Printer->SetWaitHook(nullptr);
 }
 
 }  // namespace vx

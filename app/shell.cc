@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/printer.h"
 #include "ui/window.h"
 
 namespace vx {
@@ -116,10 +118,21 @@ int GeneralErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
 
 namespace {
 
-uint16_t ErrorBox(Shell& shell, const char* text) {
+// The box's text on its middle row, and a detail under it, cut at a word to
+// the box's width.
+uint16_t ErrorBox(Shell& shell, const char* text, const std::string& detail = "") {
   Window box(shell.Screen, 18, 19, 5, 40, MessageColours);
   box.Open();
   box.PrintCentred(1, text);
+  if (!detail.empty()) {
+    constexpr size_t Width = 38;
+    std::string line = detail.substr(0, Width + 1);
+    if (line.size() > Width) {
+      size_t space = line.rfind(' ');
+      line.resize(space != std::string::npos && space > 0 ? space : Width);
+    }
+    box.PrintCentred(2, line.c_str());
+  }
   box.HideCursor();
   uint16_t key = shell.GetKey();
   box.Close();
@@ -135,9 +148,11 @@ int DiskErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   return 0;
 }
 
+// With the spooler's reason when it refused the job.
 int PrinterErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
-  return ErrorBox(shell, "Disk/Printer error") == Keys::Esc ? 2 : 0;
+  std::string reason = shell.Printer ? shell.Printer->FailureReason() : "";
+  return ErrorBox(shell, "Disk/Printer error", reason) == Keys::Esc ? 2 : 0;
 }
 
 }  // namespace vx
