@@ -106,7 +106,7 @@ bool PrinterDevice::OpenDevice() {
     if (fd_ >= 0) return true;
     if (errno == EINTR) continue;
     if (errno != ENXIO) return false;
-    Wait w = WaitForPrinter(-1);
+    Wait w = WaitForPrinter(-1, false);
     if (w == Wait::Stopped) {
       Stop();
       return false;
@@ -189,7 +189,7 @@ void PrinterDevice::DrainErrors() {
   }
 }
 
-PrinterDevice::Wait PrinterDevice::WaitForPrinter(int fd) {
+PrinterDevice::Wait PrinterDevice::WaitForPrinter(int fd, bool mayDefer) {
   int64_t left = progressMs_ + timeoutMs_ - SteadyMs();
   int slice = static_cast<int>(std::clamp<int64_t>(left, 0, PollMs));
   pollfd fds[2];
@@ -207,35 +207,54 @@ PrinterDevice::Wait PrinterDevice::WaitForPrinter(int fd) {
     if (fd >= 0) fds[count++] = {fd, POLLOUT, 0};
     if (errorFd_ >= 0) fds[count++] = {errorFd_, POLLIN, 0};
   }
-  if (hook_ && !hook_()) return Wait::Stopped;
+  if (hook_) {
+    WaitAnswer answer = hook_(mayDefer);
+    if (answer == WaitAnswer::Stop) return Wait::Stopped;
+    if (answer == WaitAnswer::Defer && mayDefer) return Wait::Deferred;
+  }
   return SteadyMs() - progressMs_ >= timeoutMs_ ? Wait::TimedOut : Wait::Ready;
 }
 
-bool PrinterDevice::WriteOut(const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = WriteSome(fd_, data, size);
+PrinterDevice::Wait PrinterDevice::Push(const char* data, size_t size, bool mayDefer,
+                                        size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    ssize_t n = WriteSome(fd_, data + *done, size - *done);
     if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
+      *done += static_cast<size_t>(n);
       progressMs_ = SteadyMs();
       continue;
     }
-    if (n < 0 && errno != EAGAIN) {
+    if (n < 0 && errno != EAGAIN) return Wait::Failed;
+    Wait w = WaitForPrinter(fd_, mayDefer);
+    if (w != Wait::Ready) return w;
+  }
+  return Wait::Ready;
+}
+bool PrinterDevice::Handle(Wait w) {
+  switch (w) {
+    case Wait::Ready:
+    case Wait::Deferred:
+      return true;
+    case Wait::Stopped:
+      Stop();
+      return false;
+    case Wait::TimedOut:
+      Fail(NotReady);
+      return false;
+    case Wait::Failed:
       Fail(WriteFault);
       return false;
-    }
-    switch (WaitForPrinter(fd_)) {
-      case Wait::Ready:
-        break;
-      case Wait::Stopped:
-        Stop();
-        return false;
-      case Wait::TimedOut:
-        Fail(NotReady);
-        return false;
-    }
   }
-  return true;
+  return false;
+}
+
+bool PrinterDevice::SendKept() {
+  if (kept_.empty()) return true;
+  size_t done = 0;
+  Wait w = Push(kept_.data(), kept_.size(), false, &done);
+  kept_.clear();
+  return Handle(w);
 }
 
 bool PrinterDevice::Write(const char* data, size_t size) {
@@ -245,18 +264,18 @@ bool PrinterDevice::Write(const char* data, size_t size) {
     if (!failed_) Fail(NotReady);
     return false;
   }
+  if (!SendKept()) return false;
   // Text mode: LF goes out as CR LF.
-  char out[4096];
-  size_t used = 0;
+  std::string out;
+  out.reserve(size + size / 8);
   for (size_t i = 0; i < size; ++i) {
-    if (used + 2 > sizeof out) {
-      if (!WriteOut(out, used)) return false;
-      used = 0;
-    }
-    if (data[i] == '\n') out[used++] = '\r';
-    out[used++] = data[i];
+    if (data[i] == '\n') out += '\r';
+    out += data[i];
   }
-  return WriteOut(out, used);
+  size_t done = 0;
+  Wait w = Push(out.data(), out.size(), true, &done);
+  if (w == Wait::Deferred) kept_.assign(out, done, std::string::npos);
+  return Handle(w);
 }
 
 // lp is looked at every few milliseconds, so that a job that ends at once
@@ -280,7 +299,7 @@ bool PrinterDevice::ReapSpooler(bool patient, Wait* how) {
     int64_t now = SteadyMs();
     if (patient && now >= nextLook) {
       nextLook = now + PollMs;
-      if (hook_ && !hook_()) w = Wait::Stopped;
+      if (hook_ && hook_(false) == WaitAnswer::Stop) w = Wait::Stopped;
     }
     if (w == Wait::Ready && SteadyMs() >= end) w = patient ? Wait::TimedOut : Wait::Stopped;
     if (w != Wait::Ready) {
@@ -318,6 +337,7 @@ bool PrinterDevice::CloseJob(bool patient, Wait* how) {
 
 void PrinterDevice::Fail(uint16_t code) {
   failed_ = true;
+  kept_.clear();
   CloseJob(false);
   if (sink_ && sink_->CriticalError(0, ErrorInfo, code) == 2) aborted_ = true;
 }
@@ -326,6 +346,7 @@ void PrinterDevice::Fail(uint16_t code) {
 // can, and the print ends without an error.
 void PrinterDevice::Stop() {
   failed_ = true;
+  kept_.clear();
   aborted_ = true;
   CloseJob(false);
 }
@@ -335,6 +356,10 @@ bool PrinterDevice::EndJob() {
   failed_ = false;
   if (wasFailed) return false;
   if (fd_ < 0) return true;
+  if (!SendKept()) {
+    failed_ = false;
+    return false;
+  }
   Wait how;
   if (CloseJob(true, &how)) return true;
   if (how == Wait::Stopped) {
@@ -349,6 +374,7 @@ bool PrinterDevice::EndJob() {
 }
 
 void PrinterDevice::AbandonJob() {
+  kept_.clear();
   CloseJob(false);
   failed_ = false;
 }

@@ -12,8 +12,9 @@
 // The printer never holds the program: the device is opened and written
 // without blocking, and while it takes nothing (a FIFO nobody reads, a
 // spooler that does not read or does not exit) the wait hook is called
-// about ten times a second, so that the program can look at its keyboard;
-// the hook may stop the print or throw. A printer that takes nothing for the
+// about ten times a second, so that the program can look at its keyboard:
+// the hook may let a write return with its bytes kept, so that the program
+// sees the key between its lines, stop the print, or throw. A printer that takes nothing for the
 // time-out (30 s, as the PC's printer time-out; VANTREX_PRN_TIMEOUT in
 // seconds for the standard printer) has failed.
 //
@@ -43,9 +44,14 @@ class PrinterDevice {
   static constexpr int DefaultTimeoutMs = 30000;
   // How often the wait hook is called while the printer takes nothing.
   static constexpr int PollMs = 100;
-  // While the printer takes nothing; false stops the print (the job ends
-  // as abandoned and Aborted() is true). It may throw.
-  using WaitHook = std::function<bool()>;
+  // The wait hook's answers. Deferred: a key is waiting and the program is
+  // to see it between its lines, so the write returns with its bytes kept
+  // for the next call (offered only while nothing is kept yet). Stop: the
+  // job ends as abandoned and Aborted() is true.
+  enum class WaitAnswer { KeepWaiting, Defer, Stop };
+  // Called while the printer takes nothing, with whether Defer may be
+  // answered now. It may throw.
+  using WaitHook = std::function<WaitAnswer(bool mayDefer)>;
 
   // The standard printer: VANTREX_PRN if it is set and not empty, else lp.
   PrinterDevice();
@@ -90,16 +96,22 @@ class PrinterDevice {
   static constexpr uint16_t NotReady = 0x02, WriteFault = 0x0A, GeneralFailure = 0x0C;
 
  private:
-  enum class Wait { Ready, Stopped, TimedOut };
+  enum class Wait { Ready, Deferred, Stopped, TimedOut, Failed };
 
   bool StartJob();
   bool OpenDevice();
   bool StartSpooler();
-  bool WriteOut(const char* data, size_t size);
+  // Writes bytes, waiting while the printer takes nothing; on Deferred,
+  // *done says how many went out.
+  Wait Push(const char* data, size_t size, bool mayDefer, size_t* done);
+  // The bytes a deferred write kept, first; false when the job failed.
+  bool SendKept();
+  // Ends the job as a wait's outcome asks; false when it ended it.
+  bool Handle(Wait w);
   // Waits up to a poll interval for the fd to take bytes (or for nothing,
   // fd -1), keeping lp's standard error drained; then asks the hook and
   // looks at the time-out, counted from progressMs_.
-  Wait WaitForPrinter(int fd);
+  Wait WaitForPrinter(int fd, bool mayDefer);
   void DrainErrors();
   // Closes the device or lp's input and reaps lp; true when lp exited 0.
   // With patience the wait for lp calls the hook and lasts up to the
@@ -118,6 +130,7 @@ class PrinterDevice {
   int errorFd_ = -1;  // lp's standard error
   pid_t child_ = -1;
   int64_t progressMs_ = 0;  // when the printer last took a byte
+  std::string kept_;        // bytes of a deferred write, CR LF already
   std::string errors_;      // the start of lp's standard error
   std::string reason_;
   bool failed_ = false;  // the current job has failed; its bytes are dropped

@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vx {
@@ -243,7 +244,7 @@ TEST_F(StuckPrinterTest, NothingTakenForTheTimeOutIsThePrinterError) {
     int waits = 0;
     PrinterDevice printer(p.Device, p.Spooler, TimeoutMs);
     printer.SetCriticalErrorSink(&errors);
-    printer.SetWaitHook([&] { return ++waits, true; });
+    printer.SetWaitHook([&](bool) { return ++waits, PrinterDevice::WaitAnswer::KeepWaiting; });
     EXPECT_FALSE(Print(printer)) << p.What;
     ASSERT_EQ(errors.Calls.size(), 1u) << p.What;
     EXPECT_EQ(errors.Calls[0].Code, PrinterDevice::NotReady) << p.What;
@@ -260,7 +261,9 @@ TEST_F(StuckPrinterTest, TheWaitHookStopsThePrintWithoutAnError) {
     int waits = 0;
     PrinterDevice printer(p.Device, p.Spooler, 60000);
     printer.SetCriticalErrorSink(&errors);
-    printer.SetWaitHook([&] { return ++waits < 2; });  // Esc at the second look
+    printer.SetWaitHook([&](bool) {  // Esc at the second look
+      return ++waits < 2 ? PrinterDevice::WaitAnswer::KeepWaiting : PrinterDevice::WaitAnswer::Stop;
+    });
     EXPECT_FALSE(Print(printer)) << p.What;
     EXPECT_TRUE(printer.Aborted()) << p.What;
     EXPECT_TRUE(errors.Calls.empty()) << p.What;
@@ -273,10 +276,51 @@ TEST_F(StuckPrinterTest, AHookThatThrowsLeavesAPrinterThatEndsAtOnce) {
   struct Ended {};
   for (const Stuck& p : Printers()) {
     auto printer = std::make_unique<PrinterDevice>(p.Device, p.Spooler, 60000);
-    printer->SetWaitHook([]() -> bool { throw Ended{}; });
+    printer->SetWaitHook([](bool) -> PrinterDevice::WaitAnswer { throw Ended{}; });
     EXPECT_THROW(Print(*printer), Ended) << p.What;
     printer.reset();  // a spooler that never finishes is ended, not waited for
   }
+}
+
+TEST_F(PrinterTest, AKeyDuringAWriteHandsControlBackAndTheBytesFollowLater) {
+  // The printer stalls until the program has seen the key: nothing is lost
+  // or reordered, and the job ends complete.
+  std::string fifo = Path("fifo");
+  ::mkfifo(fifo.c_str(), 0600);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  PrinterDevice printer(fifo, {}, 60000);
+  printer.SetCriticalErrorSink(&sink);
+  std::vector<bool> asked;
+  printer.SetWaitHook([&](bool mayDefer) {
+    asked.push_back(mayDefer);
+    return asked.size() == 1 ? PrinterDevice::WaitAnswer::Defer
+                             : PrinterDevice::WaitAnswer::KeepWaiting;
+  });
+  std::string page;
+  for (int i = 0; i < 20000; ++i) page += "line " + std::to_string(i) + "\n";
+  ASSERT_TRUE(printer.Write(page.data(), page.size()));
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_TRUE(printer.JobOpen());
+  std::string got;
+  std::thread drain([&] {
+    ::fcntl(reader, F_SETFL, 0);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, n);
+  });
+  ASSERT_TRUE(printer.Write("end\n", 4));
+  EXPECT_TRUE(printer.EndJob());
+  drain.join();
+  ::close(reader);
+  std::string expected;
+  for (char c : page + "end\n") {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(sink.Calls.empty());
+  EXPECT_FALSE(printer.Aborted());
 }
 
 TEST_F(PrinterTest, TheSpoolersReasonForARefusedJobIsKept) {
