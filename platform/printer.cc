@@ -231,6 +231,7 @@ PrinterDevice::Wait PrinterDevice::Push(const char* data, size_t size, bool mayD
   }
   return Wait::Ready;
 }
+
 bool PrinterDevice::Handle(Wait w) {
   switch (w) {
     case Wait::Ready:
