@@ -33,6 +33,8 @@ int RunEntry(Program& program, const std::vector<std::string>& words) {
     shell.GetKey();
     shell.EndProgram(1);
   }
+  // Option d holds for every window, the read modes' first ones included.
+  if (!shell.State.DirectVideo) shell.Screen.UseBiosPath();
   program.Events.HidePointer();
   StartFileName(program);
   RunMainLoop(program);

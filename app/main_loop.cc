@@ -24,7 +24,6 @@ bool OfferToSave(Program& p) {
 
 uint16_t MenuStep(Program& p) {
   Shell& shell = p.App;
-  if (!shell.State.DirectVideo) shell.Screen.UseBiosPath();
   Window title(shell.Screen, 2, 5, 21, 68, MakeColours(4, 14, 0, 15));
   ShowTitle(title);
   uint16_t next = LoopState::Menu;

@@ -278,7 +278,6 @@ TEST_F(MainLoopTest, ReadModesRetryAnAbandonedReadAndEscAtAMessageEndsWithStatus
     Calls.clear();
     program->App.State.ReadAtStart = 1;
     program->App.State.ReadRepeatedly = repeatedly;
-    program->App.State.DirectVideo = 0;
     int reads = 0;
     // Read 1 is abandoned, read 2 completes; in r+ read 3 starts at once
     // and Esc at its message ends the program.
@@ -301,16 +300,7 @@ TEST_F(MainLoopTest, ReadModesRetryAnAbandonedReadAndEscAtAMessageEndsWithStatus
     EXPECT_EQ(status, repeatedly ? 1 : -1);
     EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "SaveDataFile"), 1);
     EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "ShowFileSummary"), 0);
-    // The menu never ran, so option d never switched to the BIOS path.
-    EXPECT_FALSE(screen.BiosPath());
   }
-}
-
-TEST_F(MainLoopTest, OptionDSwitchesToTheBiosPathAtTheMenu) {
-  program->App.State.DirectVideo = 0;
-  keys.OnRead = [&] { EXPECT_TRUE(screen.BiosPath()); };
-  keys.Push('q');
-  RunMainLoop(*program);
 }
 
 TEST_F(MainLoopTest, AStoreThatCannotBeReservedIsReportedAndEndsTheProgram) {
@@ -345,6 +335,24 @@ TEST_F(MainLoopTest, TheEntryGuardsTheRunAndGivesTheDataSetItsFirstName) {
   EXPECT_STREQ(program->Data.DataFileName.FullPath(), "C:\\UNTITLED.LBN");
   EXPECT_EQ(program->App.State.ComBase, 0x200);
   EXPECT_EQ(program->App.State.BaudRate, 1200);
+}
+
+TEST_F(MainLoopTest, OptionDSwitchesToTheBiosPathBeforeTheFirstWindow) {
+  for (auto words : {std::vector<std::string>{"d"}, {"d", "r"}, {"d", "r+"}}) {
+    SCOPED_TRACE(words.size() == 1 ? "d" : words[1]);
+    program.emplace(PlatformServices{screen, keys, clock, disk});
+    Fake();
+    bool bios = false;
+    Read = [&](DataSet&) -> bool {
+      bios = screen.BiosPath();
+      throw EndProgramSignal{0};
+    };
+    keys.OnRead = [&] { EXPECT_TRUE(screen.BiosPath()); };
+    if (words.size() == 1) keys.Push('r');  // from the menu
+    EXPECT_THROW(RunEntry(*program, words), EndProgramSignal);
+    EXPECT_TRUE(bios);
+    screen = TextScreen();
+  }
 }
 
 TEST_F(MainLoopTest, AWrongCommandLineShowsTheUsageTextWaitsForAKeyAndEndsWithStatusOne) {

@@ -168,6 +168,7 @@ void SaveDataFile(DataSet& data) {
   box.Open();
   box.PrintCentred(0, "Please wait");
   box.PrintCentred(1, "Saving file...");
+  app.Screen.Present();  // seen while the file is written
 
   auto out = std::make_unique<ByteWriter>(*file);
   WriteHeader(data, *out);
@@ -207,6 +208,7 @@ bool ReadDataFile(DataSet& data) {
   box.PrintCentred(1, "Loading file...");
   box.UseHighlight();
   box.PrintCentred(2, data.DataFileName.FullPath());
+  app.Screen.Present();
 
   // Everything goes into a staging copy first; the data set itself changes
   // only once the whole file has been read.

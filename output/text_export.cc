@@ -24,6 +24,7 @@ int ExportTextFile(DataSet& data) {
   saving.Open();
   saving.PrintCentred(0, "Please wait");
   saving.PrintCentred(1, "Saving file...");
+  shell.Screen.Present();  // seen during the export, not only after it
   WriteReport(data, stream);
   // A failed final flush or rename is a failed export too.
   if (stream.Failed() || !stream.Close()) shell.ShowMessage("Disk error", -1);

@@ -238,6 +238,7 @@ void WriteWorksheetRows(DataSet& data, WorksheetStream& stream) {
   }
   progress.SetCursor(1, 1);
   progress.Print("Converting record ");
+  shell.Screen.Present();
 
   data.Rewind();
   char lastDate[32] = "";
@@ -269,6 +270,7 @@ void WriteWorksheetRows(DataSet& data, WorksheetStream& stream) {
       progress.Print(shell.FormatText("%u", static_cast<unsigned>(record)));
       progress.HideCursor();
     }
+    shell.Screen.PresentIfDue();
     ++row;
     more = data.StepForward(step) != 0;
   }
@@ -297,6 +299,7 @@ void WriteWorksheet(DataSet& data, WorksheetStream& stream) {
   saving.Open();
   saving.PrintCentred(0, "Please wait");
   saving.PrintCentred(1, "Saving file...");
+  shell.Screen.Present();
   WriteWorksheetSettings(stream);
   WriteWorksheetHeadings(data, stream);
   WriteWorksheetRows(data, stream);

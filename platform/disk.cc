@@ -24,6 +24,8 @@
 #include <map>
 #include <random>
 
+#include "platform/host_name.h"
+
 namespace vx {
 
 namespace {
@@ -443,8 +445,11 @@ int HostDisk::Locate(const std::string& dosPath, bool forPattern, Location* at, 
     tokens.push_back(dosPath.substr(start, end - start));
     start = end + 1;
   }
-  std::string leaf = tokens.back();
+  // The host spells the names in UTF-8; a search pattern stays as the
+  // program spelled it, for it is matched against the DOS names.
+  std::string leaf = forPattern ? tokens.back() : HostNameFromDos(tokens.back());
   tokens.pop_back();
+  for (std::string& token : tokens) token = HostNameFromDos(token);
 
   // A directory that cannot be read while searching it is a read fault the
   // user must see; elsewhere it is a plain DOS error.
@@ -671,8 +676,9 @@ int HostDisk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindR
       if (errno != 0) return unreadable(errno);
       break;
     }
-    std::string dosName;
-    if (entry->d_name[0] == '.' || !DosNameOf(entry->d_name, &dosName) || !Matches(tmpl, dosName))
+    std::string spelled, dosName;
+    if (entry->d_name[0] == '.' || !DosNameFromHost(entry->d_name, &spelled) ||
+        !DosNameOf(spelled.c_str(), &dosName) || !Matches(tmpl, dosName))
       continue;
     struct stat st;
     if (fstatat(dir.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -701,7 +707,8 @@ int HostDisk::FindFirst(const std::string& pattern, uint8_t attributeMask, FindR
       hostNames.push_back(entry->d_name);
     } else {
       const std::string& kept = hostNames[place->second];
-      bool better = kept != dosName && (entry->d_name == dosName || entry->d_name < kept);
+      std::string asked = HostNameFromDos(dosName);
+      bool better = kept != asked && (entry->d_name == asked || entry->d_name < kept);
       if (better) {
         state->Found[place->second] = found;
         hostNames[place->second] = entry->d_name;

@@ -24,6 +24,8 @@
 // host's case-insensitively (ASCII letters); when two host names differ only
 // in case, the one spelled exactly as asked wins, else the first in byte
 // order. Host names starting with a period are hidden and never reached.
+// The program's names are code page 437 and the host's UTF-8 (host_name.h):
+// a host name that code page 437 cannot spell is not listed.
 //
 // Files the program writes go to a temporary file beside the target and are
 // renamed over it only by DiskFile::Commit, so a failed write never destroys

@@ -57,6 +57,38 @@ constexpr Modified ModifiedKeys[] = {
     {Keys::Del, 0x9300, 0xA300},
 };
 
+// The PC's code for Alt held with a printable character's key: its scan
+// code times 256 (Alt-A 0x1E00, Alt-1 0x7800), the same with Shift. A
+// terminal sends the chord as Esc and the character.
+uint16_t AltChord(uint8_t c) {
+  // The keys of the US layout row by row, unshifted and shifted, with the
+  // scan code of the row's first key.
+  static constexpr struct {
+    const char* Plain;
+    const char* Shifted;
+    uint8_t FirstScan;
+  } Rows[] = {
+      {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+      {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+      {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+  };
+  for (const auto& row : Rows)
+    for (int i = 0; row.Plain[i] != 0; ++i)
+      if (c == static_cast<uint8_t>(row.Plain[i]) || c == static_cast<uint8_t>(row.Shifted[i]))
+        return static_cast<uint16_t>((row.FirstScan + i) << 8);
+  // Alt with the top row has codes of its own: 1 to 0, - and =.
+  static constexpr char TopPlain[] = "1234567890-=", TopShifted[] = "!@#$%^&*()_+";
+  for (int i = 0; TopPlain[i] != 0; ++i)
+    if (c == static_cast<uint8_t>(TopPlain[i]) || c == static_cast<uint8_t>(TopShifted[i]))
+      return static_cast<uint16_t>((0x78 + i) << 8);
+  if (c == ' ') return 0x3920;  // the BIOS gives Alt-Space with its character
+  return 0;
+}
+
+bool Printable(uint8_t byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl).
 uint16_t ApplyModifier(uint16_t key, int modifier) {
   if (key == 0 || modifier <= 1) return key;
@@ -169,8 +201,13 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
 
   char introducer = seq_[1];
   if (seq_.size() == 2 && introducer != '[' && introducer != 'O') {
-    // Esc and then another key before the delay ran out: both are keys.
     ClearSequence();
+    // Esc and a character before the delay ran out: the terminal's form of
+    // Alt with that character. Esc and a control key are both keys.
+    if (Printable(byte)) {
+      Emit(AltChord(byte));
+      return;
+    }
     Emit(Keys::Esc);
     FeedFresh(byte);
     return;
@@ -239,13 +276,13 @@ uint16_t KeyDecoder::DecodeControlSequence() const {
 void KeyDecoder::Expire() {
   utf8Need_ = 0;
   if (seq_.empty()) return;
-  // Esc alone, or Esc and one key typed right after it, are what a person
-  // types; anything longer is a sequence cut short, and is dropped.
+  // Esc alone is the Esc key, and Esc with "[" or "O" that no sequence
+  // followed is Alt with it; anything longer is a sequence cut short, and is
+  // dropped.
   std::string cut = seq_;
   ClearSequence();
-  if (cut.size() > 2) return;
-  Emit(Keys::Esc);
-  if (cut.size() == 2) FeedFresh(static_cast<uint8_t>(cut[1]));
+  if (cut.size() == 1) Emit(Keys::Esc);
+  if (cut.size() == 2) Emit(AltChord(static_cast<uint8_t>(cut[1])));
 }
 
 bool TerminalKeyboard::Pump(int timeoutMs) {

@@ -11,7 +11,10 @@
 // whatever the terminal's terminfo entry adds) become scan code x 256;
 // modifiers give the PC's shifted, control and alt codes where it has them.
 // An escape sequence nobody knows is dropped whole, so it never arrives as
-// Esc and a trail of characters.
+// Esc and a trail of characters. Esc and a printable character within the
+// escape delay is how a terminal sends Alt with it: that becomes the PC's
+// code for the chord (scan code x 256: Alt-L 0x2600, Alt-1 0x7800), which
+// no menu acts on.
 //
 // TerminalKeyboard is the Keyboard over an InputSource: it decides when an
 // Esc stands alone (no further byte within the escape delay, 50 ms) and turns
@@ -45,8 +48,8 @@ class KeyDecoder {
   // Esc, part of an escape sequence, part of a UTF-8 character.
   bool Partial() const { return !seq_.empty() || utf8Need_ > 0; }
   // No more bytes came in time: an Esc alone becomes the Esc key, an Esc and
-  // one byte the Esc key and that byte's key; a longer part of a sequence
-  // and part of a character are dropped.
+  // "[" or "O" the Alt chord; a longer part of a sequence and part of a
+  // character are dropped.
   void Expire();
 
   bool HasKey() const { return !keys_.empty(); }

@@ -10,7 +10,9 @@ namespace {
 
 bool WellFormed(uint16_t key) {
   if (key == 0 || key == vx::Keys::Terminate) return false;
-  return key < 0x100 || (key & 0xFF) == 0;  // a character or a scan code
+  // A character, a scan code, or Alt-Space, which the PC gives with its
+  // character.
+  return key < 0x100 || (key & 0xFF) == 0 || key == 0x3920;
 }
 
 }  // namespace

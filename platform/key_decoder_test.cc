@@ -93,15 +93,32 @@ TEST(KeyDecoder, ModifiersGiveThePcCodes) {
   });
 }
 
-TEST(KeyDecoder, EscAloneAndEscBeforeAKey) {
+TEST(KeyDecoder, EscAloneAndEscBeforeAControlKey) {
   Check({
       {"\x1b", {Keys::Esc}},
-      {"\x1bx", {Keys::Esc, 'x'}},
       {"\x1b\x1b[A", {Keys::Esc, Keys::Up}},
       {"\x1b\x1b", {Keys::Esc, Keys::Esc}},
-      {"\x1b[", {Keys::Esc, '['}},
-      {"\x1bO", {Keys::Esc, 'O'}},
       {"\x1b\r", {Keys::Esc, Keys::Enter}},
+      {"\x1b\x7f", {Keys::Esc, Keys::Backspace}},
+      {"\x1b\xc3\xbc", {Keys::Esc, 0x81}},  // not a PC chord: Esc, then the character
+  });
+}
+
+TEST(KeyDecoder, EscAndAPrintableCharacterIsItsAltChord) {
+  Check({
+      {"\x1bl\x1bL\x1bj", {0x2600, 0x2600, 0x2400}},  // with Shift too
+      {"\x1bq\x1bp\x1b]", {0x1000, 0x1900, 0x1B00}},
+      {"\033a\033;\033'\033`", {0x1E00, 0x2700, 0x2800, 0x2900}},
+      {"\033\\\033z\033m\033/\033?", {0x2B00, 0x2C00, 0x3200, 0x3500, 0x3500}},
+      {"\0331\0339\0330\033-\033=\033!\033+",
+       {0x7800, 0x8000, 0x8100, 0x8200, 0x8300, 0x7800, 0x8300}},
+      {"\x1b \x1b~", {0x3920, 0x2900}},
+      // "[" and "O" begin sequences: alone they are the chord once the delay
+      // ran out, followed by a key's bytes they are that key.
+      {"\x1b[", {0x1A00}},
+      {"\x1bO", {0x1800}},
+      {"\x1bOA", {Keys::Up}},
+      {"\x1bx\x1b", {0x2D00, Keys::Esc}},
   });
 }
 
@@ -224,6 +241,14 @@ TEST(TerminalKeyboard, EscAloneIsTakenAfterTheDelay) {
   EXPECT_EQ(keys.ReadKey(), Keys::Esc);
   EXPECT_EQ(in.NowMs(), 1000 + TerminalKeyboard::EscapeDelayMs);
   EXPECT_EQ(keys.ReadKey(), 'a');
+}
+
+TEST(TerminalKeyboard, EscAndALetterAreAnAltChordOnlyWithinTheDelay) {
+  ScriptedInput in({{"\x1b"}, {"", 30}, {"l"}, {"\x1b"}, {"", 60}, {"l"}});
+  TerminalKeyboard keys(in);
+  EXPECT_EQ(keys.ReadKey(), 0x2600);
+  EXPECT_EQ(keys.ReadKey(), Keys::Esc);
+  EXPECT_EQ(keys.ReadKey(), 'l');
 }
 
 TEST(TerminalKeyboard, ASequenceSplitAcrossReadsWithinTheDelayIsOneKey) {

@@ -2,6 +2,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace vx {
 namespace {
@@ -88,8 +89,23 @@ void TextScreen::UpdateCursor() {
   cursorColumn_ = column_;
 }
 
+namespace {
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 void TextScreen::Present() {
-  if (backend_) backend_->Present(*this);
+  if (!backend_) return;
+  backend_->Present(*this);
+  presentedMs_ = SteadyMs();
+}
+
+void TextScreen::PresentIfDue() {
+  if (backend_ && SteadyMs() - presentedMs_ >= PresentIntervalMs) Present();
 }
 
 void TextScreen::Beep() {

@@ -4,7 +4,9 @@
 //
 // The model is all the windows ever touch. A ScreenBackend shows it: the
 // terminal backend sends changed cells through ncursesw, the memory backend
-// of the tests shows nothing and lets a test read the cells back.
+// of the tests shows nothing and lets a test read the cells back. The model
+// reaches the backend when the program waits for a key, and when a progress
+// window is drawn or changes.
 #pragma once
 
 #include <array>
@@ -92,6 +94,11 @@ class TextScreen {
   bool CursorVisible() const { return cursorRow_ < ScreenRows; }
 
   void Present();
+  // For a progress window that changes during a long operation: presents
+  // only when the last present is at least PresentIntervalMs old, so the
+  // terminal sees it change about twenty times a second at most.
+  void PresentIfDue();
+  static constexpr int PresentIntervalMs = 50;
   void Beep();
   void UseBiosPath();
   bool BiosPath() const { return biosPath_; }
@@ -111,6 +118,7 @@ class TextScreen {
   uint8_t attr_ = 0x07;
   int cursorRow_ = 0, cursorColumn_ = 0;
   bool biosPath_ = false;
+  int64_t presentedMs_ = 0;
 };
 
 }  // namespace vx

@@ -2,6 +2,9 @@
 // device_errors.h.
 #include "shell/device_errors.h"
 
+#include <string>
+
+#include "platform/printer.h"
 #include "shell/message_box.h"
 #include "shell/shell.h"
 
@@ -32,9 +35,11 @@ int DiskErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   return 0;
 }
 
+// With the spooler's reason when it refused the job.
 int PrinterErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
-  return ShowErrorBox(shell, "Disk/Printer error") == Keys::Esc ? 2 : 0;
+  std::string reason = shell.Printer ? shell.Printer->FailureReason() : "";
+  return ShowErrorBox(shell, "Disk/Printer error", reason) == Keys::Esc ? 2 : 0;
 }
 
 }  // namespace vx

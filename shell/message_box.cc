@@ -50,10 +50,19 @@ int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
   return (expectedKey == 0 || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
 }
 
-uint16_t ShowErrorBox(Shell& shell, const char* text) {
+uint16_t ShowErrorBox(Shell& shell, const char* text, const std::string& detail) {
   Window box = MakeBox(shell);
   box.Open();
   box.PrintCentred(1, text);
+  if (!detail.empty()) {
+    constexpr size_t Width = MessageBoxPlace::Columns - 2;
+    std::string line = detail.substr(0, Width + 1);
+    if (line.size() > Width) {
+      size_t space = line.rfind(' ');
+      line.resize(space != std::string::npos && space > 0 ? space : Width);
+    }
+    box.PrintCentred(2, line.c_str());
+  }
   box.HideCursor();
   uint16_t key = shell.GetKey();
   box.Close();

@@ -19,8 +19,9 @@ constexpr int TextRow = Top + 2;
 // Shell::ShowMessage's work; see shell.h for the expected-key rules.
 int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey);
 // A box of the device-error handlers: no link window handling, no abort;
-// returns the key pressed.
-uint16_t ShowErrorBox(Shell& shell, const char* text);
+// a detail goes on the row under the text, cut at a word to the box's
+// width. Returns the key pressed.
+uint16_t ShowErrorBox(Shell& shell, const char* text, const std::string& detail = "");
 // The text of the box's line as it stands on the screen, trimmed.
 std::string MessageBoxText(const TextScreen& screen);
 
