@@ -133,25 +133,26 @@ TEST_F(ReadLoggerTest, LogOnRequestDropsTheLeadingGapWordOfTheFirstBlockOnly) {
   EXPECT_EQ(data.LogOnRequest, 1);
 }
 
-TEST_F(ReadLoggerTest, HeaderIntervalsAndStartTime) {
+TEST_F(ReadLoggerTest, HeaderIntervalsFlagsAsSentAndStartTime) {
   struct Case {
-    uint8_t hi, lo, unit;
+    uint8_t hi, lo, unit, onRequest;
     int32_t interval;
-    uint8_t seconds;
   };
+  // The flag bytes mean "not 0" and are kept as sent.
   const Case cases[] = {
-      {0, 5, 0, 300, 0},       {0, 5, 1, 5, 1},           {0, 5, 7, 5, 1},
-      {0xFF, 0xFF, 0, -60, 0}, {0x7F, 0xFF, 1, 32767, 1},
+      {0, 5, 0, 0, 300},      {0, 5, 1, 0, 5},          {0, 5, 7, 3, 5},
+      {0xFF, 0xFF, 0, 0, -60}, {0x7F, 0xFF, 1, 1, 32767}, {0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     uart.ClearSent();
     Send({{TypeWithoutUnits, 'H'},
-          {1, 0, 0, 0, c.hi, c.lo, c.unit, 0},
+          {1, 0, 0, 0, c.hi, c.lo, c.unit, c.onRequest},
           {91, 11, 30, 23, 59, 58},
           EndOfFileBlock()});
     EXPECT_TRUE(ReadLogger(data));
     EXPECT_EQ(data.Interval, c.interval) << int(c.lo) << " " << int(c.unit);
-    EXPECT_EQ(data.IntervalInSeconds, c.seconds);
+    EXPECT_EQ(data.IntervalInSeconds, c.unit);
+    EXPECT_EQ(data.LogOnRequest, c.onRequest);
   }
   EXPECT_EQ(data.StartTime.Year(), 91);
   EXPECT_EQ(data.StartTime.Month(), 11);
