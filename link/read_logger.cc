@@ -77,8 +77,7 @@ void TakeFileName(DataSet& data, ReadState& st, const ReceiveBuffer& b, Window& 
   data.DataFileName.SetParts(0, nullptr, nullptr, "lbn", true);
   TakeFreeUntitledName(shell, data.DataFileName);
   status.PrintCentred(3, shell.FormatText("Name not usable, saving as %s.%s",
-                                          data.DataFileName.Name(),
-                                          data.DataFileName.Extension()));
+                                          data.DataFileName.Name(), data.DataFileName.Extension()));
 }
 
 void TakeUnits(DataSet& data, const ReceiveBuffer& b) {
