@@ -96,7 +96,7 @@ void DataSet::CompleteFill(const DateTime& start, int32_t interval) {
 
   uint32_t width = RecordWidth();
   uint32_t records = 0;
-  if (width != 0 && (LogOnRequest || Interval != 0)) records = count / width;
+  if (width != 0) records = count / width;
   RecordCount = static_cast<uint16_t>(std::min<uint32_t>(records, MaxRecords));
   EndPosition = FirstRecord + RecordCount * width;
   Cursor = FirstRecord;

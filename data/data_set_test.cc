@@ -118,7 +118,6 @@ TEST_F(DataSetTest, DataSetsWithoutRecords) {
     std::vector<uint16_t> Words;
   } cases[] = {
       {"no channel", {{}, false}, {1, 2, 3}},
-      {"interval 0", {{1}, false, true, 0}, {1, 2, 3}},
       {"no readings", {{1, 1}}, {}},
       {"no readings on request", {{1}, true}, {}},
       {"one reading of two channels", {{1, 1}}, {4}},
