@@ -11,15 +11,37 @@ bool Loaded(const DataSet& data) {
   return data.RecordCount != 0;
 }
 
+// What the loop keeps about the data set across passes and restarts.
+struct SaveHistory {
+  // A save of this data set failed: the next offer asks for a name, also
+  // when the name would be the logger's (option f), so Esc can leave.
+  bool Failed = false;
+  // A read mode was left for the summary after a failed save; the program
+  // then ends with status 1 when the reading is never saved.
+  bool LeftReadMode = false;
+};
+
 // Returns false when a save was tried and failed (the data set is still
 // unsaved after the user gave a name for it).
-bool OfferToSave(Program& p) {
+bool OfferToSave(Program& p, SaveHistory& history) {
   DataSet& data = p.Data;
-  if (!data.Unsaved || !Loaded(data) ||
-      !p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Save))
+  int mode = history.Failed ? FileNameMode::AskAlways : FileNameMode::Save;
+  if (!data.Unsaved || !Loaded(data) || !p.Acts.AskFileName(data, data.DataFileName, mode))
     return true;
   p.Acts.SaveDataFile(data);
-  return !data.Unsaved;
+  history.Failed = data.Unsaved != 0;
+  return !history.Failed;
+}
+
+// After a save that failed in a read mode the reading must not be dropped
+// by the next read or the end of the run: the program goes on as in the
+// normal mode, with the summary and the browser.
+void LeaveReadMode(Program& p, SaveHistory& history) {
+  AppState& st = p.App.State;
+  if (!st.ReadAtStart) return;
+  st.ReadAtStart = 0;
+  st.ReadRepeatedly = 0;
+  history.LeftReadMode = true;
 }
 
 uint16_t MenuStep(Program& p) {
@@ -75,7 +97,7 @@ void Export(Program& p) {
 }
 
 // One run from the restart point; returns when the loop ends.
-void RunFromRestartPoint(Program& p) {
+void RunFromRestartPoint(Program& p, SaveHistory& history) {
   const AppState& st = p.App.State;
   DataSet& data = p.Data;
   uint16_t state = st.ReadAtStart ? LoopState::Read : LoopState::Menu;
@@ -85,14 +107,16 @@ void RunFromRestartPoint(Program& p) {
     switch (state) {
       case LoopState::Read:
         if (p.Acts.ReadLogger(data)) {
+          history.Failed = false;
           p.Acts.CompleteFill(data);
           p.Acts.ComputeStatistics(data);
-          OfferToSave(p);
+          if (!OfferToSave(p, history)) LeaveReadMode(p, history);
         }
         state = LoopState::View;
         break;
       case LoopState::Load:
         if (p.Acts.AskFileName(data, data.DataFileName, FileNameMode::Open)) {
+          history.Failed = false;
           p.Acts.LoadDataFile(data);
           p.Acts.ComputeStatistics(data);
         }
@@ -112,11 +136,12 @@ void RunFromRestartPoint(Program& p) {
       case LoopState::Quit:
         // A save that failed at Quit (its message already shown) must not
         // throw the readings away: back to the summary, from where Quit
-        // offers the save again and Esc at the name leaves without it.
-        if (!OfferToSave(p)) {
+        // asks for a name and Esc at it leaves without saving.
+        if (!OfferToSave(p, history)) {
           state = LoopState::View;
           break;
         }
+        if (history.LeftReadMode && data.Unsaved && Loaded(data)) p.App.EndProgram(1);
         return;
       case LoopState::Menu:  // after the baud menu: the menu again
         break;
@@ -144,13 +169,14 @@ void ShowTitle(Window& window) {
 
 void RunMainLoop(Program& program) {
   bool storeReserved = false;
+  SaveHistory history;
   for (;;) {
     try {
       if (!storeReserved) {
         program.Data.ReserveStore(program.App.State.StoreBytes);
         storeReserved = true;
       }
-      RunFromRestartPoint(program);
+      RunFromRestartPoint(program, history);
       return;
     } catch (const AbortToMainLoopSignal&) {
       // The restart point. Before it is set, the only abort is the store's

@@ -19,6 +19,9 @@ constexpr uint16_t Menu = 0, Read = 1, Load = 2, View = 3, Print = 5, Export = 7
 void ShowTitle(Window& window);
 
 // Returns when the user quits, or after the one read of the read-once mode.
+// A save that fails in a read mode leaves it for the summary and browser;
+// quitting from there without saving the reading ends the program with
+// status 1.
 // When the reading store cannot be reserved, its message is shown and the
 // program ends with status 1.
 void RunMainLoop(Program& program);

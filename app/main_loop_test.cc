@@ -36,7 +36,9 @@ struct MainLoopTest : ::testing::Test {
     a.ComputeStatistics = [this](DataSet&) { Log("ComputeStatistics"); };
     a.AskFileName = [this](DataSet& d, FileName& name, int mode) {
       EXPECT_EQ(&name, &d.DataFileName);
-      Log(mode == FileNameMode::Save ? "AskFileName save" : "AskFileName open");
+      Log(mode == FileNameMode::Save        ? "AskFileName save"
+          : mode == FileNameMode::AskAlways ? "AskFileName ask"
+                                            : "AskFileName open");
       return Ask(d, mode);
     };
     a.SaveDataFile = [this](DataSet& d) { Log("SaveDataFile"), d.Unsaved = 0; };
@@ -241,8 +243,54 @@ TEST_F(MainLoopTest, ASaveThatFailsAtQuitKeepsTheProgramAndOffersItAgain) {
   program->Acts.SaveDataFile = [this](DataSet&) { Log("SaveDataFile"); };  // stays unsaved
   RunMainLoop(*program);
   EXPECT_EQ(Calls, (CallList{"ReadLogger", "CompleteFill", "ComputeStatistics", "AskFileName save",
-                             "SaveDataFile", "ShowFileSummary", "AskFileName save", "SaveDataFile",
-                             "ShowFileSummary", "AskFileName save"}));
+                             "SaveDataFile", "ShowFileSummary", "AskFileName ask", "SaveDataFile",
+                             "ShowFileSummary", "AskFileName ask"}));
+}
+
+TEST_F(MainLoopTest, WithTheLoggersNameAFailedSaveAsksForANameAtQuitSoEscLeaves) {
+  program->App.State.NameFromLogger = 1;
+  keys.Push('r');
+  Views = {LoopState::Quit, LoopState::Quit};
+  // As the prompt does with f: no question in save mode; Esc when asked.
+  Ask = [](DataSet&, int mode) { return mode == FileNameMode::Save; };
+  program->Acts.SaveDataFile = [this](DataSet&) { Log("SaveDataFile"); };  // stays unsaved
+  RunMainLoop(*program);
+  EXPECT_EQ(Calls, (CallList{"ReadLogger", "CompleteFill", "ComputeStatistics", "AskFileName save",
+                             "SaveDataFile", "ShowFileSummary", "AskFileName ask"}));
+}
+
+TEST_F(MainLoopTest, AFailedSaveInAReadModeKeepsTheReadingForTheSummary) {
+  struct Case {
+    int16_t repeatedly;
+    bool savedAtQuit;
+    int status;  // -1: the loop returned
+  };
+  const Case cases[] = {{0, false, 1}, {1, false, 1}, {0, true, -1}, {1, true, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.repeatedly << " " << c.savedAtQuit);
+    Calls.clear();
+    program->App.State.ReadAtStart = 1;
+    program->App.State.ReadRepeatedly = c.repeatedly;
+    Views = {LoopState::Quit};
+    int saves = 0;
+    program->Acts.SaveDataFile = [&](DataSet& d) {
+      Log("SaveDataFile");
+      if (++saves == 2) d.Unsaved = 0;
+    };
+    Ask = [&](DataSet&, int mode) { return mode == FileNameMode::Save || c.savedAtQuit; };
+    int status = -1;
+    try {
+      RunMainLoop(*program);
+    } catch (const EndProgramSignal& end) {
+      status = end.Status;
+    }
+    EXPECT_EQ(status, c.status);
+    // One read only: the next read would have dropped the unsaved one.
+    CallList expected{"ReadLogger",   "CompleteFill",    "ComputeStatistics", "AskFileName save",
+                      "SaveDataFile", "ShowFileSummary", "AskFileName ask"};
+    if (c.savedAtQuit) expected.push_back("SaveDataFile");
+    EXPECT_EQ(Calls, expected);
+  }
 }
 
 TEST_F(MainLoopTest, AnAbandonedOperationRestartsAtTheMenuOnABlankScreen) {

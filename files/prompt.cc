@@ -69,13 +69,43 @@ Pass AskOnce(Shell& shell, FileName& name, char* edited) {
   }
 }
 
+// Looking for a free name asks nothing: a drive error only ends the search.
+int QuietDiskErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
+  shell.State.DeviceErrorCount++;
+  return 0;
+}
+
+std::string UntitledName(int n) {
+  if (n == 0) return "UNTITLED";
+  std::string digits = std::to_string(n);
+  return std::string("UNTITLED").substr(0, 8 - digits.size()) + digits;
+}
+
 }  // namespace
+
+void TakeFreeUntitledName(Shell& shell, FileName& name) {
+  DeviceErrorGuard guard(shell, QuietDiskErrorHandler);
+  uint16_t errorsBefore = shell.State.DeviceErrorCount;
+  constexpr int Last = 9999999;  // "U9999999"
+  for (int n = 0; n <= Last; ++n) {
+    name.SetParts(0, nullptr, UntitledName(n).c_str(), nullptr, true);
+    const char* path = name.FullPath();
+    if (!path) break;
+    bool exists = shell.Files.GetAttributes(path) == 0;
+    if (shell.State.DeviceErrorCount != errorsBefore) {
+      shell.State.DeviceErrorCount = errorsBefore;
+      name.SetParts(0, nullptr, UntitledName(0).c_str(), nullptr, true);
+      return;
+    }
+    if (!exists) return;
+  }
+}
 
 bool AskFileName(DataSet& data, FileName& name, int mode) {
   Shell& shell = data.App();
   DeviceErrorGuard guard(shell, DiskErrorHandler);
-  if (mode != FileNameMode::Save) return OpenMode(data);
-  if (shell.State.NameFromLogger) return true;
+  if (mode == FileNameMode::Open) return OpenMode(data);
+  if (mode == FileNameMode::Save && shell.State.NameFromLogger) return true;
 
   const FileName before = name;
   char edited[9] = {};

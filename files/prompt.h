@@ -8,9 +8,12 @@ namespace vx {
 
 class DataSet;
 class FileName;
+class Shell;
 
 namespace FileNameMode {
-constexpr int Open = 0, Save = 1;
+// AskAlways: save mode that shows the prompt also when the name would be
+// taken from the logger (after a save under that name failed).
+constexpr int Open = 0, Save = 1, AskAlways = 2;
 }  // namespace FileNameMode
 
 // Open mode chooses on the directory screen and names the choice in the
@@ -19,5 +22,11 @@ constexpr int Open = 0, Save = 1;
 // when the name is taken from the logger. Returns true when a file name is
 // settled; false when the user gave up, with the name as it was.
 bool AskFileName(DataSet& data, FileName& name, int mode);
+
+// A name for a file whose logger name was refused, that replaces no file:
+// "UNTITLED", or the first free of UNTITLE1 .. UNTITLE9, UNTITL10 .. in the
+// name's drive and directory (extension kept). A drive that cannot be read
+// gives "UNTITLED", whose save then reports the drive.
+void TakeFreeUntitledName(Shell& shell, FileName& name);
 
 }  // namespace vx

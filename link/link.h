@@ -26,6 +26,9 @@ class Shell;
 // How long a receive wait lasts before it counts as run out: longer than a
 // byte at 300 baud (33 ms) plus the latency of USB adapters.
 constexpr int ReceiveWaitMilliseconds = 100;
+// While bytes arrive without a block beginning, the keyboard is looked at at
+// least this often.
+constexpr int KeyLookMilliseconds = 100;
 
 // Divisor, 8 data bits, no parity, 1 stop bit, DTR and RTS, no interrupts.
 // A device that cannot be opened abandons the read with its message.
@@ -38,6 +41,8 @@ int16_t SendByte(Shell& shell, uint8_t byte);
 // abandons the read with "User abonded".
 uint8_t ReceiveByte(Shell& shell);
 // Waits for STX, then reads the length L and L + 2 bytes into the buffer.
+// A key waiting while bytes other than STX keep coming also abandons the
+// read with "User abonded".
 uint8_t ReceiveBlock(Shell& shell, ReceiveBuffer& buffer);
 
 // True when the transfer ended normally (end-of-file block, or the reading

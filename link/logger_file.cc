@@ -54,8 +54,8 @@ std::vector<uint8_t> HeaderBlock(const LoggerFile& file) {
           file.ChannelType[3],
           static_cast<uint8_t>(interval >> 8),
           static_cast<uint8_t>(interval & 0xFF),
-          static_cast<uint8_t>(file.IntervalInSeconds ? 1 : 0),
-          static_cast<uint8_t>(file.LogOnRequest ? 1 : 0)};
+          file.IntervalInSeconds,
+          file.LogOnRequest};
 }
 
 std::vector<uint8_t> StartBlock(const LoggerFile& file) {

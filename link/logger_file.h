@@ -20,8 +20,9 @@ struct LoggerFile {
   int16_t ScaleLow[4] = {}, ScaleSpan[4] = {}, RawLow[4] = {}, RawHigh[4] = {};
   std::string FreeText = "C";
   int16_t Interval = 1;
-  bool IntervalInSeconds = false;
-  bool LogOnRequest = false;
+  // Header bytes 6 and 7 as sent: any value but 0 means "yes".
+  uint8_t IntervalInSeconds = 0;
+  uint8_t LogOnRequest = 0;
   // Start: year since 1900, month 0..11, day 0..30, hour, minute, second.
   int8_t Start[6] = {91, 5, 3, 12, 0, 0};
   // The words as they stand in the reading store: records, and on request

@@ -1,11 +1,14 @@
 // ReadLogger: the block sequence of one logger file taken into a staging
 // data set, and the baud-rate menu.
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
+#include "names/file_name.h"
+#include "files/prompt.h"
 #include "link/link.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
@@ -49,16 +52,32 @@ class StatusWindow {
   std::optional<Window> own_;
 };
 
+// The waiting line, shorter where the rate's digits would make it run over
+// its row.
+const char* WaitingLine(Shell& shell, int columns) {
+  int port = shell.State.ComPort, rate = int{shell.State.BaudRate};
+  const char* line = shell.FormatText("Waiting for data on serial port %d at %d Baud.", port, rate);
+  if (std::strlen(line) <= static_cast<size_t>(columns)) return line;
+  return shell.FormatText("Waiting for data on port %d at %d Baud.", port, rate);
+}
+
 const char* Text(const ReceiveBuffer& b, size_t offset) {
   return reinterpret_cast<const char*>(b.Bytes + offset);
 }
 
-void TakeFileName(DataSet& data, ReadState& st, const ReceiveBuffer& b) {
+void TakeFileName(DataSet& data, ReadState& st, const ReceiveBuffer& b, Window& status) {
+  Shell& shell = data.App();
   uint8_t type = b.Bytes[0];
-  if (type == TypeNotBinary) data.App().ShowMessage("Binary File only", -1);
+  if (type == TypeNotBinary) shell.ShowMessage("Binary File only", -1);
   st.FileCarriesUnits = type == TypeWithUnits;
-  // A name the 8.3 rules refuse leaves the data file's name as it was.
-  data.DataFileName.SetParts(0, nullptr, Text(b, 1), "lbn", true);
+  // A name the 8.3 rules refuse leaves the data file's name as it was...
+  int named = data.DataFileName.SetParts(0, nullptr, Text(b, 1), "lbn", true);
+  if (named == FileNameStatus::Done || !shell.State.NameFromLogger) return;
+  // ...but saved without asking, that would replace the previous file.
+  data.DataFileName.SetParts(0, nullptr, nullptr, "lbn", true);
+  TakeFreeUntitledName(shell, data.DataFileName);
+  status.PrintCentred(3, shell.FormatText("Name not usable, saving as %s.%s",
+                                          data.DataFileName.Name(), data.DataFileName.Extension()));
 }
 
 void TakeUnits(DataSet& data, const ReceiveBuffer& b) {
@@ -92,11 +111,12 @@ void TakeHeader(DataSet& data, const ReadState& st, const ReceiveBuffer& b) {
     }
   }
   int32_t interval = static_cast<int16_t>(b.Bytes[4] << 8 | b.Bytes[5]);
-  // The data set's flags are 0 or 1; the logger's bytes mean "not 0".
-  data.IntervalInSeconds = b.Bytes[6] ? 1 : 0;
+  // Kept as sent (they mean "not 0"), so that the data file holds the
+  // logger's own bytes.
+  data.IntervalInSeconds = b.Bytes[6];
   if (!data.IntervalInSeconds) interval *= 60;
   data.Interval = interval;
-  data.LogOnRequest = b.Bytes[7] ? 1 : 0;
+  data.LogOnRequest = b.Bytes[7];
 }
 
 void TakeStart(DataSet& data, const ReceiveBuffer& b) {
@@ -128,7 +148,7 @@ bool TakeData(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t leng
 void TakeBlock(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t length,
                Window& status) {
   if (st.FirstBlockPending) {
-    TakeFileName(data, st, b);
+    TakeFileName(data, st, b, status);
     st.FirstBlockPending = false;
     status.PrintCentred(4, "Receiving data block...");
   } else if (st.FileCarriesUnits && !st.UnitsReceived) {
@@ -157,8 +177,7 @@ bool ReadLogger(DataSet& data) {
   StatusWindow status(shell);
   status->Open();
   status->HideCursor();
-  status->PrintCentred(1, shell.FormatText("Waiting for data on serial port %d at %d Baud.",
-                                           shell.State.ComPort, int{shell.State.BaudRate}));
+  status->PrintCentred(1, WaitingLine(shell, status->Columns()));
   status->PrintCentred(2, "Press any key to abandon link");
 
   ReadState st;

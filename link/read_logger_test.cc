@@ -81,6 +81,12 @@ TEST_F(ReadLoggerTest, StatusLineShowsRatesAbove32767Whole) {
   EXPECT_TRUE(ReadLogger(data));
   EXPECT_EQ(line, "Waiting for data on serial port 2 at 57600 Baud.");
   EXPECT_EQ(uart.Settings(1).Speed, 57600u);
+
+  // Six digits would run over the row by one.
+  shell.State.BaudRate = 115200;
+  uart.Feed(1, FrameBlock(EndOfFileBlock()));
+  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_EQ(line, "Waiting for data on port 2 at 115200 Baud.");
 }
 
 TEST_F(ReadLoggerTest, UnitsBlockOfTypeEighteenAndDefaultUnitsForALaterTypeNineteen) {
@@ -133,25 +139,26 @@ TEST_F(ReadLoggerTest, LogOnRequestDropsTheLeadingGapWordOfTheFirstBlockOnly) {
   EXPECT_EQ(data.LogOnRequest, 1);
 }
 
-TEST_F(ReadLoggerTest, HeaderIntervalsAndStartTime) {
+TEST_F(ReadLoggerTest, HeaderIntervalsFlagsAsSentAndStartTime) {
   struct Case {
-    uint8_t hi, lo, unit;
+    uint8_t hi, lo, unit, onRequest;
     int32_t interval;
-    uint8_t seconds;
   };
+  // The flag bytes mean "not 0" and are kept as sent.
   const Case cases[] = {
-      {0, 5, 0, 300, 0},       {0, 5, 1, 5, 1},           {0, 5, 7, 5, 1},
-      {0xFF, 0xFF, 0, -60, 0}, {0x7F, 0xFF, 1, 32767, 1},
+      {0, 5, 0, 0, 300},       {0, 5, 1, 0, 5},           {0, 5, 7, 3, 5},
+      {0xFF, 0xFF, 0, 0, -60}, {0x7F, 0xFF, 1, 1, 32767}, {0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     uart.ClearSent();
     Send({{TypeWithoutUnits, 'H'},
-          {1, 0, 0, 0, c.hi, c.lo, c.unit, 0},
+          {1, 0, 0, 0, c.hi, c.lo, c.unit, c.onRequest},
           {91, 11, 30, 23, 59, 58},
           EndOfFileBlock()});
     EXPECT_TRUE(ReadLogger(data));
     EXPECT_EQ(data.Interval, c.interval) << int(c.lo) << " " << int(c.unit);
-    EXPECT_EQ(data.IntervalInSeconds, c.seconds);
+    EXPECT_EQ(data.IntervalInSeconds, c.unit);
+    EXPECT_EQ(data.LogOnRequest, c.onRequest);
   }
   EXPECT_EQ(data.StartTime.Year(), 91);
   EXPECT_EQ(data.StartTime.Month(), 11);
@@ -179,6 +186,33 @@ TEST_F(ReadLoggerTest, FileNamesFoldedToUpperCaseOrRefused) {
     EXPECT_STREQ(data.DataFileName.Name(), c.kept) << c.sent;
     EXPECT_STREQ(data.DataFileName.Directory(), "\\DATA");
     EXPECT_EQ(data.DataFileName.Drive(), 'C');
+  }
+}
+
+TEST_F(ReadLoggerTest, RefusedNameWithTheLoggersNameTakesAFreeUntitledName) {
+  shell.State.NameFromLogger = 1;
+  struct Case {
+    int taken;  // UNTITLED, UNTITLE1 .. already on the disk
+    const char* name;
+  };
+  const Case cases[] = {{0, "UNTITLED"}, {2, "UNTITLE2"}, {10, "UNTITL10"}};
+  for (const Case& c : cases) {
+    data.DataFileName.SetParts('C', "", "PREVIOUS", "lbn", true);
+    for (int n = 0; n < c.taken; ++n)
+      drive.Write(
+          n == 0 ? "UNTITLED.LBN" : (n < 10 ? "UNTITLE" : "UNTITL") + std::to_string(n) + ".LBN",
+          "x");
+    std::string shown;
+    uart.OnSend = [&](int, uint8_t b) {
+      if (b == Ack && shown.empty()) shown = TrimmedText(screen, 13, 16, 64);
+    };
+    Send({{TypeWithoutUnits, 'N', 'I', 'N', 'E', 'C', 'H', 'A', 'R', 'S'},
+          {1, 0, 0, 0, 0, 1, 0, 0},
+          {91, 0, 0, 0, 0, 0},
+          EndOfFileBlock()});
+    EXPECT_TRUE(ReadLogger(data));
+    EXPECT_STREQ(data.DataFileName.Name(), c.name);
+    EXPECT_EQ(shown, std::string("Name not usable, saving as ") + c.name + ".LBN");
   }
 }
 

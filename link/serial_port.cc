@@ -1,5 +1,6 @@
 // The five serial operations: programming the UART, one byte out, one byte
 // in with its bounded wait, one framed block in.
+#include <chrono>
 #include <string>
 
 #include "shell/shell.h"
@@ -33,6 +34,15 @@ void WriteDivisor(Uart& uart, uint16_t r, int32_t baudRate) {
   uart.Out(r + UartRegister::Data, static_cast<uint8_t>(divisor & 0xFF));
   uart.Out(r + UartRegister::InterruptEnable, static_cast<uint8_t>(divisor >> 8));
   uart.Out(r + UartRegister::LineControl, 0x03);  // 8 data bits, no parity, 1 stop bit
+}
+
+// A key waiting abandons the read; the key stays waiting and answers the
+// message box.
+void AbandonOnKey(Shell& shell) {
+  if (!shell.KeyWaiting()) return;
+  Window* status = shell.LinkStatusWindow;
+  if (status && status->IsOpen()) status->Close();
+  shell.ShowMessage("User abonded", -1);
 }
 
 }  // namespace
@@ -73,19 +83,23 @@ uint8_t ReceiveByte(Shell& shell) {
   bool arrived = uart.WaitForData(r, ReceiveWaitMilliseconds);
   CheckDevice(shell);
   if (arrived) return uart.In(r);
-  if (shell.KeyWaiting()) {
-    // The key stays waiting and answers the message box.
-    Window* status = shell.LinkStatusWindow;
-    if (status && status->IsOpen()) status->Close();
-    shell.ShowMessage("User abonded", -1);
-  }
+  AbandonOnKey(shell);
   uart.In(r);
   SendByte(shell, Xon);
   return 0;
 }
 
 uint8_t ReceiveBlock(Shell& shell, ReceiveBuffer& buffer) {
+  // A line that talks without ever beginning a block never lets a wait run
+  // out, so the keyboard (and a request to end) is looked at on the clock.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto LookEvery = std::chrono::milliseconds(KeyLookMilliseconds);
+  Clock::time_point looked = Clock::now();
   while (ReceiveByte(shell) != Stx) {
+    Clock::time_point now = Clock::now();
+    if (now - looked < LookEvery) continue;
+    looked = now;
+    AbandonOnKey(shell);
   }
   uint8_t length = ReceiveByte(shell);
   for (size_t i = 0; i < size_t{length} + 2; ++i) buffer.Bytes[i] = ReceiveByte(shell);

@@ -104,6 +104,20 @@ TEST_F(SerialPortTest, KeyAtTheEndOfAnIdleWaitAbandonsWithUserAbonded) {
   EXPECT_TRUE(uart.Sent().empty());  // no XON for that wait
 }
 
+TEST_F(SerialPortTest, KeyWhileTheLineBabblesWithoutStxAbandonsWithUserAbonded) {
+  // Bytes keep coming, so no wait ever runs out; the key must still be seen.
+  int feeds = 0;
+  uart.OnIdle = [&](int) {
+    if (++feeds > 100000) throw SerialScriptExhausted();
+    uart.Feed(std::vector<uint8_t>(4096, 'G'));
+  };
+  keys.Press('x');
+  ReceiveBuffer b;
+  EXPECT_THROW(ReceiveBlock(shell, b), AbortToMainLoopSignal);
+  EXPECT_EQ(keys.Messages, (std::vector<std::string>{"User abonded"}));
+  EXPECT_TRUE(uart.Sent().empty());
+}
+
 TEST_F(SerialPortTest, ReceiveBlockDropsBytesBeforeStxAndTakesLPlusTwoBytes) {
   uart.Feed({0x55, Etx, 0x00, Stx, 3, 'a', 'b', 'c', Etx, 0x99, Stx, 0, Etx, 3});
   ReceiveBuffer b;

@@ -15,29 +15,40 @@
 
 #include "platform/serial.h"
 #include "platform/serial_speed.h"
+#include "platform/text_rows.h"
 
 namespace vx {
 namespace {
 
-// The message box has 38 columns on two usable rows; a long device path
-// keeps its end, which names the device best.
-std::string ShortDevice(const std::string& path) {
-  constexpr size_t Most = 40;
-  if (path.size() <= Most) return path;
-  return "..." + path.substr(path.size() - (Most - 3));
+// A device path held to the length given: its start and its end, which
+// names the device best, with "..." for the middle.
+std::string Shortened(const std::string& path, size_t length) {
+  if (path.size() <= length) return path;
+  if (length < 5) length = 5;
+  size_t head = (length - 3) / 3;
+  return path.substr(0, head) + "..." + path.substr(path.size() - (length - 3 - head));
 }
 
+// The message with as much of the path as lets it fit the message box when
+// broken at its blanks.
+std::string Fitted(const std::string& before, const std::string& path, const std::string& after) {
+  for (size_t length = path.size();; --length) {
+    std::string text = before + Shortened(path, length) + after;
+    if (length <= 5 || BreakAtWords(text, MessageColumns).size() <= MessageRows) return text;
+  }
+}
+
+// The group that can open the device, when there is one to join: not root's
+// and with both read and write permission.
 std::string GroupOf(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    struct group g;
-    struct group* found = nullptr;
-    char buffer[1024];
-    if (getgrgid_r(st.st_gid, &g, buffer, sizeof buffer, &found) == 0 && found &&
-        found->gr_gid != 0)
-      return found->gr_name;
-  }
-  return "dialout";
+  if (stat(path.c_str(), &st) != 0 || st.st_gid == 0) return "";
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return "";
+  struct group g;
+  struct group* found = nullptr;
+  char buffer[1024];
+  if (getgrgid_r(st.st_gid, &g, buffer, sizeof buffer, &found) != 0 || !found) return "";
+  return found->gr_name;
 }
 
 // The one place where errno becomes what the user reads.
@@ -50,8 +61,10 @@ std::string Reason(int error, const std::string& path) {
     case ENXIO:
       return "no such device";
     case EACCES:
-    case EPERM:
-      return "permission denied, join group " + GroupOf(path);
+    case EPERM: {
+      std::string group = GroupOf(path);
+      return group.empty() ? "permission denied" : "permission denied, join group " + group;
+    }
     case EBUSY:
       return "device busy";
     case EIO:
@@ -135,7 +148,7 @@ void TermiosUart::FailWithError(int port, int error) {
   // A write to a line that has hung up fails with EIO; say what happened.
   pollfd p{fds_[port], POLLIN, 0};
   if (error == EIO && poll(&p, 1, 0) == 1 && (p.revents & POLLHUP)) error = 0;
-  Fail(port, ShortDevice(devices_[port]) + " failed: " + Reason(error, devices_[port]));
+  Fail(port, Fitted("", devices_[port], " failed: " + Reason(error, devices_[port])));
 }
 
 bool TermiosUart::OpenLine(int port) {
@@ -149,7 +162,7 @@ bool TermiosUart::OpenLine(int port) {
     fd = -1;
   }
   if (fd < 0) {
-    Fail(port, "Cannot open " + ShortDevice(path) + ": " + Reason(error, path));
+    Fail(port, Fitted("Cannot open ", path, ": " + Reason(error, path)));
     return false;
   }
   fds_[port] = fd;

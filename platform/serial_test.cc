@@ -4,9 +4,11 @@
 #include "platform/serial.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "platform/serial_speed.h"
 #include "platform/temp_dir.h"
+#include "platform/text_rows.h"
 
 namespace vx {
 namespace {
@@ -124,11 +127,20 @@ TEST(TermiosUart, HangUpIsAFailureNamingTheDevice) {
   EXPECT_EQ(uart.Failure(R), nullptr);
 }
 
+std::string OpenFailure(const std::string& device) {
+  TermiosUart uart(device, "/dev/null");
+  Program(uart, 12);
+  return uart.Failure(R) ? uart.Failure(R) : "";
+}
+
+// Each message fits the message box when broken at its blanks.
+void ExpectFitsTheBox(const std::string& why) {
+  EXPECT_LE(BreakAtWords(why, MessageColumns).size(), MessageRows) << why;
+}
+
 TEST(TermiosUart, DevicesThatCannotBeOpenedSayWhy) {
   TempDir dir;
   dir.Write("plain", "not a tty");
-  dir.Write("locked", "");
-  chmod(dir.At("locked").c_str(), 0);
   std::string longName =
       "/dev/serial/by-id/usb-Vendor_Model_Serial_Converter_0123456789-if00-port0";
   struct Case {
@@ -138,21 +150,70 @@ TEST(TermiosUart, DevicesThatCannotBeOpenedSayWhy) {
   std::vector<Case> cases = {
       {"/nonexistent/ttyS9", "Cannot open /nonexistent/ttyS9: no such device"},
       {dir.At("plain"), "Cannot open " + dir.At("plain") + ": not a serial device"},
-      {longName, "Cannot open ..." + longName.substr(longName.size() - 37) + ": no such device"},
   };
-  if (geteuid() != 0) {
-    cases.push_back(
-        {dir.At("locked"), "Cannot open " + dir.At("locked") + ": permission denied, join group "});
-  }
   for (const Case& c : cases) {
     TermiosUart uart(c.device, "/dev/null");
     Program(uart, 12);
     ASSERT_NE(uart.Failure(R), nullptr) << c.device;
-    std::string why = uart.Failure(R);
-    EXPECT_EQ(why.substr(0, c.message.size()), c.message);
-    EXPECT_LE(why.size(), 79u);
+    EXPECT_EQ(uart.Failure(R), c.message);
     // Nothing arrives and the wait returns at once rather than sleeping.
     EXPECT_FALSE(uart.WaitForData(R, 60000));
+  }
+  // A long path keeps its start and its end.
+  std::string why = OpenFailure(longName);
+  ExpectFitsTheBox(why);
+  EXPECT_EQ(why.rfind("Cannot open /dev/", 0), 0u) << why;
+  EXPECT_NE(why.find("..."), std::string::npos) << why;
+  EXPECT_EQ(why.substr(why.size() - 21), "port0: no such device");
+  for (const Case& c : cases) ExpectFitsTheBox(c.message);
+}
+
+TEST(TermiosUart, PermissionDeniedAdvisesAGroupOnlyWhenItCanOpenTheDevice) {
+  // The advice depends on the device's owner, group and mode, seen by a user
+  // who may not open it: the test's own user, or nobody when run as root.
+  TempDir dir;
+  chmod(dir.Path().c_str(), 0755);
+  dir.Write("private", "");
+  dir.Write("grouped", "");
+  bool root = geteuid() == 0;
+  // As root: a root-only device and one of the dialout group, tried by
+  // nobody. Otherwise the user's own files, closed to their owner.
+  chmod(dir.At("private").c_str(), root ? 0600 : 0);
+  chmod(dir.At("grouped").c_str(), 0060);
+  group* dialout = getgrnam("dialout");
+  gid_t shared = root && dialout ? dialout->gr_gid : getegid();
+  if (shared == 0 || chown(dir.At("grouped").c_str(), static_cast<uid_t>(-1), shared) != 0)
+    GTEST_SKIP() << "no group other than root's to try";
+  group* named = getgrgid(shared);
+  ASSERT_NE(named, nullptr);
+  const std::string expected[] = {": permission denied",
+                                  ": permission denied, join group " + std::string(named->gr_name)};
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::string text = OpenFailure(dir.At("private")) + "\n" + OpenFailure(dir.At("grouped"));
+    _exit(write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
+                                                                                            : 3);
+  }
+  close(pipeEnds[1]);
+  std::string got;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  size_t newline = got.find('\n');
+  ASSERT_NE(newline, std::string::npos) << got;
+  const std::string messages[] = {got.substr(0, newline), got.substr(newline + 1)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(messages[i].rfind("Cannot open /", 0), 0u) << messages[i];
+    EXPECT_TRUE(messages[i].ends_with((i ? "grouped" : "private") + expected[i])) << messages[i];
+    ExpectFitsTheBox(messages[i]);
   }
 }
 

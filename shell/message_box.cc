@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/text_rows.h"
 #include "shell/shell.h"
 #include "ui/window.h"
 
@@ -11,6 +13,18 @@ namespace vx {
 namespace {
 
 constexpr ColourSet MessageColours = MakeColours(1, 12, 8, 15);
+
+// A text wider than the box goes on its two free rows, broken at a word;
+// one that cannot be broken so runs on as it is.
+void PrintMessage(Window& box, const char* text) {
+  std::vector<std::string> rows = BreakAtWords(text, MessageColumns);
+  if (rows.size() < 2 || rows.size() > MessageRows) {
+    box.PrintCentred(1, text);
+    return;
+  }
+  box.PrintCentred(1, rows[0].c_str());
+  box.PrintCentred(2, rows[1].c_str());
+}
 
 Window MakeBox(Shell& shell) {
   using namespace MessageBoxPlace;
@@ -39,7 +53,7 @@ int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
 
   Window box = MakeBox(shell);
   box.Open();
-  box.PrintCentred(1, line);
+  PrintMessage(box, line);
   box.HideCursor();
   uint16_t key = shell.GetKey();
   box.Close();

@@ -113,6 +113,16 @@ TEST_F(ShowMessageTest, ALongTextIsCutAtSeventyNineCharactersAndStaysInTheBox) {
   shell.ShowMessage(text.c_str(), 0);
 }
 
+TEST_F(ShowMessageTest, AMessageWiderThanTheBoxBreaksAtAWordOnItsTwoFreeRows) {
+  keys.OnRead = [&] {
+    EXPECT_EQ(ScreenText(screen, 20, 20, 38), "  Cannot open /dev/ttyUSB0: no such   ");
+    EXPECT_EQ(ScreenText(screen, 21, 20, 38),
+              std::string(16, ' ') + "device" + std::string(16, ' '));
+  };
+  keys.Push('x');
+  shell.ShowMessage("Cannot open /dev/ttyUSB0: no such device", 0);
+}
+
 TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
   Window link(screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15));
   shell.LinkStatusWindow = &link;

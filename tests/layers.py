@@ -15,7 +15,7 @@ ALLOWED = {
     "names": set(),
     "data": {"platform", "ui", "shell", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
-    "link": {"platform", "ui", "shell", "names", "data"},
+    "link": {"platform", "ui", "shell", "names", "data", "files"},
     "view": {"platform", "ui", "shell", "names", "data"},
     "output": {"platform", "ui", "shell", "names", "data", "files"},
     "documents": {"platform", "shell", "names", "data", "output"},

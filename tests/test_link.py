@@ -67,10 +67,11 @@ class LinkTestCase(unittest.TestCase):
 
     def message(self, term, text):
         """Waits for a message box text: interior row 1 of the box (screen row
-        20, columns 20 to 57) and the row below, where a long text goes on."""
+        20, columns 20 to 57) and the row below, where a long text goes on
+        from its last whole word."""
         def shown():
             rows = term.text()
-            return text in rows[20][20:58] + rows[21][20:58]
+            return text in " ".join(r[20:58].strip() for r in rows[20:22])
         term.wait_for(shown, timeout=10, what="message " + text)
 
 

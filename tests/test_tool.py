@@ -290,7 +290,7 @@ class Receive(Work):
         self.write("got.lbn", b"earlier")
         for options, reason in (
                 (("--records", "500", "--hangup-after", "3"), b"failed"),
-                (("--records", "500", "--silence-after", "2", "--silence", "5"), b"silent")):
+                (("--records", "500", "--silence-after", "2", "--silence", "5"), b"no block came")):
             with self.subTest(options[2]):
                 link, sim = self.simulate(*options)
                 p = tool("receive", "--device", link, "--timeout", "0.5",

@@ -177,9 +177,9 @@ class Program:
 
     def message(self):
         """The message box's text (rows 18 to 22): centred on its middle
-        row, a long one running on into the row below."""
+        row, a long one broken at a word into the row below."""
         rows = self.term.text()
-        return (rows[20][20:58] + rows[21][20:58]).strip()
+        return " ".join(r[20:58].strip() for r in rows[20:22] if r[20:58].strip())
 
     def wait_message(self, pattern, timeout=10):
         """Waits for the message box to show a text that matches pattern (a

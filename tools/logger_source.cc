@@ -54,8 +54,8 @@ bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* 
     f.Unit[c].assign(unit, 2);
   }
   f.Interval = static_cast<int16_t>(in.Word());
-  f.IntervalInSeconds = in.Byte() != 0;
-  f.LogOnRequest = in.Byte() != 0;
+  f.IntervalInSeconds = in.Byte();
+  f.LogOnRequest = in.Byte();
   in.Take(3);
   f.Start[0] = static_cast<int8_t>(in.Byte());
   f.Start[1] = static_cast<int8_t>(in.Byte());

@@ -33,8 +33,9 @@ the blocks received.
 
   --device PATH      the serial device
   --baud N           line speed, 2 to 115200 (9600)
-  --timeout S        give up when the line has been silent for S seconds
-                     (by default it waits for the logger as long as it takes)
+  --timeout S        give up when no whole block has come for S seconds,
+                     however much else arrives (by default it waits for the
+                     logger as long as it takes)
   -o, --output OUT   the data file to write
 
 Exit status: 0 the file was received and saved, 1 the device failed, the
@@ -44,27 +45,27 @@ transfer was abandoned or the file could not be written, 2 a usage error.
 using Steady = std::chrono::steady_clock;
 
 // The program's UART on the given device, counting what passes for the
-// progress line and the silence timeout.
+// progress line, and noting when the last whole block was answered for the
+// timeout: bytes that never make a block (noise, another device talking)
+// do not keep the wait going.
 class WatchedUart : public TermiosUart {
  public:
   WatchedUart(const std::string& device, bool showProgress)
-      : TermiosUart(device, ""), showProgress_(showProgress), lastByte_(Steady::now()) {}
+      : TermiosUart(device, ""), showProgress_(showProgress), lastBlock_(Steady::now()) {}
   ~WatchedUart() override {
     if (shown_) std::fputs("\n", stderr);
   }
-  Steady::time_point LastByte() const { return lastByte_; }
+  Steady::time_point LastBlock() const { return lastBlock_; }
 
  protected:
   size_t ReadLine(int port, uint8_t* buffer, size_t size) override {
     size_t n = TermiosUart::ReadLine(port, buffer, size);
-    if (n) {
-      bytes_ += n;
-      lastByte_ = Steady::now();
-    }
+    bytes_ += n;
     return n;
   }
   void WriteLine(int port, uint8_t byte) override {
     TermiosUart::WriteLine(port, byte);
+    if (byte == Ack || byte == Nak) lastBlock_ = Steady::now();
     if (byte != Ack) return;
     ++blocks_;
     if (showProgress_) {
@@ -78,17 +79,17 @@ class WatchedUart : public TermiosUart {
   bool showProgress_;
   bool shown_ = false;
   long blocks_ = 0, bytes_ = 0;
-  Steady::time_point lastByte_;
+  Steady::time_point lastBlock_;
 };
 
-// Never a key, until the line has been silent for the timeout: then the key
-// that abandons the link.
+// Never a key, until no block has come for the timeout: then the key that
+// abandons the link.
 class SilenceKeyboard : public EnterKeyboard {
  public:
   SilenceKeyboard(const WatchedUart& uart, double seconds) : uart_(uart), seconds_(seconds) {}
   bool KeyWaiting() override {
     return seconds_ > 0 &&
-           std::chrono::duration<double>(Steady::now() - uart_.LastByte()).count() > seconds_;
+           std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
   }
   bool TimedOut() { return KeyWaiting(); }
 
@@ -187,7 +188,7 @@ int RunReceive(const std::vector<std::string>& words) {
     if (!(timedOut && m == "User abonded")) Complain("receive", m);
   if (timedOut && !received) {
     char text[64];
-    std::snprintf(text, sizeof text, "the line was silent for %g seconds", timeout);
+    std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
     Complain("receive", text);
     return ToolStatus::Failed;
   }
