@@ -1,7 +1,9 @@
 // Channel value decoding and the value texts; see values.h.
 #include "data/values.h"
 
-#include <charconv>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "app/shell.h"
@@ -59,6 +61,58 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
   return raw;
 }
 
+namespace {
+
+// "%<width>.<decimals>f" of value into text (at least 32 bytes), decimals 0
+// to 3; returns the length, 0 when the value is beyond the exact path.
+// The exact decimal of a double m x 2^e is taken in integers: value x
+// 10^decimals is m x 10^decimals x 2^e, and m x 10^decimals fits in 64 bits
+// for m < 2^53 and 10^3 < 2^10; the bits shifted out decide the rounding, to
+// nearest and an exact half to even, as printf rounds in the default mode.
+// The library's general fixed formatting was the exports' largest cost.
+size_t FixedText(char* text, double value, int decimals, size_t width) {
+  static constexpr uint64_t Powers[4] = {1, 10, 100, 1000};
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  // Not finite, or 2^50 and beyond (far past any reading): printf's own.
+  if (biased >= 1023 + 50) return 0;
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= uint64_t{1} << 52;
+  // value = mantissa x 2^-shift, and shift is at least 3 below 2^50.
+  int shift = biased != 0 ? 1075 - biased : 1074;
+  uint64_t scaled = mantissa * Powers[decimals];
+  uint64_t whole = 0;
+  if (shift < 64) {
+    whole = scaled >> shift;
+    uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+    uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  }  // else below 2^63 x 2^-64 = 0.5: rounds to 0
+
+  // Digits from the right: the decimals, the point, the whole part.
+  char digits[32];
+  char* p = digits + sizeof digits;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  // The sign of the value itself, so that -0.04 shows as "-0.0" as printf
+  // has it.
+  if (std::signbit(value)) *--p = '-';
+  size_t length = static_cast<size_t>(digits + sizeof digits - p);
+  size_t pad = length < width ? width - length : 0;
+  std::memset(text, ' ', pad);
+  std::memcpy(text + pad, p, length);
+  return pad + length;
+}
+
+}  // namespace
+
 const char* FormatValue(const DataSet& data, double value, int channel) {
   if (value < -999.0) return " ****";
   int decimals = 1;
@@ -69,18 +123,10 @@ const char* FormatValue(const DataSet& data, double value, int channel) {
   } else if (IsScaledType(type)) {
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
   }
-  // As "%6.<decimals>f" gives it: to_chars rounds the exact binary value the
-  // same way, without printf's cost, which dominated the report's time.
-  char digits[64];
-  std::to_chars_result r =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return data.App().FormatText("%6.*f", decimals, value);
-  size_t length = static_cast<size_t>(r.ptr - digits);
-  char text[72];
-  size_t pad = length < 6 ? 6 - length : 0;
-  std::memset(text, ' ', pad);
-  std::memcpy(text + pad, digits, length);
-  return data.App().RingText(text, pad + length);
+  char text[32];
+  size_t length = FixedText(text, value, decimals, 6);
+  if (length == 0) return data.App().FormatText("%6.*f", decimals, value);
+  return data.App().RingText(text, length);
 }
 
 }  // namespace vx
