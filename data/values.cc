@@ -2,7 +2,6 @@
 #include "data/values.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -63,19 +62,21 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
 
 namespace {
 
-// "%<width>.<decimals>f" of value into text (at least 32 bytes), decimals 0
-// to 3; returns the length, 0 when the value is beyond the exact path.
+// "%<width>.<decimals>f" of value, decimals 0 to 3, written backwards to
+// end just before end (32 bytes of room); returns its first byte, or nullptr
+// when the value is beyond the exact path.
+//
 // The exact decimal of a double m x 2^e is taken in integers: value x
 // 10^decimals is m x 10^decimals x 2^e, and m x 10^decimals fits in 64 bits
 // for m < 2^53 and 10^3 < 2^10; the bits shifted out decide the rounding, to
 // nearest and an exact half to even, as printf rounds in the default mode.
 // The library's general fixed formatting was the exports' largest cost.
-size_t FixedText(char* text, double value, int decimals, size_t width) {
+char* FixedText(char* end, double value, int decimals, int width) {
   static constexpr uint64_t Powers[4] = {1, 10, 100, 1000};
   uint64_t bits = std::bit_cast<uint64_t>(value);
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
   // Not finite, or 2^50 and beyond (far past any reading): printf's own.
-  if (biased >= 1023 + 50) return 0;
+  if (biased >= 1023 + 50) return nullptr;
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
   if (biased != 0) mantissa |= uint64_t{1} << 52;
   // value = mantissa x 2^-shift, and shift is at least 3 below 2^50.
@@ -89,9 +90,7 @@ size_t FixedText(char* text, double value, int decimals, size_t width) {
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
   }  // else below 2^63 x 2^-64 = 0.5: rounds to 0
 
-  // Digits from the right: the decimals, the point, the whole part.
-  char digits[32];
-  char* p = digits + sizeof digits;
+  char* p = end;
   for (int i = 0; i < decimals; ++i) {
     *--p = static_cast<char>('0' + whole % 10);
     whole /= 10;
@@ -103,12 +102,9 @@ size_t FixedText(char* text, double value, int decimals, size_t width) {
   } while (whole != 0);
   // The sign of the value itself, so that -0.04 shows as "-0.0" as printf
   // has it.
-  if (std::signbit(value)) *--p = '-';
-  size_t length = static_cast<size_t>(digits + sizeof digits - p);
-  size_t pad = length < width ? width - length : 0;
-  std::memset(text, ' ', pad);
-  std::memcpy(text + pad, p, length);
-  return pad + length;
+  if (bits >> 63) *--p = '-';
+  while (end - p < width) *--p = ' ';
+  return p;
 }
 
 }  // namespace
@@ -124,9 +120,10 @@ const char* FormatValue(const DataSet& data, double value, int channel) {
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
   }
   char text[32];
-  size_t length = FixedText(text, value, decimals, 6);
-  if (length == 0) return data.App().FormatText("%6.*f", decimals, value);
-  return data.App().RingText(text, length);
+  char* end = text + sizeof text;
+  char* start = FixedText(end, value, decimals, 6);
+  if (!start) return data.App().FormatText("%6.*f", decimals, value);
+  return data.App().RingText(start, static_cast<size_t>(end - start));
 }
 
 }  // namespace vx

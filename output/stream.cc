@@ -14,6 +14,16 @@ void OutputStream::WriteCharOnward(char c) {
   buffer_[used_++] = c;
 }
 
+void OutputStream::CopyText(const char* text) {
+  while (!failed_) {
+    char* out = buffer_ + used_;
+    char* room = buffer_ + BufferSize;
+    while (out != room && *text) *out++ = *text++;
+    used_ = static_cast<size_t>(out - buffer_);
+    if (!*text || !Drain()) return;
+  }
+}
+
 void OutputStream::WriteInteger(int32_t value) {
   char digits[12];
   char* p = digits + sizeof digits;

@@ -32,7 +32,14 @@ class OutputStream {
   // Inline with their common case, a write that fits the buffer, so that a
   // literal's length is known where it is written: the exports make several
   // of these calls for every field.
-  void WriteText(const char* text) { WriteBytes(text, std::strlen(text)); }
+  void WriteText(const char* text) {
+    // A literal's length is known at compile time; any other text is
+    // copied as it is scanned, in one pass instead of strlen's and memcpy's.
+    if (__builtin_constant_p(std::strlen(text)))
+      WriteBytes(text, std::strlen(text));
+    else
+      CopyText(text);
+  }
   void WriteChar(char c) {
     if (used_ < BufferSize && !failed_)
       buffer_[used_++] = c;
@@ -67,6 +74,7 @@ class OutputStream {
   // The writes that do not fit the buffer, or find the stream failed.
   void WriteCharOnward(char c);
   void WriteBytesOnward(const void* data, size_t size);
+  void CopyText(const char* text);
 
   static constexpr size_t BufferSize = 8192;
   char buffer_[BufferSize];
