@@ -6,10 +6,10 @@
 
 #include "data/data_set.h"
 #include "data/values.h"
+#include "output/csv_export.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
 #include "tools/command_support.h"
-#include "tools/csv_export.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
