@@ -1,6 +1,7 @@
 // Channel value decoding and the value texts; see values.h.
 #include "data/values.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -62,9 +63,27 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
 
 namespace {
 
-// "%<width>.<decimals>f" of value, decimals 0 to 3, written backwards to
-// end just before end (32 bytes of room); returns its first byte, or nullptr
-// when the value is beyond the exact path.
+// The decimal digits of n before end, a point before its last decimals
+// digits; returns the first. In the narrowest type that holds n, as
+// division is cheaper there.
+template <typename Unsigned>
+char* Digits(char* end, Unsigned n, int decimals) {
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return p;
+}
+
+// "%<width>.<decimals>f" of value, decimals 0 to 3, width at most 8,
+// written backwards to end just before end (32 bytes of room); returns its
+// first byte, or nullptr when the value is beyond the exact path.
 //
 // The exact decimal of a double m x 2^e is taken in integers: value x
 // 10^decimals is m x 10^decimals x 2^e, and m x 10^decimals fits in 64 bits
@@ -90,21 +109,14 @@ char* FixedText(char* end, double value, int decimals, int width) {
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
   }  // else below 2^63 x 2^-64 = 0.5: rounds to 0
 
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  // The padding first, one store; the digits overwrite what they need.
+  std::memcpy(end - 8, "        ", 8);
+  char* p = whole <= UINT32_MAX ? Digits(end, static_cast<uint32_t>(whole), decimals)
+                                : Digits(end, whole, decimals);
   // The sign of the value itself, so that -0.04 shows as "-0.0" as printf
   // has it.
   if (bits >> 63) *--p = '-';
-  while (end - p < width) *--p = ' ';
-  return p;
+  return std::min(p, end - width);
 }
 
 }  // namespace

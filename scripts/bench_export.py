@@ -7,7 +7,8 @@ medians and two ratios: the text export against the plain write, and the
 CSV export's time per byte against the text export's.
 
 Each round runs the four commands in turn, so drift in the machine's speed
-falls on all of them alike; the figures are medians over the rounds. The
+falls on all of them alike; every run writes a new file, after a sync. The
+times are medians over the rounds, the ratios medians of each round's. The
 clock is fixed (SOURCE_DATE_EPOCH), so every run must give the same bytes;
 --keep DIR leaves big.txt and big.csv there, to compare two builds' bytes.
 
@@ -39,7 +40,12 @@ def write_largest(path):
         f.write(body)
 
 
-def timed(argv):
+def timed(argv, output):
+    """One run writing a new output file: the last run's is removed, and
+    the disk brought up to date, before the clock starts."""
+    if os.path.exists(output):
+        os.remove(output)
+    os.sync()
     start = time.perf_counter()
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, SOURCE_DATE_EPOCH="1000000000"))
@@ -58,45 +64,46 @@ def main():
     with tempfile.TemporaryDirectory(dir=os.path.dirname(tool), prefix="bench-export.") as d:
         src = os.path.join(d, "BIG.LBN")
         write_largest(src)
-        txt, csv = os.path.join(d, "big.txt"), os.path.join(d, "big.csv")
-        commands = {
-            "txt": [tool, "export", "--format", "txt", src, "-o", txt],
-            "csv": [tool, "export", "--format", "csv", src, "-o", csv],
-        }
-        for argv in commands.values():  # warm-up, and the bytes for dd
-            timed(argv)
-        keep_txt, keep_csv = txt + ".ref", csv + ".ref"
-        os.rename(txt, keep_txt)
-        os.rename(csv, keep_csv)
-        dd_out = os.path.join(d, "plain")
-        # In blocks of the program's own buffer size (dd's default of 512
-        # bytes would time the system calls rather than the write).
-        for name, ref in (("dd txt", keep_txt), ("dd csv", keep_csv)):
-            commands[name] = ["dd", "if=" + ref, "of=" + dd_out, "bs=8k", "conv=fsync"]
+        out = {name: os.path.join(d, "out." + name) for name in ("txt", "csv", "dd txt", "dd csv")}
+        ref = {name: os.path.join(d, "big." + name) for name in ("txt", "csv")}
+        commands = {}
+        for name in ("txt", "csv"):
+            commands[name] = [tool, "export", "--format", name, src, "-o", out[name]]
+            timed(commands[name], out[name])  # a warm-up, and the bytes for dd
+            os.rename(out[name], ref[name])
+            # In blocks of the program's own buffer size (dd's default of 512
+            # bytes would time the system calls rather than the write).
+            commands["dd " + name] = ["dd", "if=" + ref[name], "of=" + out["dd " + name], "bs=8k",
+                                      "conv=fsync"]
         times = {name: [] for name in commands}
         for _ in range(rounds):
             for name, argv in commands.items():
-                times[name].append(timed(argv))
-        for name, ref in (("txt", keep_txt), ("csv", keep_csv)):
-            with open(ref, "rb") as a, open(os.path.join(d, "big." + name), "rb") as b:
+                times[name].append(timed(argv, out[name]))
+        for name in ("txt", "csv"):
+            with open(ref[name], "rb") as a, open(out[name], "rb") as b:
                 if a.read() != b.read():
                     sys.exit("the %s export changed between runs" % name)
-        size = {"txt": os.path.getsize(keep_txt), "csv": os.path.getsize(keep_csv)}
+        size = {name: os.path.getsize(ref[name]) for name in ("txt", "csv")}
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
-            shutil.copy(keep_txt, os.path.join(args.keep, "big.txt"))
-            shutil.copy(keep_csv, os.path.join(args.keep, "big.csv"))
+            for name in ("txt", "csv"):
+                shutil.copy(ref[name], os.path.join(args.keep, "big." + name))
 
     med = {name: statistics.median(t) for name, t in times.items()}
     print(f"{RECORDS} records x 4 channels, {rounds} rounds, medians (min-max):")
     for name, t in times.items():
         print(f"  {name:7s} {med[name]*1000:8.1f} ms  ({min(t)*1000:.1f}-{max(t)*1000:.1f})")
     print(f"  bytes: txt {size['txt']}, csv {size['csv']}")
-    text_ratio = med["txt"] / med["dd txt"]
-    per_byte = (med["csv"] / size["csv"]) / (med["txt"] / size["txt"])
-    print(f"text export / dd conv=fsync of its bytes:   {text_ratio:.2f}")
-    print(f"CSV export / text export, time per byte:    {per_byte:.2f}")
-    print(f"CSV export / dd conv=fsync of its bytes:    {med['csv'] / med['dd csv']:.2f}")
+
+    # Each ratio round by round, then its median: a round's commands ran
+    # side by side, whatever the machine did between rounds.
+    def ratio(a, b, scale=1.0):
+        return statistics.median(x / y * scale for x, y in zip(times[a], times[b]))
+
+    print(f"text export / dd conv=fsync of its bytes:   {ratio('txt', 'dd txt'):.2f}")
+    print("CSV export / text export, time per byte:    "
+          f"{ratio('csv', 'txt', size['txt'] / size['csv']):.2f}")
+    print(f"CSV export / dd conv=fsync of its bytes:    {ratio('csv', 'dd csv'):.2f}")
 
 
 if __name__ == "__main__":
