@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """Times the text and CSV exports of the largest data file (65535 records of
 four channels) as whole `vantrex-tool export` processes, beside `dd
-conv=fsync` writing the same bytes to the same folder (8 KiB blocks, the
-size the program writes), and prints the
-medians and two ratios: the text export against the plain write, and the
-CSV export's time per byte against the text export's.
+conv=fsync` writing the same bytes to the same folder (in 8 KiB blocks, the
+size the program writes), and prints the medians and two ratios: the text
+export against the plain write, and the CSV export's time per byte against
+the text export's.
 
 Each round runs the four commands in turn, so drift in the machine's speed
-falls on all of them alike; every run writes a new file, after a sync. The
-times are medians over the rounds, the ratios medians of each round's. The
-clock is fixed (SOURCE_DATE_EPOCH), so every run must give the same bytes;
---keep DIR leaves big.txt and big.csv there, to compare two builds' bytes.
+falls on all of them alike. Every run writes a new file, after a sync, or
+with --replace over the last run's file without one. The times are medians
+over the rounds, the ratios medians of each round's. The clock is fixed
+(SOURCE_DATE_EPOCH), so every run must give the same bytes; --keep DIR
+leaves big.txt and big.csv there, to compare two builds' bytes.
 
-usage: scripts/bench_export.py [--tool PATH] [--rounds N] [--keep DIR]
+usage: scripts/bench_export.py [--tool PATH] [--rounds N] [--keep DIR] [--replace]
        (the tool defaults to build/test/tools/vantrex-tool, 9 rounds)"""
 import argparse
 import os
@@ -40,12 +41,14 @@ def write_largest(path):
         f.write(body)
 
 
-def timed(argv, output):
-    """One run writing a new output file: the last run's is removed, and
-    the disk brought up to date, before the clock starts."""
-    if os.path.exists(output):
-        os.remove(output)
-    os.sync()
+def timed(argv, output, replace=False):
+    """One run writing a new output file (the last run's removed and the
+    disk brought up to date before the clock starts), or with replace one
+    written over the last run's, as a repeated export does."""
+    if not replace:
+        if os.path.exists(output):
+            os.remove(output)
+        os.sync()
     start = time.perf_counter()
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, SOURCE_DATE_EPOCH="1000000000"))
@@ -57,6 +60,8 @@ def main():
     parser.add_argument("--tool", default=os.path.join("build", "test", "tools", "vantrex-tool"))
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--keep", metavar="DIR")
+    parser.add_argument("--replace", action="store_true",
+                        help="write every run over the last run's file")
     args = parser.parse_args()
     tool, rounds = os.path.abspath(args.tool), args.rounds
     # Beside the tool rather than in /tmp, which may be memory where fsync
@@ -78,7 +83,7 @@ def main():
         times = {name: [] for name in commands}
         for _ in range(rounds):
             for name, argv in commands.items():
-                times[name].append(timed(argv, out[name]))
+                times[name].append(timed(argv, out[name], args.replace))
         for name in ("txt", "csv"):
             with open(ref[name], "rb") as a, open(out[name], "rb") as b:
                 if a.read() != b.read():
@@ -90,7 +95,8 @@ def main():
                 shutil.copy(ref[name], os.path.join(args.keep, "big." + name))
 
     med = {name: statistics.median(t) for name, t in times.items()}
-    print(f"{RECORDS} records x 4 channels, {rounds} rounds, medians (min-max):")
+    how = "over the last run's file" if args.replace else "new files"
+    print(f"{RECORDS} records x 4 channels, {rounds} rounds, {how}, medians (min-max):")
     for name, t in times.items():
         print(f"  {name:7s} {med[name]*1000:8.1f} ms  ({min(t)*1000:.1f}-{max(t)*1000:.1f})")
     print(f"  bytes: txt {size['txt']}, csv {size['csv']}")
