@@ -90,6 +90,28 @@ void BM_TextExport(benchmark::State& state) {
 }
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
+// The report's formatting alone: onto a stream that drops its bytes.
+class DiscardStream : public OutputStream {
+ protected:
+  bool Deliver(const char*, size_t size) override {
+    benchmark::DoNotOptimize(size);
+    return true;
+  }
+};
+
+void BM_TextFormatting(benchmark::State& state) {
+  DataSet& data = Data().rig.data;
+  DiscardStream stream;
+  for (auto _ : state) {
+    WriteReport(data, stream);
+    stream.Flush();
+  }
+  ExportText();
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * ReadAll(HostPath("BENCH.TXT")).size()));
+}
+BENCHMARK(BM_TextFormatting)->Unit(benchmark::kMillisecond);
+
 void BM_TextPlainWrite(benchmark::State& state) {
   ExportText();
   std::string bytes = ReadAll(HostPath("BENCH.TXT"));

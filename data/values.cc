@@ -1,7 +1,9 @@
 // Channel value decoding and the value texts; see values.h.
 #include "data/values.h"
 
-#include <charconv>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "shell/shell.h"
@@ -59,6 +61,66 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
   return raw;
 }
 
+namespace {
+
+// The decimal digits of n before end, a point before its last decimals
+// digits; returns the first. In the narrowest type that holds n, as
+// division is cheaper there.
+template <typename Unsigned>
+char* Digits(char* end, Unsigned n, int decimals) {
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return p;
+}
+
+// "%<width>.<decimals>f" of value, decimals 0 to 3, width at most 8,
+// written backwards to end just before end (32 bytes of room); returns its
+// first byte, or nullptr when the value is beyond the exact path.
+//
+// The exact decimal of a double m x 2^e is taken in integers: value x
+// 10^decimals is m x 10^decimals x 2^e, and m x 10^decimals fits in 64 bits
+// for m < 2^53 and 10^3 < 2^10; the bits shifted out decide the rounding, to
+// nearest and an exact half to even, as printf rounds in the default mode.
+// The library's general fixed formatting was the exports' largest cost.
+char* FixedText(char* end, double value, int decimals, int width) {
+  static constexpr uint64_t Powers[4] = {1, 10, 100, 1000};
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  // Not finite, or 2^50 and beyond (far past any reading): printf's own.
+  if (biased >= 1023 + 50) return nullptr;
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= uint64_t{1} << 52;
+  // value = mantissa x 2^-shift, and shift is at least 3 below 2^50.
+  int shift = biased != 0 ? 1075 - biased : 1074;
+  uint64_t scaled = mantissa * Powers[decimals];
+  uint64_t whole = 0;
+  if (shift < 64) {
+    whole = scaled >> shift;
+    uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+    uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  }  // else below 2^63 x 2^-64 = 0.5: rounds to 0
+
+  // The padding first, one store; the digits overwrite what they need.
+  std::memcpy(end - 8, "        ", 8);
+  char* p = whole <= UINT32_MAX ? Digits(end, static_cast<uint32_t>(whole), decimals)
+                                : Digits(end, whole, decimals);
+  // The sign of the value itself, so that -0.04 shows as "-0.0" as printf
+  // has it.
+  if (bits >> 63) *--p = '-';
+  return std::min(p, end - width);
+}
+
+}  // namespace
+
 const char* FormatValue(const DataSet& data, double value, int channel) {
   if (value < -999.0) return " ****";
   int decimals = 1;
@@ -69,18 +131,11 @@ const char* FormatValue(const DataSet& data, double value, int channel) {
   } else if (IsScaledType(type)) {
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
   }
-  // As "%6.<decimals>f" gives it: to_chars rounds the exact binary value the
-  // same way, without printf's cost, which dominated the report's time.
-  char digits[64];
-  std::to_chars_result r =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return data.App().FormatText("%6.*f", decimals, value);
-  size_t length = static_cast<size_t>(r.ptr - digits);
-  char text[72];
-  size_t pad = length < 6 ? 6 - length : 0;
-  std::memset(text, ' ', pad);
-  std::memcpy(text + pad, digits, length);
-  return data.App().RingText(text, pad + length);
+  char text[32];
+  char* end = text + sizeof text;
+  char* start = FixedText(end, value, decimals, 6);
+  if (!start) return data.App().FormatText("%6.*f", decimals, value);
+  return data.App().RingText(start, static_cast<size_t>(end - start));
 }
 
 }  // namespace vx

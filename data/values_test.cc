@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "data/test_fixture.h"
 
@@ -102,6 +104,19 @@ TEST(DefaultUnitsTest, TableAndTheCodesBeyondIt) {
 namespace vx {
 namespace {
 
+// "%6.<d>f" of the value with the decimals the type gives it.
+std::string Printed(uint8_t type, double v) {
+  int d = type == 4 || type == 5 || type == 6 ? 0
+          : !IsScaledType(type)               ? 1
+          : v > 999.99                        ? 0
+          : v > 99.99                         ? 1
+          : v > 9.99                          ? 2
+                                              : 3;
+  char text[400];
+  std::snprintf(text, sizeof text, "%6.*f", d, v);
+  return text;
+}
+
 // The value text is built without printf; every value a channel can decode
 // to must still come out exactly as "%6.<d>f" prints it.
 TEST_F(ValuesTest, ValueTextsMatchPrintfForEveryRawWord) {
@@ -114,9 +129,18 @@ TEST_F(ValuesTest, ValueTextsMatchPrintfForEveryRawWord) {
       {2, {}, true},
       {4, {}, false},
       {5, {}, false},
+      {0, {}, false},
+      {1, {}, true},
+      {3, {}, false},
+      {3, {}, true},
+      {6, {}, false},
       {7, {}, false},
+      {0x20, {}, false},
       {0xFB, {-50, 200, 0, 4000}, false},
       {0xFC, {3, 7, -1000, 29000}, false},
+      {0xFD, {0, 100, 0, 1000}, false},
+      {0xFE, {-1000, 3000, -32768, 32767}, false},
+      {0xFE, {0, 1, 0, 7}, false},
   };
   for (const Channel& ch : channels) {
     SCOPED_TRACE(static_cast<int>(ch.Type));
@@ -125,15 +149,28 @@ TEST_F(ValuesTest, ValueTextsMatchPrintfForEveryRawWord) {
     for (int raw = -32768; raw <= 32767; ++raw) {
       double v = DecodeReading(data, static_cast<int16_t>(raw), 0);
       if (v < -999.0) continue;
-      int d = ch.Type == 4 || ch.Type == 5 ? 0
-              : ch.Type < 0xFB             ? 1
-              : v > 999.99                 ? 0
-              : v > 99.99                  ? 1
-              : v > 9.99                   ? 2
-                                           : 3;
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "%6.*f", d, v);
-      ASSERT_STREQ(FormatValue(data, v, 0), expected) << "raw " << raw;
+      ASSERT_EQ(FormatValue(data, v, 0), Printed(ch.Type, v)) << "raw " << raw;
+    }
+  }
+}
+
+// The rounding of exact halves (to even, as printf), the sign of values
+// that round to zero, the smallest and largest magnitudes, and a spread of
+// doubles that no channel decodes to, such as means.
+TEST_F(ValuesTest, ValueTextsMatchPrintfAtTheEdgesOfRounding) {
+  const double edges[] = {0.0,     -0.0,    0.5,      1.5,      2.5,    -0.5,     -2.5,
+                          0.25,    0.35,    -0.04,    -0.05,    0.0625, 0.1875,   9.995,
+                          99.995,  999.995, 0.0005,   -0.0005,  5e-324, -1e-300,  1e-17,
+                          1e14,    1e15,    1.125e15, 4.5e15,   9.1e18, 1e40,     123456.5,
+                          32767.5, 65535.0, 999.99,   999.9901, 9.99,   9.990001, -999.0};
+  std::mt19937_64 random(14);
+  std::uniform_real_distribution<double> spread(-999.0, 70000.0);
+  for (uint8_t type : {uint8_t{1}, uint8_t{4}, uint8_t{0xFB}}) {
+    SetChannel(data, type);
+    for (double v : edges) ASSERT_EQ(FormatValue(data, v, 0), Printed(type, v)) << v;
+    for (int i = 0; i < 200000; ++i) {
+      double v = spread(random);
+      ASSERT_EQ(FormatValue(data, v, 0), Printed(type, v)) << v;
     }
   }
 }

@@ -8,14 +8,20 @@
 
 namespace vx {
 
-void OutputStream::WriteText(const char* text) {
-  WriteBytes(text, std::strlen(text));
-}
-
-void OutputStream::WriteChar(char c) {
+void OutputStream::WriteCharOnward(char c) {
   if (failed_) return;
   if (used_ == BufferSize && !Drain()) return;
   buffer_[used_++] = c;
+}
+
+void OutputStream::CopyText(const char* text) {
+  while (!failed_) {
+    char* out = buffer_ + used_;
+    char* room = buffer_ + BufferSize;
+    while (out != room && *text) *out++ = *text++;
+    used_ = static_cast<size_t>(out - buffer_);
+    if (!*text || !Drain()) return;
+  }
 }
 
 void OutputStream::WriteInteger(int32_t value) {
@@ -31,7 +37,7 @@ void OutputStream::WriteInteger(int32_t value) {
   WriteBytes(p, static_cast<size_t>(digits + sizeof digits - p));
 }
 
-void OutputStream::WriteBytes(const void* data, size_t size) {
+void OutputStream::WriteBytesOnward(const void* data, size_t size) {
   if (failed_) return;
   const char* bytes = static_cast<const char*>(data);
   if (size > BufferSize - used_) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/disk.h"
@@ -28,11 +29,33 @@ class OutputStream {
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
-  void WriteText(const char* text);
-  void WriteChar(char c);
+  // Inline with their common case, a write that fits the buffer, so that a
+  // literal's length is known where it is written: the exports make several
+  // of these calls for every field.
+  void WriteText(const char* text) {
+    // A literal's length is known at compile time; any other text is
+    // copied as it is scanned, in one pass instead of strlen's and memcpy's.
+    if (__builtin_constant_p(std::strlen(text)))
+      WriteBytes(text, std::strlen(text));
+    else
+      CopyText(text);
+  }
+  void WriteChar(char c) {
+    if (used_ < BufferSize && !failed_)
+      buffer_[used_++] = c;
+    else
+      WriteCharOnward(c);
+  }
   // Decimal, no leading spaces or zeros, a minus sign first when negative.
   void WriteInteger(int32_t value);
-  void WriteBytes(const void* data, size_t size);
+  void WriteBytes(const void* data, size_t size) {
+    if (size <= BufferSize - used_ && !failed_) {
+      std::memcpy(buffer_ + used_, data, size);
+      used_ += size;
+    } else {
+      WriteBytesOnward(data, size);
+    }
+  }
 
   bool Failed() const { return failed_; }
   // Hands the buffered bytes on; false when the stream has failed.
@@ -48,6 +71,10 @@ class OutputStream {
 
  private:
   bool Drain();
+  // The writes that do not fit the buffer, or find the stream failed.
+  void WriteCharOnward(char c);
+  void WriteBytesOnward(const void* data, size_t size);
+  void CopyText(const char* text);
 
   static constexpr size_t BufferSize = 8192;
   char buffer_[BufferSize];

@@ -7,12 +7,12 @@
 
 #include "data/data_set.h"
 #include "documents/documents.h"
+#include "output/csv_export.h"
 #include "output/report.h"
 #include "output/stream.h"
 #include "output/worksheet.h"
 #include "platform/host_file.h"
 #include "tools/command_support.h"
-#include "tools/csv_export.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"

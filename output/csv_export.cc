@@ -1,5 +1,5 @@
 // CSV of the readings; see csv_export.h.
-#include "tools/csv_export.h"
+#include "output/csv_export.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,8 +75,65 @@ std::string CsvValue(const DataSet& data, double value, int channel, char decima
   return text;
 }
 
+namespace {
+
+char* TwoDigits(char* out, int n) {
+  out[0] = static_cast<char>('0' + n / 10);
+  out[1] = static_cast<char>('0' + n % 10);
+  return out + 2;
+}
+
+// IsoDateTime's 19 bytes into out, written by hand as it runs for every
+// record; false (nothing written) for a field beyond its digits.
+bool IsoDateTimeText(char* out, const DateTime& t, char between) {
+  int year = t.Year() + 1900;
+  int fields[5] = {t.Month() + 1, t.Day(), t.Hour(), t.Minute(), t.Second()};
+  if (year < 0 || year > 9999) return false;
+  for (int n : fields)
+    if (n < 0 || n > 99) return false;
+  char* p = TwoDigits(TwoDigits(out, year / 100), year % 100);
+  const char marks[5] = {'-', '-', between, ':', ':'};
+  for (int i = 0; i < 5; ++i) {
+    *p++ = marks[i];
+    p = TwoDigits(p, fields[i]);
+  }
+  return true;
+}
+
+// The value field of WriteCsv, as CsvField(CsvValue(...)) gives it, without
+// a string for the common case: the program's text trimmed, its point made
+// the decimal mark.
+void WriteValueField(OutputStream& out, const DataSet& data, double value, int channel,
+                     const CsvOptions& options) {
+  if (value == NoValue || value == OutOfRangeValue) return;
+  if (value >= -999.0) {
+    const char* text = FormatValue(data, value, channel);
+    while (*text == ' ') ++text;
+    char field[64];
+    size_t length = 0;
+    for (; text[length] && length < sizeof field; ++length)
+      field[length] = text[length] == '.' ? options.Decimal : text[length];
+    bool whole = !text[length];
+    while (length > 0 && field[length - 1] == ' ') --length;
+    bool quoted = false;
+    for (size_t i = 0; i < length; ++i) {
+      char c = field[i];
+      quoted |= c == options.Separator || c == '"' || c == '\r' || c == '\n';
+    }
+    if (whole && !quoted) {
+      out.WriteBytes(field, length);
+      return;
+    }
+  }
+  out.WriteText(
+      CsvField(CsvValue(data, value, channel, options.Decimal), options.Separator).c_str());
+}
+
+}  // namespace
+
 std::string IsoDateTime(const DateTime& t, char between) {
   char text[64];
+  if (IsoDateTimeText(text, t, between)) return std::string(text, 19);
   std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", t.Year() + 1900, t.Month() + 1,
                 t.Day(), between, t.Hour(), t.Minute(), t.Second());
   return text;
@@ -102,17 +159,19 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   do {
     out.WriteInteger(data.RecordNumber());
     out.WriteChar(options.Separator);
-    out.WriteText(IsoDateTime(data.CursorTime, 'T').c_str());
+    char time[20];
+    if (IsoDateTimeText(time, data.CursorTime, 'T'))
+      out.WriteBytes(time, 19);
+    else
+      out.WriteText(IsoDateTime(data.CursorTime, 'T').c_str());
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       out.WriteChar(options.Separator);
       // A separator that is also the decimal mark is refused by the caller;
       // quoting keeps a value whole all the same.
-      out.WriteText(
-          CsvField(CsvValue(data, data.ChannelValue(c), c, options.Decimal), options.Separator)
-              .c_str());
+      WriteValueField(out, data, data.ChannelValue(c), c, options);
     }
-    out.WriteText("\r\n");
+    out.WriteBytes("\r\n", 2);
   } while (data.StepForward(1) && !out.Failed());
 }
 

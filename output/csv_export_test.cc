@@ -1,19 +1,14 @@
 // CSV of the readings: field quoting, code page 437 units, the values with
 // their channel's decimals, empty fields for readings without a value, and
 // the separator and decimal mark for other locales.
-#include "tools/csv_export.h"
+#include "output/csv_export.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
-#include "tools/test_lbn.h"
-#include "tools/tool_session.h"
+#include "output/test_support.h"
 
 namespace vx {
 namespace {
-
-using testing::LbnChannel;
-using testing::LbnFile;
 
 TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   struct Case {
@@ -43,32 +38,34 @@ TEST(Cp437ToUtf8, UnitBytes) {
   EXPECT_EQ(Cp437ToUtf8(""), "");
 }
 
-class CsvExport : public ::testing::Test {
+class CsvExport : public testing::OutputFixture {
  protected:
-  std::string Csv(const std::string& lbn, CsvOptions options = {}) {
-    dir.Write("T.LBN", lbn);
-    LoadedFile f = LoadHostDataFile(dir.At("T.LBN"), clock);
-    EXPECT_EQ(f.Error, "");
-    if (!f.Error.empty()) return "";
-    testing::StringStream out;
-    WriteCsv(f.Session->Data(), out, options);
-    EXPECT_FALSE(out.Failed());
-    return out.Bytes();
+  std::string Csv(CsvOptions options = {}) {
+    testing::CaptureStream out;
+    WriteCsv(data, out, options);
+    EXPECT_TRUE(out.Flush());
+    return out.Bytes;
   }
-  TempDir dir;
-  FixedClock clock;
+  void SetScaling(int channel, int16_t low, int16_t span, int16_t rawLow, int16_t rawHigh,
+                  const char* unit) {
+    data.ScaleLow[channel] = low;
+    data.ScaleSpan[channel] = span;
+    data.RawLow[channel] = rawLow;
+    data.RawHigh[channel] = rawHigh;
+    std::snprintf(data.ChannelUnit[channel], sizeof data.ChannelUnit[channel], "%s", unit);
+  }
 };
 
 TEST_F(CsvExport, HeaderValuesAndEmptyFields) {
   // Channel 1 temperature, 2 not logged, 3 humidity, 4 scaled 0..100 over
   // raw 0..1000 with the unit "k" and the ohm sign.
-  LbnChannel scaled{0xFB, 0, 100, 0, 1000, "k\xEA"};
-  std::string lbn = LbnFile({{1}, {0}, {4}, scaled}, 90, true, false,
-                            {215, 655, 500,           //
-                             0xD000, 0xD000, 0xD000,  // missing
-                             0xFFDD, 1000, 1200,      // -3.5, scaled out of range
-                             1000, 1, 999});
-  EXPECT_EQ(Csv(lbn),
+  Fill({{1, 0, 4, 0xFB}, {1991, 6, 4, 12, 0, 0}, 90},
+       {215, 655, 500,           //
+        0xD000, 0xD000, 0xD000,  // missing
+        0xFFDD, 1000, 1200,      // -3.5, scaled out of range
+        1000, 1, 999});
+  SetScaling(3, 0, 100, 0, 1000, "k\xEA");
+  EXPECT_EQ(Csv(),
             "Record,Time,Channel 1 (\u00B0C),Channel 3 (%H),Channel 4 (k\u03A9)\r\n"
             "1,1991-06-04T12:00:00,21.5,66,50.00\r\n"
             "2,1991-06-04T12:01:30,,,\r\n"
@@ -77,29 +74,34 @@ TEST_F(CsvExport, HeaderValuesAndEmptyFields) {
 }
 
 TEST_F(CsvExport, SeparatorAndDecimalMark) {
-  LbnChannel semicolonUnit{0xFC, 0, 1, 0, 1000, ";V"};
-  std::string lbn = LbnFile({{1}, semicolonUnit}, 1, false, false, {215, 5});
-  EXPECT_EQ(Csv(lbn, {';', ','}),
+  Fill({{1, 0xFC}, {1991, 6, 4, 12, 0, 0}, 60}, {215, 5});
+  SetScaling(1, 0, 1, 0, 1000, ";V");
+  EXPECT_EQ(Csv({';', ','}),
             "Record;Time;Channel 1 (\u00B0C);\"Channel 2 (;V)\"\r\n"
             "1;1991-06-04T12:00:00;21,5;0,005\r\n");
+  // A separator that is also in a value quotes the value, whatever the
+  // caller allows.
+  EXPECT_EQ(Csv({',', ','}),
+            "Record,Time,Channel 1 (\u00B0C),Channel 2 (;V)\r\n"
+            "1,1991-06-04T12:00:00,\"21,5\",\"0,005\"\r\n");
 }
 
 TEST_F(CsvExport, ValuesBeyondTheProgramsSixColumns) {
   // Readings below -999, which the screen can only show as stars, keep
   // their number and the decimals the channel gives other values. Type 7
   // has no unit of its own.
-  std::string lbn = LbnFile({{5}, {7}}, 1, false, false,
-                            {static_cast<uint16_t>(-1500), static_cast<uint16_t>(-2000), 1500, 3});
-  EXPECT_EQ(Csv(lbn),
+  Fill({{5, 7}, {1991, 6, 4, 12, 0, 0}, 60},
+       {static_cast<uint16_t>(-1500), static_cast<uint16_t>(-2000), 1500, 3});
+  EXPECT_EQ(Csv(),
             "Record,Time,Channel 1 (mV),Channel 2\r\n"
             "1,1991-06-04T12:00:00,-1500,-2000.0\r\n"
             "2,1991-06-04T12:01:00,1500,3.0\r\n");
 }
 
 TEST_F(CsvExport, OnRequestTimesFollowTheGaps) {
-  // Gaps in minutes between the records.
-  std::string lbn = LbnFile({{1}}, 0, false, true, {100, 5, 110, 60, 120});
-  EXPECT_EQ(Csv(lbn),
+  // Gaps in seconds between the records.
+  Fill({{1}, {1991, 6, 4, 12, 0, 0}, 0, true}, {100, 300, 110, 3600, 120});
+  EXPECT_EQ(Csv(),
             "Record,Time,Channel 1 (\u00B0C)\r\n"
             "1,1991-06-04T12:00:00,10.0\r\n"
             "2,1991-06-04T12:05:00,11.0\r\n"
@@ -107,7 +109,27 @@ TEST_F(CsvExport, OnRequestTimesFollowTheGaps) {
 }
 
 TEST_F(CsvExport, NoRecordsGivesTheHeaderOnly) {
-  EXPECT_EQ(Csv(LbnFile({{1}}, 1, false, false, {})), "Record,Time,Channel 1 (\u00B0C)\r\n");
+  Fill({{1}}, {});
+  EXPECT_EQ(Csv(), "Record,Time,Channel 1 (\u00B0C)\r\n");
+}
+
+TEST(IsoDateTime, FieldsWithTheirDigits) {
+  FixedClock clock;
+  DateSettings dates;
+  struct Case {
+    int16_t Year, Month, Day, Hour, Minute, Second;
+    char Between;
+    const char* Text;
+  } cases[] = {
+      {91, 6, 4, 12, 0, 0, 'T', "1991-06-04T12:00:00"},
+      {80, 1, 1, 0, 0, 0, ' ', "1980-01-01 00:00:00"},
+      {169, 12, 31, 23, 59, 59, 'T', "2069-12-31T23:59:59"},
+  };
+  for (const Case& c : cases) {
+    DateTime t(clock, dates);
+    t.SetFields(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second);
+    EXPECT_EQ(IsoDateTime(t, c.Between), c.Text);
+  }
 }
 
 }  // namespace
