@@ -102,7 +102,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   do {
     out.WriteInteger(data.RecordNumber());
     out.WriteChar(options.Separator);
-    out.WriteText(IsoDateTime(data.CursorTime, 'T').c_str());
+    out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       out.WriteChar(options.Separator);

@@ -79,7 +79,7 @@ TEST_F(CsvExport, HeaderValuesAndEmptyFields) {
 TEST_F(CsvExport, SeparatorAndDecimalMark) {
   LbnChannel semicolonUnit{0xFC, 0, 1, 0, 1000, ";V"};
   std::string lbn = LbnFile({{1}, semicolonUnit}, 1, false, false, {215, 5});
-  EXPECT_EQ(Csv(lbn, {';', ','}),
+  EXPECT_EQ(Csv(lbn, {';', ',', {}}),
             "Record;Time;Channel 1 (\u00B0C);\"Channel 2 (;V)\"\r\n"
             "1;1991-06-04T12:00:00;21,5;0,005\r\n");
 }
