@@ -1,8 +1,10 @@
 // Reading and writing a data file's limits file; see limits_file.h.
 #include "data/limits_file.h"
 
+#include "data/data_set.h"
 #include "names/file_name.h"
 #include "platform/disk.h"
+#include "shell/shell.h"
 
 namespace vx {
 
@@ -47,6 +49,28 @@ bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& lim
   if (!file) return false;
   std::string text = FormatLimitsFile(limits);
   return file->Write(text.data(), text.size()) && file->Commit();
+}
+
+void LoadLimitsOf(DataSet& data) {
+  data.Limits = {};
+  Shell& app = data.App();
+  FileName name = data.DataFileName;
+  std::string path = LimitsFilePath(name);
+  LimitSet read{};
+  LimitsFileResult r = ReadLimitsFile(app.Files, path, read);
+  if (r.Status == LimitsFileStatus::Read) {
+    // A bound on a channel the file does not log cannot apply.
+    for (int c = 0; c < 4; ++c)
+      if (read[c].Set() && data.ChannelType[c] == 0) {
+        r = {LimitsFileStatus::Malformed, "channel " + std::to_string(c + 1) + " is not logged"};
+        break;
+      }
+  }
+  if (r.Status == LimitsFileStatus::Read) data.Limits = read;
+  if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
+  std::string message = std::string(name.Name()) + ".LIM: " + r.Message;
+  if (message.size() > 60) message.resize(60);
+  app.ShowMessage(message.c_str(), 254);
 }
 
 }  // namespace vx

@@ -26,4 +26,11 @@ struct LimitsFileResult {
 LimitsFileResult ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits);
 bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits);
 
+class DataSet;
+
+// After a load: the data set's limits from its data file's limits file, or
+// none. A file that cannot be read or is not a limits file shows its
+// message (naming the file and the line), and the data keeps no limits.
+void LoadLimitsOf(DataSet& data);
+
 }  // namespace vx

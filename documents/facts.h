@@ -74,8 +74,6 @@ std::string StampAt(const DataFacts& facts, int64_t seconds);
 // averages with one more; "" for none.
 std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
                        int extraDecimals = 0);
-// A number of seconds as "1 h 05 min 00 s" (days as "2 d 03 h ...").
-std::string DurationText(int64_t seconds);
 
 // Code page 437 text as UTF-8.
 std::string Utf8FromCp437(const char* text);
