@@ -237,7 +237,7 @@ class Chart {
       if (!longest || e.Seconds() > longest->Seconds()) longest = &e;
     if (longest) {
       DateTime at = view_.StartTime.PlusSeconds(static_cast<int32_t>(longest->Start));
-      std::string when = at.ShortDate();
+      std::string when = at.CompactDate(1);
       when += std::string(" ") + at.TimeText(true);
       lines.push_back("Longest:     " + DurationText(longest->Seconds()) +
                       (longest->Above ? " above" : " below"));
