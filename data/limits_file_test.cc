@@ -50,11 +50,19 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   };
   const Case cases[] = {
       {"no file: no limits", nullptr, false, "", {}, {}},
-      {"read", "# kept cold\nchannel 1 low 2 high 8\nchannel 3 high 65.5\n", false, "",
-       {2.0, 8.0}, {std::nullopt, 65.5}},
+      {"read",
+       "# kept cold\nchannel 1 low 2 high 8\nchannel 3 high 65.5\n",
+       false,
+       "",
+       {2.0, 8.0},
+       {std::nullopt, 65.5}},
       {"a bad line", "channel 1 low 2\nchannel 3 lo 1\n", false, "TEST.LIM: line 2", {}, {}},
-      {"a channel not logged", "channel 2 low 1\n", false, "TEST.LIM: channel 2 is not logged",
-       {}, {}},
+      {"a channel not logged",
+       "channel 2 low 1\n",
+       false,
+       "TEST.LIM: channel 2 is not logged",
+       {},
+       {}},
       {"a read fault", "channel 1 low 2\n", true, "TEST.LIM: cannot be read", {}, {}},
   };
   for (const Case& c : cases) {
@@ -85,8 +93,7 @@ TEST_F(LimitsFile, FahrenheitLimitsApplyToTheReadingsAsShown) {
   Series s = ExtractSeries(data);
   ASSERT_EQ(s.Values[0].size(), 4u);
   EXPECT_NEAR(s.Values[0][1], 49.1, 1e-9);
-  ChannelAnalysis a =
-      AnalyseChannel(s, 0, {35.6, 46.4}, AlarmRules{}, MktSettings{true, true});
+  ChannelAnalysis a = AnalyseChannel(s, 0, {35.6, 46.4}, AlarmRules{}, MktSettings{true, true});
   EXPECT_EQ(a.SecondsAbove, 60);
   EXPECT_EQ(a.SecondsBelow, 60);
   EXPECT_EQ(a.SecondsWithin, 120);

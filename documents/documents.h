@@ -42,8 +42,7 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
                    const AnalysisSettings& settings = {});
 
 // The JSON object of one data file (see the manual page for its fields).
-std::string InfoJson(DataSet& data, const std::string& path,
-                     const AnalysisSettings& settings = {});
+std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSettings& settings = {});
 // Objects as the JSON array of `info --json`, pretty-printed.
 std::string InfoJsonArray(const std::vector<std::string>& objects);
 

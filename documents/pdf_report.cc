@@ -82,8 +82,7 @@ std::string BoundsText(DataSet& data, const ChannelFacts& c, const std::string& 
 
 std::string RulesText(const AlarmRules& rules) {
   std::string out;
-  if (rules.DelaySeconds)
-    out = "an excursion of " + DurationText(*rules.DelaySeconds) + " or more";
+  if (rules.DelaySeconds) out = "an excursion of " + DurationText(*rules.DelaySeconds) + " or more";
   if (rules.CumulativeSeconds)
     out += (out.empty() ? "" : ", or ") + DurationText(*rules.CumulativeSeconds) +
            " or more beyond a bound in all";
@@ -121,13 +120,13 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
       lines.push_back("Time below " + DurationText(a.SecondsBelow) + ", within " +
                       DurationText(a.SecondsWithin) + ", above " + DurationText(a.SecondsAbove) +
                       ", unknown " + DurationText(a.SecondsUnknown));
-      lines.push_back(std::to_string(a.Excursions.size()) + " excursions; alarm: " +
-                      (a.Alarm ? "YES" : "no") + " (raised by " + RulesText(f.Settings.Rules) +
-                      ")");
+      lines.push_back(std::to_string(a.Excursions.size()) +
+                      " excursions; alarm: " + (a.Alarm ? "YES" : "no") + " (raised by " +
+                      RulesText(f.Settings.Rules) + ")");
     }
     if (a.TimeWeightedAverage)
-      lines.push_back("Time-weighted average: " +
-                      FigureText(r.Data, c, a.TimeWeightedAverage, 1) + unit);
+      lines.push_back("Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) +
+                      unit);
     if (a.Mkt) {
       char energy[32];
       std::snprintf(energy, sizeof energy, "%g", f.Settings.ActivationEnergy);

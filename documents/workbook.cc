@@ -42,9 +42,8 @@ using Sheet = std::function<void(Book&)>;
 
 // In UTC when the times are to be stamped so, else the logger's clock.
 double SerialAt(const DataFacts& f, int64_t seconds) {
-  int64_t shift = f.Settings.Stamping.Mode == TimeStamping::Style::Utc
-                      ? f.Settings.Stamping.OffsetSeconds
-                      : 0;
+  int64_t shift =
+      f.Settings.Stamping.Mode == TimeStamping::Style::Utc ? f.Settings.Stamping.OffsetSeconds : 0;
   return SerialOfOrigin + static_cast<double>(f.StartSeconds + seconds - shift) / 86400.0;
 }
 
@@ -208,8 +207,8 @@ void AnalysisSheetOf(Book& b) {
   auto label = [&](const char* text) { worksheet_write_string(ws, row, 0, text, b.Bold); };
   auto figure = [&](lxw_col_t col, const ChannelFacts& c, std::optional<double> v, int extra) {
     if (!v) return;
-    worksheet_write_number(
-        ws, row, col, *v, DecimalsFormat(b, DecimalsOf(b.Data, *v, c.Channel) + extra));
+    worksheet_write_number(ws, row, col, *v,
+                           DecimalsFormat(b, DecimalsOf(b.Data, *v, c.Channel) + extra));
   };
   auto seconds = [&](const char* text, int64_t s) {
     label(text);

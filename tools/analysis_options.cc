@@ -95,8 +95,8 @@ void ResolveLimits(const AnalysisRequest& q, ToolSession& session, const std::st
   for (int c = 0; c < 4; ++c)
     if (limits[c].Set() && data.ChannelType[c] == 0) {
       r.Status = 2;
-      r.Message = (q.LimitsGiven ? std::string("--limits") : HostLimitsPath(path)) +
-                  ": channel " + std::to_string(c + 1) + " is not logged";
+      r.Message = (q.LimitsGiven ? std::string("--limits") : HostLimitsPath(path)) + ": channel " +
+                  std::to_string(c + 1) + " is not logged";
       return;
     }
 }
@@ -118,8 +118,8 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, ToolSession& session,
   }
   // A logger's clock keeps one offset: the zone's at the data's start.
   const DateTime& t = session.Data().StartTime;
-  std::optional<int32_t> offset =
-      UtcOffsetAt(q.Zone, t.Year() + 1900, t.Month() + 1, t.Day(), t.Hour(), t.Minute(), t.Second());
+  std::optional<int32_t> offset = UtcOffsetAt(q.Zone, t.Year() + 1900, t.Month() + 1, t.Day(),
+                                              t.Hour(), t.Minute(), t.Second());
   if (!offset) {
     r.Status = 2;
     r.Message = "--tz " + q.Zone + ": not a time zone the system knows";

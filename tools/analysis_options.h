@@ -32,9 +32,9 @@ extern const char* const AnalysisHelp;
 
 struct ResolvedAnalysis {
   AnalysisSettings Settings;
-  int Status = 0;        // 0, or the exit status (usage: 2) with Message saying why
-  std::string Message;   // the reason for a non-zero status
-  std::string Warning;   // a limits file that could not be read: go on without limits
+  int Status = 0;       // 0, or the exit status (usage: 2) with Message saying why
+  std::string Message;  // the reason for a non-zero status
+  std::string Warning;  // a limits file that could not be read: go on without limits
 };
 
 // The settings for the data file loaded into the session from `path`.

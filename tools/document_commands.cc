@@ -182,8 +182,8 @@ int RunPlot(const std::vector<std::string>& words) {
 int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "paper", "limits", "delay",
-                          "cumulative", "activation-energy", "tz"});
+                         {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
+                          "activation-energy", "tz"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;

@@ -88,7 +88,8 @@ std::string ExportOne(DataSet& data, Format kind, CsvOptions csv, const std::str
   if (!file) return target + ": " + error;
   if (kind == Format::Xlsx) {
     bool ok = false;
-    if (!session.Run([&] { ok = WriteWorkbook(data, *file, &error, settings); }) || !ok || !file->Commit())
+    if (!session.Run([&] { ok = WriteWorkbook(data, *file, &error, settings); }) || !ok ||
+        !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
   }
@@ -211,8 +212,8 @@ int RunExport(const std::vector<std::string>& words) {
         Complain("export", r.Message);
         return r.Status;
       }
-      error = ExportOne(loaded.Session->Data(), q.Kind, q.Csv, targets[i], *loaded.Session,
-                        r.Settings);
+      error =
+          ExportOne(loaded.Session->Data(), q.Kind, q.Csv, targets[i], *loaded.Session, r.Settings);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

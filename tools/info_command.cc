@@ -148,9 +148,9 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& words) {
-  std::vector<std::string> args = ExpandShortOptions(
-      words, {{'o', "output"}},
-      {"output", "limits", "delay", "cumulative", "activation-energy", "tz"});
+  std::vector<std::string> args =
+      ExpandShortOptions(words, {{'o', "output"}},
+                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   std::string name, output = "-";
   bool json = false;

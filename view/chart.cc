@@ -225,8 +225,10 @@ class Chart {
     const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
     std::vector<std::string> lines;
     std::string bounds = limits.Low ? "low " + Figure(*limits.Low, channel, 0) : "";
-    if (limits.High) bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
-    lines.push_back("Limits:      " + (bounds.empty() ? std::string("none (L sets them)") : bounds));
+    if (limits.High)
+      bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
+    lines.push_back("Limits:      " +
+                    (bounds.empty() ? std::string("none (L sets them)") : bounds));
     lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
     lines.push_back("Time within: " + DurationText(a.SecondsWithin));
     lines.push_back("Time above:  " + DurationText(a.SecondsAbove));

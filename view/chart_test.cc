@@ -137,7 +137,6 @@ TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
   }
 }
 
-
 TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
   struct Case {
     const char* Name;
@@ -181,7 +180,8 @@ TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
 
 TEST_F(Chart, LimitLinesAndReadingsBeyondThemInLightRed) {
   // 20.0 everywhere but one reading of 90.0; the high limit at 50.0.
-  Fill({{1}}, 200, [](int r, int) { return r == 100 ? 900 : 200; }, [](int) { return 0; });
+  Fill(
+      {{1}}, 200, [](int r, int) { return r == 100 ? 900 : 200; }, [](int) { return 0; });
   data.Limits[0].High = 50.0;
   Picture p = Run({'0', 'A', '1', 'A', Keys::Esc});
   int limit = 0, beyond = 0;
