@@ -256,12 +256,14 @@ bool ReadDataFile(DataSet& data) {
 
 }  // namespace
 
-void LoadDataFile(DataSet& data) {
+bool LoadDataFile(DataSet& data) {
   // The choice is consumed either way; a later load without one keeps the
   // name it is given.
   FileName before = data.NameBeforeChoice;
   data.NameBeforeChoice = FileName();
-  if (!ReadDataFile(data) && before.Name()[0] != 0) data.DataFileName = before;
+  if (ReadDataFile(data)) return true;
+  if (before.Name()[0] != 0) data.DataFileName = before;
+  return false;
 }
 
 }  // namespace vx

@@ -27,6 +27,7 @@ class DataSet;
 // its name from before the directory screen's choice (NameBeforeChoice), so
 // the name stays that of the readings it holds.
 void SaveDataFile(DataSet& data);
-void LoadDataFile(DataSet& data);
+// LoadDataFile: true when the file was loaded.
+bool LoadDataFile(DataSet& data);
 
 }  // namespace vx

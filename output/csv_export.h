@@ -1,5 +1,6 @@
 // The readings as CSV (RFC 4180) for spreadsheets and scripts: CRLF line
-// ends, a header row (record number, local date and time in ISO 8601, one
+// ends, a header row (record number, date and time in ISO 8601 stamped as
+// the options say, one
 // column per logged channel named with its number and unit), then one row
 // per record with each value as the program shows it (the channel's
 // decimals). Missing and out-of-range readings are empty fields. Text is
@@ -8,6 +9,8 @@
 #pragma once
 
 #include <string>
+
+#include "data/calendar.h"
 
 namespace vx {
 
@@ -18,6 +21,7 @@ class OutputStream;
 struct CsvOptions {
   char Separator = ',';
   char Decimal = '.';
+  TimeStamping Stamping;  // the Time column's offset (none by default)
 };
 
 // Code page 437 text (up to its terminator) as UTF-8.

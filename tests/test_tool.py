@@ -110,8 +110,10 @@ class InfoAndExport(Work):
             for name, data, _, header, rows in FILES:
                 with self.subTest(name=name, sep=sep):
                     src = self.write(name, data)
+                    # June in Berlin: every time carries the summer offset.
                     tool("export", "--format", "csv", "--sep", sep, "--decimal", decimal,
-                         src, "-o", self.path("out.csv"), check_status=0)
+                         src, "-o", self.path("out.csv"), env={"TZ": "Europe/Berlin"},
+                         check_status=0)
                     raw = self.read("out.csv")
                     self.assertTrue(raw.endswith(b"\r\n"))
                     self.assertEqual(raw.count(b"\r\n"), raw.count(b"\n"))
@@ -121,7 +123,7 @@ class InfoAndExport(Work):
                     self.assertEqual(len(got) - 1, len(rows))
                     for want, have in zip(rows, got[1:]):
                         self.assertEqual(int(have[0]), want[0])
-                        self.assertEqual(have[1], want[1])
+                        self.assertEqual(have[1], want[1] + "+02:00")
                         for w, h in zip(want[2:], have[2:]):
                             value = number(h, decimal)
                             if w is None:

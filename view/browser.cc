@@ -186,7 +186,7 @@ class Browser {
   }
 
   Shell& app_;
-  const DataSet& data_;
+  DataSet& data_;
   std::unique_ptr<DataSet> view_;
   // Made in this order and destroyed in the reverse one, each putting back
   // what was under it.

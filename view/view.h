@@ -32,7 +32,8 @@ uint16_t BrowseReadings(DataSet& data);
 void JumpToReading(DataSet& view);
 // The chart of the data set's readings, opened on the given record (from
 // 1), until Esc or G; returns the record the chart's cursor was on. It walks
-// a view of its own and puts back the screen under it.
-uint16_t ShowChart(const DataSet& data, uint16_t record);
+// a view of its own and puts back the screen under it. Limits set on it go
+// into the data set and its limits file.
+uint16_t ShowChart(DataSet& data, uint16_t record);
 
 }  // namespace vx
