@@ -26,6 +26,11 @@ bool OpenMode(DataSet& data) {
 
 enum class Pass { Settled, GaveUp, Again };
 
+// Asked when the name given for a save is taken.
+enum ExistsChoice : uint16_t { DeleteOld = 1, RenameNew };
+constexpr MenuItem ExistsItems[] = {{"Delete Old", DeleteOld}, {"Rename New", RenameNew}};
+constexpr MenuBar ExistsMenu(ExistsItems, {.Title = "File exists:"});
+
 // One showing of the prompt window; the window is gone when it returns.
 Pass AskOnce(Shell& shell, FileName& name, char* edited) {
   Window prompt(shell.Screen, 22, 0, 3, 50, MakeColours(1, 0, 7, 15));
@@ -56,13 +61,13 @@ Pass AskOnce(Shell& shell, FileName& name, char* edited) {
   }
   if (!exists) return Pass::Settled;
 
-  switch (RunMenuBar(shell, "Delete Old,Rename New", 21, 55, false, "File exists:")) {
-    case 1:
+  switch (RunMenuBar(shell, ExistsMenu, 21, 55)) {
+    case DeleteOld:
       // The old file stays until the new one is complete: every file is
       // written beside its target and renamed over it, which replaces the
       // old one, and a write that fails leaves it as it was.
       return Pass::Settled;
-    case 2:
+    case RenameNew:
       return Pass::Again;
     default:
       return Pass::GaveUp;
