@@ -23,7 +23,5 @@ cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit --timeout 600
 
-if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh "${VANTREX_FUZZ_SECONDS:-20}"
-fi
+scripts/fuzz.sh "${VANTREX_FUZZ_SECONDS:-20}"
 echo "All tests passed."
