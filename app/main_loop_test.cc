@@ -14,8 +14,8 @@
 
 #include "app/entry.h"
 #include "app/program.h"
-#include "shell/teletype.h"
 #include "platform/temp_dir.h"
+#include "shell/teletype.h"
 #include "ui/window_test_support.h"
 
 namespace vx {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
+#include "shell/shell.h"
 
 namespace vx {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "names/file_name.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "names/file_name.h"
 #include "files/test_rig.h"
+#include "names/file_name.h"
 #include "ui/item_list.h"
 
 namespace vx {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/directory.h"
 #include "names/file_name.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "platform/clock.h"
@@ -20,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/temp_dir.h"
+#include "shell/shell.h"
 
 namespace vx::testing {
 

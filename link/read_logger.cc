@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "link/link.h"
+#include "shell/shell.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 

@@ -2,9 +2,9 @@
 // in with its bounded wait, one framed block in.
 #include <string>
 
-#include "shell/shell.h"
 #include "link/link.h"
 #include "platform/serial.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace vx {

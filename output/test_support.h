@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/statistics.h"
@@ -31,6 +30,7 @@
 #include "platform/fault_disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "shell/shell.h"
 
 namespace vx::testing {
 

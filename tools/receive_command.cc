@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "shell/command_line.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
@@ -13,6 +12,7 @@
 #include "platform/host_file.h"
 #include "platform/serial.h"
 #include "platform/temp_dir.h"
+#include "shell/command_line.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"

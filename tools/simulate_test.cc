@@ -8,13 +8,13 @@
 #include <numeric>
 #include <thread>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "link/link.h"
 #include "link/test_fixture.h"
 #include "platform/serial.h"
 #include "platform/serial_peer.h"
 #include "platform/temp_dir.h"
+#include "shell/shell.h"
 #include "tools/logger_source.h"
 #include "tools/simulator.h"
 #include "ui/console.h"

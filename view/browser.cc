@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"

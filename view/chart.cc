@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/series.h"
 #include "data/values.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 #include "view/chart_layout.h"
 #include "view/record_line.h"
