@@ -14,9 +14,10 @@
 
 #include "app/entry.h"
 #include "app/program.h"
-#include "platform/temp_dir.h"
 #include "shell/teletype.h"
-#include "ui/window_test_support.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/keyboards.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {

@@ -17,6 +17,8 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "shell/shell.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/memory_uart.h"
 #include "ui/console.h"
 #include "ui/window.h"
 

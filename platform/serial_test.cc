@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/serial_speed.h"
-#include "platform/temp_dir.h"
+#include "testkit/memory_uart.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_dir.h"
-#include "tools/test_lbn.h"
+#include "testkit/capture_stream.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/lbn_file.h"
+#include "testkit/temp_dir.h"
 #include "tools/tool_session.h"
 
 namespace vx {
@@ -50,10 +52,11 @@ class CsvExport : public ::testing::Test {
     LoadedFile f = LoadHostDataFile(dir.At("T.LBN"), clock);
     EXPECT_EQ(f.Error, "");
     if (!f.Error.empty()) return "";
-    testing::StringStream out;
+    testing::CaptureStream out;
     WriteCsv(f.Session->Data(), out, options);
+    out.Flush();
     EXPECT_FALSE(out.Failed());
-    return out.Bytes();
+    return out.Bytes;
   }
   TempDir dir;
   FixedClock clock;

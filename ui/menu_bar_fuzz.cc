@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/keyboards.h"
 #include "ui/menu_bar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_test_support.h"
+#include "testkit/keyboards.h"
 
 namespace vx {
 namespace {
