@@ -13,12 +13,12 @@
 #include <iterator>
 #include <string>
 
-#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "output/report.h"
 #include "output/stream.h"
 #include "output/worksheet.h"
+#include "testkit/engine_rig.h"
 
 namespace vx {
 namespace {
@@ -43,7 +43,7 @@ Largest& Data() {
 }
 
 std::string HostPath(const char* name) {
-  return (Data().rig.drive.Root / name).string();
+  return (Data().rig.drive.Root() / name).string();
 }
 
 // The same bytes written with stdio's own buffer; synced and renamed over

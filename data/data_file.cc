@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace vx {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "data/statistics.h"
-#include "data/test_fixture.h"
 #include "data/values.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {
@@ -56,7 +56,7 @@ class DataFileTest : public testing::DataFixture {
   }
   Bytes Save() {
     SaveDataFile(data);
-    return drive.Read("TEST.LBN");
+    return drive.ReadBytes("TEST.LBN");
   }
   // A new data set, loaded from C:\TEST.LBN.
   std::unique_ptr<DataSet> LoadAnew() {
@@ -172,14 +172,14 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
     source.CompleteFill(At(2003, 12, 31, 23, 59, 58), c.Settings.Interval);
     ComputeStatistics(source);
     SaveDataFile(source);
-    Bytes first = drive.Read("TEST.LBN");
+    Bytes first = drive.ReadBytes("TEST.LBN");
     std::string before = Snapshot(source);
 
     std::unique_ptr<DataSet> other = LoadAnew();
     ComputeStatistics(*other);
     other->Unsaved = 1;
     SaveDataFile(*other);
-    EXPECT_EQ(drive.Read("TEST.LBN"), first) << c.What;
+    EXPECT_EQ(drive.ReadBytes("TEST.LBN"), first) << c.What;
     EXPECT_EQ(Snapshot(*other), before) << c.What;
   }
   EXPECT_TRUE(keys.Messages.empty());
@@ -203,7 +203,7 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   EXPECT_EQ(screen.Cells(), before);
 
   keys.Clear();
-  drive.Write("EMPTY.LBN", {});
+  drive.Write("EMPTY.LBN", Bytes{});
   data.DataFileName.ParsePath("C:\\EMPTY.LBN");
   LoadDataFile(data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error 1"});
@@ -224,7 +224,7 @@ TEST_F(DataFileTest, AFailedWriteKeepsTheOldFileAndTheDataSetUnsaved) {
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
   EXPECT_THAT(keys.Screens[0][13], ::testing::HasSubstr("Saving file..."));
   EXPECT_EQ(data.Unsaved, 1);
-  EXPECT_EQ(drive.Read("TEST.LBN"), Bytes(100, 0x55));
+  EXPECT_EQ(drive.ReadBytes("TEST.LBN"), Bytes(100, 0x55));
   EXPECT_EQ(drive.FileCount(), 1u);  // the temporary file is gone
   EXPECT_EQ(screen.Cells(), before);
 }
@@ -320,7 +320,7 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   Fill(data, {{1, 2}}, {100, 500, 110, 510, 120, 520});
   data.DataFileName.ParsePath("C:\\GOOD.LBN");
   SaveDataFile(data);
-  Bytes good = drive.Read("GOOD.LBN");
+  Bytes good = drive.ReadBytes("GOOD.LBN");
   drive.Write("CUT.LBN", Bytes(good.begin(), good.end() - 3));
   drive.Write("SHORT.LBN", Bytes(good.begin(), good.begin() + 5));
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "shell/shell.h"
 #include "data/values.h"
+#include "shell/shell.h"
 
 namespace vx {
 namespace {

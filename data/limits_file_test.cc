@@ -11,7 +11,7 @@
 #include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/series.h"
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx::testing {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 class LimitsFile : public DataFixture {
  protected:
   void WriteHost(const std::string& name, const std::string& text) {
-    std::ofstream(drive.Root / name) << text;
+    std::ofstream(drive.Root() / name) << text;
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::filesystem::remove(drive.Root / "TEST.LIM");
+    std::filesystem::remove(drive.Root() / "TEST.LIM");
     if (c.Text) WriteHost("TEST.LIM", c.Text);
     if (c.ReadFails) disk.FailRead();
     data.Limits[0] = {1.0, 1.0};  // what an earlier file left

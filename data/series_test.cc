@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/column_ranges.h"
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {

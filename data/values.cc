@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
+#include "shell/shell.h"
 
 namespace vx {
 

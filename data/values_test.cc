@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
 #include "platform/cp437.h"
+#include "shell/shell.h"
 
 namespace vx {
 namespace {

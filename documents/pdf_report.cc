@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
@@ -20,6 +19,7 @@
 #include "documents/facts.h"
 #include "documents/page_flow.h"
 #include "platform/disk.h"
+#include "shell/shell.h"
 
 namespace vx {
 namespace {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
-#include "names/file_name.h"
 #include "files/prompt.h"
 #include "link/link.h"
+#include "names/file_name.h"
+#include "shell/shell.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
 
@@ -213,10 +213,11 @@ bool ReadLogger(DataSet& data) {
 }
 
 int32_t SelectBaudRate(Shell& shell) {
-  static constexpr int32_t Rates[] = {300, 600, 1200, 2400, 4800, 9600};
-  uint16_t choice = RunMenuBar(shell, "300,600,1200,2400,4800,9600", 10, 30, false, "Baud Rate");
-  if (choice < 1 || choice > 6) return shell.State.BaudRate;
-  int32_t rate = Rates[choice - 1];
+  static constexpr MenuItem Rates[] = {{"300", 300},   {"600", 600},   {"1200", 1200},
+                                       {"2400", 2400}, {"4800", 4800}, {"9600", 9600}};
+  static constexpr MenuBar Menu(Rates, {.Title = "Baud Rate"});
+  uint16_t rate = RunMenuBar(shell, Menu, 10, 30);
+  if (rate == MenuLeft) return shell.State.BaudRate;
   shell.State.BaudRate = rate;
   SetBaudDivisor(shell, rate);
   return rate;

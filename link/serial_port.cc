@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include "shell/shell.h"
 #include "link/link.h"
 #include "platform/serial.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace vx {

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "output/test_support.h"
+#include "testkit/capture_stream.h"
+#include "testkit/output_fixture.h"
 
 namespace vx {
 namespace {

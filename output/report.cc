@@ -1,11 +1,11 @@
 // The printed report; see report.h.
 #include "output/report.h"
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
 #include "output/stream.h"
+#include "shell/shell.h"
 
 namespace vx {
 namespace {

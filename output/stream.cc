@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "shell/shell.h"
 #include "platform/printer.h"
+#include "shell/shell.h"
 
 namespace vx {
 

@@ -1,11 +1,11 @@
 // The text export; see text_export.h.
 #include "output/text_export.h"
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/prompt.h"
 #include "output/report.h"
 #include "output/stream.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace vx {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/prompt.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace vx {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every #include between the project's folders goes the allowed
 way: each folder is one library, and it may use only the folders below it
-that the table names. Run with the source root as the argument; prints each
-wrong-way include and exits 1 if there is one."""
+that the table names. The test kit is for tests alone: only unit tests,
+fuzz targets and benchmarks may include it. Run with the source root as the
+argument; prints each wrong-way include and exits 1 if there is one."""
 import pathlib
 import re
 import sys
@@ -22,8 +23,12 @@ ALLOWED = {
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
     "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
               "documents"},
-    "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output"},
+    "testkit": {"platform", "ui", "shell", "names", "data", "link", "output"},
+    "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "testkit"},
 }
+
+# Files that may include the test kit besides the folders the table names.
+TESTS = re.compile(r"_(test|fuzz)\.cc$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
@@ -34,6 +39,8 @@ def wrong_way(root):
             if path.suffix not in (".cc", ".h"):
                 continue
             for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                if used == "testkit" and TESTS.search(path.name):
+                    continue
                 if used != folder and used not in allowed:
                     yield f"{path.relative_to(root)}: includes {used}/"
 

@@ -2,17 +2,20 @@
 // program's own link code, saved as a data file.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 
-#include "shell/command_line.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "link/link.h"
 #include "platform/host_file.h"
 #include "platform/serial.h"
-#include "platform/temp_dir.h"
+#include "shell/command_line.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -43,6 +46,33 @@ transfer was abandoned or the file could not be written, 2 a usage error.
 )";
 
 using Steady = std::chrono::steady_clock;
+
+// A private directory for the engine's save, removed with what is in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::filesystem::path p =
+          std::filesystem::temp_directory_path() / ("vantrex-receive-" + std::to_string(random()));
+      if (!std::filesystem::create_directory(p)) continue;
+      std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+      path_ = p.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary directory");
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string At(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
 
 // The program's UART on the given device, counting what passes for the
 // progress line, and noting when the last whole block was answered for the
@@ -146,9 +176,9 @@ int RunReceive(const std::vector<std::string>& words) {
 
   // The engine saves into a private directory of its own; the user's file
   // is then replaced in one step, so a failed save leaves it as it was.
-  std::unique_ptr<TempDir> scratch;
+  std::unique_ptr<ScratchDirectory> scratch;
   try {
-    scratch = std::make_unique<TempDir>();
+    scratch = std::make_unique<ScratchDirectory>();
   } catch (const std::exception& e) {
     Complain("receive", e.what());
     return ToolStatus::Failed;

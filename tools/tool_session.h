@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "shell/shell.h"
 
 namespace vx {
 

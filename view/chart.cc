@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "shell/shell.h"
 #include "data/analysis.h"
 #include "data/calendar.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
 #include "data/series.h"
 #include "data/values.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/window.h"
 #include "view/chart_layout.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/data_set.h"
-#include "view/test_rig.h"
+#include "testkit/view_rig.h"
 #include "view/view.h"
 
 namespace vx::testing {
@@ -172,7 +172,7 @@ TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
     EXPECT_EQ(data.Limits[0], c.Want);
   }
   // The last limits set went to the data file's limits file.
-  std::ifstream in(folder.Path() + "/RIVER.LIM");
+  std::ifstream in(drive.Path() + "/RIVER.LIM");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("channel 1 low 2\n"), std::string::npos) << text.str();

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
+#include "shell/shell.h"
 
 namespace vx {
 namespace {

@@ -10,14 +10,17 @@
 
 #include <cstdint>
 
+#include "shell/loop_state.h"
+
 namespace vx {
 
 class DataSet;
 
-// What the browser asks the main loop to do next: these are the main loop's
-// state numbers.
+// What the browser asks the main loop to do next: the main loop's states
+// that the browser can hand back.
 namespace BrowseResult {
-constexpr uint16_t Menu = 0, Read = 1, Load = 2, Print = 5, Export = 7, Quit = 8;
+constexpr uint16_t Menu = LoopState::Menu, Read = LoopState::Read, Load = LoopState::Load,
+                   Print = LoopState::Print, Export = LoopState::Export, Quit = LoopState::Quit;
 }  // namespace BrowseResult
 
 // Draws the panel beside the browser and returns the browser's result. With
