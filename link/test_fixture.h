@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "link/link.h"
@@ -21,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/temp_dir.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 #include "ui/window_test_support.h"
 

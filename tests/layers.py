@@ -15,7 +15,7 @@ ALLOWED = {
     "names": set(),
     "data": {"platform", "ui", "shell", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
-    "link": {"platform", "ui", "shell", "names", "data", "files"},
+    "link": {"platform", "names", "data"},
     "view": {"platform", "ui", "shell", "names", "data"},
     "output": {"platform", "ui", "shell", "names", "data", "files"},
     "documents": {"platform", "shell", "names", "data", "output"},
@@ -23,6 +23,17 @@ ALLOWED = {
     "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
               "documents"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output"},
+}
+
+# Files that may go further than their folder: the thin screen wrappers
+# around an engine that works without a screen, and their tests.
+EXCEPTIONS = {
+    "link/read_logger.cc": {"ui", "shell", "files"},
+    "link/serial_port.cc": {"ui", "shell"},
+    "link/read_logger_test.cc": {"ui", "shell"},
+    "link/serial_port_test.cc": {"ui", "shell"},
+    "link/read_logger_fuzz.cc": {"ui", "shell"},
+    "link/test_fixture.h": {"ui", "shell"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
@@ -33,8 +44,10 @@ def wrong_way(root):
         for path in sorted((root / folder).glob("*")):
             if path.suffix not in (".cc", ".h"):
                 continue
+            name = f"{folder}/{path.name}"
+            also = EXCEPTIONS.get(name, set())
             for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-                if used != folder and used not in allowed:
+                if used != folder and used not in allowed and used not in also:
                     yield f"{path.relative_to(root)}: includes {used}/"
 
 
