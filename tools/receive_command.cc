@@ -34,7 +34,8 @@ such as /dev/ttyS0, a USB adapter such as /dev/ttyUSB0, or a pseudo-
 terminal), acknowledging its blocks as the program does, and saves the file
 as a data file. OUT is written only when the transfer has completed; "-"
 writes it to standard output. While standard error is a terminal it shows
-the blocks received.
+the blocks received. Ctrl-C, SIGTERM or SIGHUP end it, leaving nothing
+behind.
 
   --device PATH      the serial device
   --baud N           line speed, 2 to 115200 (9600)
