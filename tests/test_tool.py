@@ -322,6 +322,7 @@ class Receive(Work):
                 self.assertFalse(os.path.exists(self.path("got.lbn")))
                 sim.kill()
                 sim.wait()
+                os.remove(link)  # so that the next simulator's is waited for
                 os.rmdir(scratch)
 
     def test_a_device_that_cannot_be_opened(self):
