@@ -16,7 +16,7 @@ ALLOWED = {
     "names": set(),
     "data": {"platform", "ui", "shell", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
-    "link": {"platform", "ui", "shell", "names", "data", "files"},
+    "link": {"platform", "names", "data"},
     "view": {"platform", "ui", "shell", "names", "data"},
     "output": {"platform", "ui", "shell", "names", "data", "files"},
     "documents": {"platform", "shell", "names", "data", "output"},
@@ -30,6 +30,16 @@ ALLOWED = {
 # Files that may include the test kit besides the folders the table names.
 TESTS = re.compile(r"_(test|fuzz)\.cc$")
 
+# Files that may go further than their folder: the thin screen wrappers
+# around an engine that works without a screen, and their tests.
+EXCEPTIONS = {
+    "link/read_logger.cc": {"ui", "shell", "files"},
+    "link/serial_port.cc": {"ui", "shell"},
+    "link/read_logger_test.cc": {"ui", "shell"},
+    "link/serial_port_test.cc": {"ui", "shell"},
+    "link/read_logger_fuzz.cc": {"ui", "shell"},
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 
 
@@ -38,10 +48,12 @@ def wrong_way(root):
         for path in sorted((root / folder).glob("*")):
             if path.suffix not in (".cc", ".h"):
                 continue
+            name = f"{folder}/{path.name}"
+            also = EXCEPTIONS.get(name, set())
             for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
                 if used == "testkit" and TESTS.search(path.name):
                     continue
-                if used != folder and used not in allowed:
+                if used != folder and used not in allowed and used not in also:
                     yield f"{path.relative_to(root)}: includes {used}/"
 
 

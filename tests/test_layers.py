@@ -22,8 +22,13 @@ class Layers(unittest.TestCase):
             (root / "data" / "x.cc").write_text('#include "data/y.h"\n#include "view/browser.h"\n')
             (root / "platform").mkdir()
             (root / "platform" / "p.h").write_text('  #  include "shell/shell.h"\n')
+            # The link's engine stays below the screens; only its wrappers may not.
+            (root / "link").mkdir()
+            (root / "link" / "logger_decoder.cc").write_text('#include "shell/shell.h"\n')
+            (root / "link" / "read_logger.cc").write_text('#include "shell/shell.h"\n')
             self.assertEqual(sorted(layers.wrong_way(root)),
-                             ["data/x.cc: includes view/", "platform/p.h: includes shell/"])
+                             ["data/x.cc: includes view/", "link/logger_decoder.cc: includes shell/",
+                              "platform/p.h: includes shell/"])
 
 
 class ArchitecturePage(unittest.TestCase):

@@ -8,6 +8,7 @@ import csv
 import io
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -303,6 +304,28 @@ class Receive(Work):
                 self.assertEqual([n for n in os.listdir(self.dir) if n != "line"], ["got.lbn"])
                 sim.kill()
                 sim.wait()
+
+    def test_a_stop_signal_ends_it_and_leaves_nothing_behind(self):
+        scratch = self.path("tmp")
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(sig.name):
+                os.mkdir(scratch)
+                link, sim = self.simulate("--records", "500", "--silence-after", "3",
+                                          "--silence", "30")
+                p = subprocess.Popen([vxterm.tool_bin(), "receive", "--device", link,
+                                      "-o", self.path("got.lbn")],
+                                     stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=scratch))
+                time.sleep(1)  # the first blocks, then a quiet line
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=10)
+                self.assertEqual(p.returncode, 1, err)
+                self.assertIn(b"stopped by", err)
+                self.assertEqual(os.listdir(scratch), [])
+                self.assertFalse(os.path.exists(self.path("got.lbn")))
+                sim.kill()
+                sim.wait()
+                os.remove(link)  # so that the next simulator's is waited for
+                os.rmdir(scratch)
 
     def test_a_device_that_cannot_be_opened(self):
         p = tool("receive", "--device", self.path("ttyUSB7"), "-o", self.path("x.lbn"))

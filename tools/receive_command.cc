@@ -1,7 +1,8 @@
 // vantrex-tool receive: one logger file read over a serial device with the
-// program's own link code, saved as a data file.
+// program's own line, receive loop and decoder, saved as a data file.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,9 +13,13 @@
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
-#include "link/link.h"
+#include "link/logger_decoder.h"
+#include "link/protocol.h"
+#include "link/receive_loop.h"
+#include "link/uart_line.h"
 #include "platform/host_file.h"
 #include "platform/serial.h"
+#include "platform/stop_signals.h"
 #include "shell/command_line.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
@@ -32,7 +37,8 @@ such as /dev/ttyS0, a USB adapter such as /dev/ttyUSB0, or a pseudo-
 terminal), acknowledging its blocks as the program does, and saves the file
 as a data file. OUT is written only when the transfer has completed; "-"
 writes it to standard output. While standard error is a terminal it shows
-the blocks received.
+the blocks received. Ctrl-C, SIGTERM or SIGHUP end it, leaving nothing
+behind.
 
   --device PATH      the serial device
   --baud N           line speed, 2 to 115200 (9600)
@@ -112,21 +118,53 @@ class WatchedUart : public TermiosUart {
   Steady::time_point lastBlock_;
 };
 
-// Never a key, until no block has come for the timeout: then the key that
-// abandons the link.
-class SilenceKeyboard : public EnterKeyboard {
+// Ends the transfer when no block has come for the timeout, on a stop
+// signal, or when the device fails, and notes which.
+class Watch : public LineWatch, public ReceiveWatch {
  public:
-  SilenceKeyboard(const WatchedUart& uart, double seconds) : uart_(uart), seconds_(seconds) {}
-  bool KeyWaiting() override {
-    return seconds_ > 0 &&
-           std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
+  Watch(const WatchedUart& uart, double seconds, StopSignals& stop)
+      : uart_(uart), seconds_(seconds), stop_(stop) {}
+
+  bool Abandon() override { return Ended(); }
+  bool Leave() override { return Ended(); }
+  bool DeviceFailed(const char* why) override {
+    Failure = why;
+    return true;
   }
-  bool TimedOut() { return KeyWaiting(); }
+  void Taken(BlockKind, DecodeOutcome outcome, int) override {
+    StoreFull |= outcome == DecodeOutcome::StoreFull;
+  }
+
+  std::string Failure;
+  bool TimedOut = false, StoreFull = false;
+  int Stopped = 0;
 
  private:
+  bool Ended() {
+    Stopped = stop_.Pending();
+    TimedOut = !Stopped && seconds_ > 0 &&
+               std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
+    return Stopped || TimedOut;
+  }
+
   const WatchedUart& uart_;
   double seconds_;
+  StopSignals& stop_;
 };
+
+// Why a transfer that did not end normally ended.
+std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
+  if (!watch.Failure.empty()) return watch.Failure;
+  if (watch.Stopped) return std::string("stopped by ") + strsignal(watch.Stopped);
+  if (watch.TimedOut) {
+    char text[64];
+    std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
+    return text;
+  }
+  if (end == ReceiveEnd::NotBinary) return "Binary File only";
+  if (end == ReceiveEnd::TransmissionError) return "Transmission error";
+  return "the transfer was abandoned";
+}
 
 // The saved file's bytes copied to the output, replaced only when whole.
 std::string CopyOut(const std::string& from, const std::string& to) {
@@ -174,6 +212,9 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && output.empty()) in.Fail("give the data file to write with -o FILE.lbn");
   if (in.Failed()) return UsageError("receive", in);
 
+  // Held from here on, so that a stop ends the transfer and the scratch
+  // directory goes with it.
+  StopSignals stop;
   // The engine saves into a private directory of its own; the user's file
   // is then replaced in one step, so a failed save leaves it as it was.
   std::unique_ptr<ScratchDirectory> scratch;
@@ -183,46 +224,40 @@ int RunReceive(const std::vector<std::string>& words) {
     Complain("receive", e.what());
     return ToolStatus::Failed;
   }
-  WatchedUart uart(device, StreamIsTerminal(2));
-  SilenceKeyboard keys(uart, timeout);
   ToolClock clock;
-  TextScreen screen;
-  HostDisk disk(scratch->Path());
-  Shell shell(screen, keys, clock, disk);
-  std::vector<std::string> messages;
-  shell.MessageSink = [&messages](const char* text) { messages.emplace_back(text); };
-  shell.Serial = &uart;
-  shell.State.ComPort = 1;
-  shell.State.ComBase = 0x300;
-  shell.State.BaudRate = static_cast<int32_t>(baud);
-  DateSettings dates;
-  DataSet data(shell, dates);
-
-  bool received = false;
-  try {
+  ToolSession session(scratch->Path(), clock);
+  DataSet& data = session.Data();
+  WatchedUart uart(device, StreamIsTerminal(2));
+  Watch watch(uart, timeout, stop);
+  UartLine line(uart, Com1Registers, watch);
+  LoggerDecoder decoder(data);
+  ReceiveEnd end = ReceiveEnd::Abandoned;
+  bool stored = session.Run([&] {
     data.ReserveStore(MaxStoreBytes);
-    received = ReadLogger(data);
-    if (received) {
-      data.CompleteFill(data.StartTime, data.Interval);
-      ComputeStatistics(data, 32767, -32768);
-      data.DataFileName.ParsePath("C:\\RECEIVED.LBN");
-      size_t before = messages.size();
-      SaveDataFile(data);
-      if (messages.size() != before) received = false;
-    }
-  } catch (const AbortToMainLoopSignal&) {
-    received = false;
-  }
-  bool timedOut = keys.TimedOut();
-  for (const std::string& m : messages)
-    if (!(timedOut && m == "User abonded")) Complain("receive", m);
-  if (timedOut && !received) {
-    char text[64];
-    std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
-    Complain("receive", text);
+    data.Rewind();
+    if (!line.SetUp(static_cast<int32_t>(baud))) return;
+    end = ReceiveLoggerFile(line, decoder, watch);
+    if (end == ReceiveEnd::Done) line.Send(Ack);
+    decoder.Finish();
+  });
+  if (!stored || end != ReceiveEnd::Done) {
+    Complain("receive", stored ? Reason(end, watch, timeout) : "insufficient memory");
     return ToolStatus::Failed;
   }
-  if (!received) return ToolStatus::Failed;
+  if (watch.StoreFull)
+    Complain("receive", "the data set is full: the rest of the file is left out");
+
+  // The save is the engine's own, on its private drive C:.
+  size_t before = session.Messages().size();
+  bool saved = session.Run([&] {
+    data.CompleteFill(data.StartTime, data.Interval);
+    ComputeStatistics(data, 32767, -32768);
+    data.DataFileName.ParsePath("C:\\RECEIVED.LBN");
+    SaveDataFile(data);
+  });
+  const std::vector<std::string>& messages = session.Messages();
+  for (size_t i = before; i < messages.size(); ++i) Complain("receive", messages[i]);
+  if (!saved || messages.size() != before) return ToolStatus::Failed;
   std::string error = CopyOut(scratch->At("RECEIVED.LBN"), output);
   if (!error.empty()) {
     Complain("receive", error);
