@@ -94,9 +94,12 @@ void LoggerDecoder::TakeHeader(const ReceiveBuffer& b) {
   data_.LogOnRequest = b.Bytes[7];
 }
 
+// The year byte counts from 1900 unsigned, so 2028 to 2069 (128 and up) are
+// years like the others; a signed byte there would keep the current year.
+// The other fields keep their signed rule: 0x80 and up leave that field.
 void LoggerDecoder::TakeStart(const ReceiveBuffer& b) {
   auto field = [&b](int i) { return static_cast<int16_t>(static_cast<int8_t>(b.Bytes[i])); };
-  data_.StartTime.SetFields(field(0), static_cast<int16_t>(field(1) + 1),
+  data_.StartTime.SetFields(static_cast<int16_t>(b.Bytes[0]), static_cast<int16_t>(field(1) + 1),
                             static_cast<int16_t>(field(2) + 1), field(3), field(4), field(5));
 }
 

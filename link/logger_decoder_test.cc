@@ -65,6 +65,25 @@ TEST_F(LoggerDecoderTest, OutcomesOfTheFileNameBlock) {
   }
 }
 
+TEST_F(LoggerDecoderTest, StartYearsUpTo2069) {
+  struct Case {
+    uint8_t Year;
+    const char* Text;
+  } cases[] = {{80, "Wednesday 4 June 1980"},
+               {127, "Friday 4 June 2027"},
+               {128, "Sunday 4 June 2028"},
+               {169, "Tuesday 4 June 2069"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Year));
+    data.Rewind();
+    LoggerDecoder decoder(data);
+    Take(decoder, {TypeWithoutUnits, 'F'});
+    Take(decoder, {1, 0, 0, 0, 0, 0, 0, 1});
+    Take(decoder, {c.Year, 5, 3, 12, 0, 0});
+    EXPECT_STREQ(data.StartTime.LongDate(), c.Text);
+  }
+}
+
 TEST_F(LoggerDecoderTest, DataBlocksUpToAFullStore) {
   // A store of 8 words: 7 readings and the marker.
   data.ReserveStore(16);
