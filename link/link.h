@@ -27,7 +27,7 @@ class DataSet;
 class Shell;
 
 // The shell's port as a UartLine whose device failures and keys on an idle
-// line abandon the read with the design's messages.
+// line abandon the read with the program's own messages.
 class ShellLine : public LineWatch {
  public:
   // "No serial port" abandons the read when the shell has no UART.
