@@ -60,6 +60,9 @@ LimitsResult ParseLimitsArgument(const std::string& word, LimitSet& limits) {
   if (!c.Set()) return Fail("limits \"" + word + "\": no bound given");
   LimitsResult order = CheckOrder(c, *channel);
   if (!order.Ok) return Fail("limits \"" + word + "\": " + order.Message);
+  // A second word for a channel would silently undo the first.
+  if (limits[*channel - 1].Set())
+    return Fail("limits \"" + word + "\": channel " + std::to_string(*channel) + " given twice");
   limits[*channel - 1] = c;
   return {};
 }
@@ -86,6 +89,8 @@ LimitsResult ParseLimitsFile(const std::string& text, LimitSet& limits) {
     }
     LimitsResult order = CheckOrder(c, *channel);
     if (!order.Ok) return Fail(where + ": " + order.Message);
+    if (read[*channel - 1].Set())
+      return Fail(where + ": channel " + std::to_string(*channel) + " has a line already");
     read[*channel - 1] = c;
   }
   limits = read;

@@ -29,6 +29,14 @@ TEST(Limits, CommandLineWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Word);
     LimitSet limits{};
+    // The same channel a second time is refused, not a silent replacement.
+    if (c.Ok) {
+      LimitSet twice{};
+      ASSERT_TRUE(ParseLimitsArgument(c.Word, twice).Ok);
+      LimitsResult again = ParseLimitsArgument(c.Word, twice);
+      EXPECT_FALSE(again.Ok);
+      EXPECT_NE(again.Message.find("given twice"), std::string::npos) << again.Message;
+    }
     LimitsResult r = ParseLimitsArgument(c.Word, limits);
     EXPECT_EQ(r.Ok, c.Ok) << r.Message;
     if (!c.Ok) {
@@ -53,11 +61,13 @@ TEST(Limits, FilesRoundTripAndNameTheBadLine) {
   ASSERT_TRUE(ParseLimitsFile(FormatLimitsFile(limits), again).Ok);
   EXPECT_EQ(again, limits);
 
-  for (const char* bad : {"channel 1 low 9 high 2", "channel 7 low 1", "chan 1 low 1",
-                          "channel 1 low x", "channel 1 low 1 low 2", "channel 1 middle 3"}) {
+  for (const char* bad :
+       {"channel 1 low 9 high 2", "channel 7 low 1", "chan 1 low 1", "channel 1 low x",
+        "channel 1 low 1 low 2", "channel 1 middle 3", "channel 3 low 1"}) {
     SCOPED_TRACE(bad);
     LimitSet kept = limits;
-    LimitsResult r = ParseLimitsFile(std::string("# ok\n") + bad + "\n", kept);
+    // Line 1 gives channel 3 already: a second line for it is refused.
+    LimitsResult r = ParseLimitsFile(std::string("channel 3 high 5 # ok\n") + bad + "\n", kept);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Message.rfind("line 2", 0), 0u) << r.Message;
     EXPECT_EQ(kept, limits) << "a bad file changes nothing";

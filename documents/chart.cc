@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vx {
 namespace {
@@ -83,12 +84,17 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
   b.Title = "Channel " + std::to_string(ch.Channel + 1);
   if (!ch.Unit.empty()) b.Title += " (" + ch.Unit + ")";
   b.Left = left, b.Right = right, b.Top = top, b.Bottom = bottom;
-  b.HasReadings = ch.HasReadings;
   const std::vector<double>& values = f.Readings.Values[ch.Channel];
+  // The scale fits the valid readings themselves: the summary's maximum may
+  // be an out-of-range reading, which has no value to draw.
+  double least = std::numeric_limits<double>::infinity(), most = -least;
+  for (double v : values)
+    if (!std::isnan(v)) least = std::min(least, v), most = std::max(most, v);
+  b.HasReadings = ch.HasReadings && least <= most;
   // The scale takes in the limits, so that their lines are in sight.
   const ChannelLimits& limits = ch.Analysis.Limits;
-  double low = ch.HasReadings ? ch.Minimum : limits.Low.value_or(limits.High.value_or(0));
-  double high = ch.HasReadings ? ch.Maximum : limits.High.value_or(limits.Low.value_or(1));
+  double low = b.HasReadings ? least : limits.Low.value_or(limits.High.value_or(0));
+  double high = b.HasReadings ? most : limits.High.value_or(limits.Low.value_or(1));
   for (const std::optional<double>& bound : {limits.Low, limits.High})
     if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
   ValueScale s = ScaleFor(low, high, 6);
@@ -99,7 +105,7 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
     b.ValueTicks.push_back({y(v), Number(v, s.Decimals), ""});
   for (const std::optional<double>& bound : {limits.Low, limits.High})
     if (bound) b.LimitLines.push_back(y(*bound));
-  if (!ch.HasReadings || values.empty()) return b;
+  if (!b.HasReadings) return b;
 
   int columns = std::max(1, static_cast<int>(std::lround(right - left)));
   std::vector<ColumnRange> ranges = ReduceColumns(

@@ -89,6 +89,31 @@ TEST(ChartTest, MissingReadingsBreakTheCurveAndEmptyColumnsDoNot) {
   EXPECT_EQ(gap.Bands[0].Curve[1].size(), 2u);
 }
 
+TEST(ChartTest, AnOutOfRangeMaximumLeavesTheScaleToTheValidReadings) {
+  // The summary's maximum of a scaled channel may be its out-of-range
+  // marker; the band still fits the readings it can draw.
+  DataFacts f = FactsOf({10.1, 12.5, Nan, 14.9}, 60);
+  f.Channels[0].Maximum = -9999.9;
+  ChartLayout chart = LayOutChart(f, {}, 400, 300);
+  const ChartBand& b = chart.Bands[0];
+  EXPECT_TRUE(b.HasReadings);
+  EXPECT_LT(b.Low, 10.1);
+  EXPECT_GT(b.High, 14.9);
+  EXPECT_LT(b.High - b.Low, 10.0);
+  EXPECT_FALSE(b.ValueTicks.empty());
+  for (const std::vector<Point>& run : b.Curve)
+    for (const Point& p : run) {
+      EXPECT_GT(p.Y, b.Top);
+      EXPECT_LT(p.Y, b.Bottom);
+    }
+  // Nothing valid at all: the band says so and draws no curve.
+  DataFacts none = FactsOf({Nan, Nan}, 60);
+  none.Channels[0].Maximum = -9999.9, none.Channels[0].Minimum = 10;
+  ChartLayout empty = LayOutChart(none, {}, 400, 300);
+  EXPECT_FALSE(empty.Bands[0].HasReadings);
+  EXPECT_TRUE(empty.Bands[0].Curve.empty());
+}
+
 TEST(ChartTest, SvgHasOnePathPerBandAndEscapedText) {
   DataFacts f = FactsOf({1, 2, 3}, 60);
   f.Channels.push_back(f.Channels[0]);

@@ -53,7 +53,9 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
   f.Maximum = data.ChannelMaximum[c];
   f.Minimum = data.ChannelMinimum[c];
   f.Average = data.ChannelAverage[c];
-  f.Decimals = DecimalsOf(data, f.HasReadings ? f.Maximum : 0.0, c);
+  // A scaled channel's decimals follow the value: those of a figure that has
+  // one (an out-of-range maximum has none).
+  f.Decimals = DecimalsOf(data, IsValidReading(f.Maximum) ? f.Maximum : f.Minimum, c);
   f.MaximumSeconds = data.MaximumTime[c].Seconds() - data.StartTime.Seconds();
   f.MinimumSeconds = data.MinimumTime[c].Seconds() - data.StartTime.Seconds();
   f.MaximumText = Trim(FormatValue(data, f.Maximum, c));

@@ -15,9 +15,9 @@ using nlohmann::ordered_json;
 
 // A figure as the program rounds it for its text, so that a program reading
 // it agrees with the text beside it; the value itself where the text has no
-// digits (below -999).
+// digits (below -999); none for an out-of-range figure ("****").
 ordered_json Figure(const ChannelFacts& c, double value, const std::string& text) {
-  if (!c.HasReadings) return nullptr;
+  if (!c.HasReadings || !IsValidReading(value)) return nullptr;
   char* end = nullptr;
   double shown = std::strtod(text.c_str(), &end);
   return text.empty() || *end ? value : shown;

@@ -162,14 +162,20 @@ void SummarySheetOf(Book& b) {
       worksheet_write_string(ws, row++, 1, "no valid reading", nullptr);
       continue;
     }
-    lxw_format* format = DecimalsFormat(b, c.Decimals);
-    worksheet_write_number(ws, row, 1, c.Maximum,
-                           DecimalsFormat(b, DecimalsOf(b.Data, c.Maximum, c.Channel)));
+    // An out-of-range figure has no number: its cell holds the program's
+    // text for it.
+    auto figure = [&](lxw_col_t column, double value, const std::string& text, int decimals) {
+      if (IsValidReading(value))
+        worksheet_write_number(ws, row, column, value, DecimalsFormat(b, decimals));
+      else
+        worksheet_write_string(ws, row, column, text.c_str(), nullptr);
+    };
+    figure(1, c.Maximum, c.MaximumText, DecimalsOf(b.Data, c.Maximum, c.Channel));
     worksheet_write_number(ws, row, 2, SerialAt(f, c.MaximumSeconds), b.Time);
-    worksheet_write_number(ws, row, 3, c.Minimum,
-                           DecimalsFormat(b, DecimalsOf(b.Data, c.Minimum, c.Channel)));
+    figure(3, c.Minimum, c.MinimumText, DecimalsOf(b.Data, c.Minimum, c.Channel));
     worksheet_write_number(ws, row, 4, SerialAt(f, c.MinimumSeconds), b.Time);
-    worksheet_write_number(ws, row++, 5, c.Average, format);
+    figure(5, c.Average, c.AverageText, c.Decimals);
+    ++row;
   }
 
   // A native line chart per channel over every record of the readings sheet.

@@ -228,7 +228,8 @@ class ToolAnalysis(unittest.TestCase):
         for options, says in [(["--limits", "1:9:2"], "low bound above high bound"),
                               (["--limits", "1:x:2"], "bad low bound"),
                               (["--limits", "5:1:2"], "channel must be 1 to 4"),
-                              (["--limits", "2:1:2"], "channel 2 is not logged"),
+                              (["--limits", "2:1:2"], "T.LBN: --limits: channel 2 is not logged"),
+                              (["--limits", "1:2:8", "--limits", "1::9"], "channel 1 given twice"),
                               (["--tz", "Nowhere/City"], "not a time zone"),
                               (["--tz", "none", "--utc"], "--utc")]:
             with self.subTest(options=options):

@@ -254,6 +254,37 @@ class DocumentsTest(unittest.TestCase):
         self.assertEqual(peak["channels"][0]["decimals"], 1)
         self.assertEqual(peak["channels"][1]["decimals"], 0)
 
+    def test_an_out_of_range_maximum_is_no_number(self):
+        # A scaled channel (0..100 over raw 0..1000) whose one reading above
+        # its raw range is the summary's maximum, shown "****".
+        path = self.out("OVER.LBN")
+        words = [5000 if r == 30 else 100 + r for r in range(60)]
+        with open(path, "wb") as f:
+            f.write(lbn([0xFB, 0, 0, 0], 1, words, scales={0: (0, 100, 0, 1000, b"pa")}))
+        c = json.loads(tool("info", "--json", path, check_status=0).stdout)[0]["channels"][0]
+        self.assertEqual((c["maximum"], c["maximum_text"]), (None, "****"))
+        self.assertEqual((c["minimum"], c["decimals"]), (10.0, 2))
+        tool("export", "--format", "xlsx", path, "-o", self.out("o.xlsx"), check_status=0)
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", self.out("o.xlsx"), self.out("o.csv")], check=True,
+                       capture_output=True)
+        with open(self.out("o.csv.1"), encoding="utf-8") as f:
+            row = next(r for r in csv.reader(f) if r[0] == "Channel 1 (pa)")
+        self.assertEqual((row[1], row[3]), ("****", "10.00"))
+        # The chart's scale fits the valid readings, 10.0 to 15.9, and the
+        # curve stays inside its band.
+        tool("plot", path, "--format", "svg", "-o", self.out("o.svg"), check_status=0)
+        root = ET.parse(self.out("o.svg")).getroot()
+        d = root.find(f".//{SVG}path").get("d")
+        ys = [float(p.split()[1]) for run in d.split("M")[1:] for p in run.split(" L")]
+        frame = [r for r in root.iter(f"{SVG}rect") if r.get("width") != "100%"][0]
+        top, height = float(frame.get("y")), float(frame.get("height"))
+        self.assertTrue(all(top < y < top + height for y in ys), (top, height, min(ys), max(ys)))
+        self.assertGreater(max(ys) - min(ys), 0.5 * height)
+        labels = {t.text for t in root.iter(f"{SVG}text")}
+        self.assertIn("10", labels)
+        self.assertIn("14", labels)
+
     def test_refusals(self):
         empty = self.out("EMPTY.LBN")
         with open(empty, "wb") as f:

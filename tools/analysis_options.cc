@@ -95,7 +95,8 @@ void ResolveLimits(const AnalysisRequest& q, ToolSession& session, const std::st
   for (int c = 0; c < 4; ++c)
     if (limits[c].Set() && data.ChannelType[c] == 0) {
       r.Status = 2;
-      r.Message = (q.LimitsGiven ? std::string("--limits") : HostLimitsPath(path)) + ": channel " +
+      // With several data files, the message says which one lacks it.
+      r.Message = (q.LimitsGiven ? path + ": --limits" : HostLimitsPath(path)) + ": channel " +
                   std::to_string(c + 1) + " is not logged";
       return;
     }
