@@ -2,7 +2,7 @@
 #include "app/activities.h"
 
 #include "app/program.h"
-#include "data/data_file.h"
+#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "files/directory.h"
 #include "files/prompt.h"
@@ -17,21 +17,24 @@ namespace vx {
 Activities RealActivities(Program& program) {
   Activities a;
   a.SelectBaudRate = [](Shell& shell) { return SelectBaudRate(shell); };
-  a.ReadLogger = [](DataSet& data) { return ReadLogger(data); };
+  Shell& app = program.App;
+  a.ReadLogger = [&app](DataSet& data) { return ReadLogger(app, data); };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };
   a.ComputeStatistics = [](DataSet& data) { ComputeStatistics(data, 32767, -32768); };
-  a.AskFileName = [](DataSet& data, FileName& name, int mode) {
-    return AskFileName(data, name, mode);
+  a.AskFileName = [&app](DataSet& data, FileName& name, int mode) {
+    return AskFileName(app, data, name, mode);
   };
-  a.SaveDataFile = [](DataSet& data) { SaveDataFile(data); };
-  a.LoadDataFile = [](DataSet& data) { LoadDataFile(data); };
-  a.ShowFileSummary = [](DataSet& data) { return ShowFileSummary(data); };
-  a.PrintReport = [&program](DataSet& data) { return WriteReport(data, program.Printer); };
-  a.ExportTextFile = [](DataSet& data) { return ExportTextFile(data); };
+  a.SaveDataFile = [&app](DataSet& data) { SaveDataFile(app, data); };
+  a.LoadDataFile = [&app](DataSet& data) { LoadDataFile(app, data); };
+  a.ShowFileSummary = [&app](DataSet& data) { return ShowFileSummary(app, data); };
+  a.PrintReport = [&program](DataSet& data) {
+    return WriteReport(program.App, data, program.Printer);
+  };
+  a.ExportTextFile = [&app](DataSet& data) { return ExportTextFile(app, data); };
   a.ExportWorksheet = [&program](DataSet& data) {
-    return ExportWorksheet(data, program.Worksheet);
+    return ExportWorksheet(program.App, data, program.Worksheet);
   };
-  a.ChangeDriveDir = [](DataSet& data) { ChangeDriveDir(data); };
+  a.ChangeDriveDir = [&app](DataSet& data) { ChangeDriveDir(app, data); };
   return a;
 }
 

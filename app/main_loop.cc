@@ -173,7 +173,8 @@ void RunMainLoop(Program& program) {
   for (;;) {
     try {
       if (!storeReserved) {
-        program.Data.ReserveStore(program.App.State.StoreBytes);
+        Status reserved = program.Data.ReserveStore(program.App.State.StoreBytes);
+        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), -1);
         storeReserved = true;
       }
       RunFromRestartPoint(program, history);

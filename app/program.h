@@ -15,7 +15,7 @@
 #include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
-#include "output/stream.h"
+#include "output/printer_stream.h"
 #include "output/worksheet.h"
 #include "ui/event.h"
 #include "ui/window.h"

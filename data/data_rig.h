@@ -78,7 +78,7 @@ class TempDrive {
 // C:\<name>.
 struct DataRig {
   DataRig(uint32_t storeBytes, const char* name)
-      : disk(drive.Root.string()), shell(screen, keys, clock, disk), data(shell, dates) {
+      : disk(drive.Root.string()), shell(screen, keys, clock, disk), data(clock, dates) {
     data.ReserveStore(storeBytes);
     data.DataFileName.ParsePath((std::string("C:\\") + name).c_str());
   }

@@ -66,7 +66,7 @@ class DataFixture : public ::testing::Test {
         host(drive.Root.string()),
         disk(host),
         shell(screen, keys, clock, disk),
-        data(shell, dates) {
+        data(clock, dates) {
     data.ReserveStore(65536);
     data.DataFileName.ParsePath("C:\\TEST.LBN");
   }
@@ -85,9 +85,14 @@ class DataFixture : public ::testing::Test {
     set.LogOnRequest = how.OnRequest;
     set.IntervalInSeconds = how.InSeconds;
     set.Rewind();
+    bool refused = false;
     for (uint16_t w : words)
-      if (!set.AppendReading(w)) break;
-    set.AppendReading(EndMarker);
+      if (!set.AppendReading(w)) {
+        refused = true;
+        break;
+      }
+    refused |= !set.AppendReading(EndMarker);
+    if (refused) ++refusals;
     set.CompleteFill(Start(), how.Interval);
   }
   DateTime Start() {
@@ -100,6 +105,7 @@ class DataFixture : public ::testing::Test {
   TempDrive drive;
   TextScreen screen;
   MessageKeyboard keys;
+  int refusals = 0;  // the fills that found the store full
   FixedClock clock;
   HostDisk host;
   FaultDisk disk;  // the host disk, with faults a test arms

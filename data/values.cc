@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 
 namespace vx {
@@ -121,8 +121,11 @@ char* FixedText(char* end, double value, int decimals, int width) {
 
 }  // namespace
 
-const char* FormatValue(const DataSet& data, double value, int channel) {
-  if (value < -999.0) return " ****";
+size_t FormatValueInto(const DataSet& data, double value, int channel, char* out) {
+  if (value < -999.0) {
+    std::memcpy(out, " ****", 6);
+    return 5;
+  }
   int decimals = 1;
   uint8_t type = TypeOf(data, channel);
   if (type == ChannelTypes::Humidity || type == ChannelTypes::Millivolts ||
@@ -134,8 +137,21 @@ const char* FormatValue(const DataSet& data, double value, int channel) {
   char text[32];
   char* end = text + sizeof text;
   char* start = FixedText(end, value, decimals, 6);
-  if (!start) return data.App().FormatText("%6.*f", decimals, value);
-  return data.App().RingText(start, static_cast<size_t>(end - start));
+  if (!start) {
+    // Beyond every reading's range; cut to the buffer if it ever came.
+    int n = std::snprintf(out, ValueTextSize, "%6.*f", decimals, value);
+    return std::min<size_t>(n < 0 ? 0 : static_cast<size_t>(n), ValueTextSize - 1);
+  }
+  size_t length = static_cast<size_t>(end - start);
+  std::memcpy(out, start, length);
+  out[length] = 0;
+  return length;
+}
+
+const char* FormatValue(const DataSet& data, double value, int channel) {
+  char* text = data.ClaimValueText();
+  FormatValueInto(data, value, channel, text);
+  return text;
 }
 
 }  // namespace vx

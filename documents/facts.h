@@ -47,10 +47,6 @@ struct DataFacts {
 // date comes from the data set's clock.
 DataFacts GatherFacts(DataSet& data);
 
-// Code page 437 text as UTF-8.
-std::string Utf8FromCp437(const char* text);
-// "YYYY-MM-DDTHH:MM:SS" of a date-time.
-std::string IsoText(const DateTime& t);
 // The date-time `seconds` after the data's start, as ISO text or as the
 // report's time and long date.
 std::string IsoAt(const DataSet& data, int64_t seconds);

@@ -154,8 +154,7 @@ const char* FileNameMessage(int status) {
   return "No file name";
 }
 
-int16_t ShowDirectory(DataSet& data, int16_t again) {
-  Shell& shell = data.App();
+int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
   const std::string pattern = DirectoryPattern(data.DataFileName);
   DeviceErrorGuard guard(shell, DiskErrorHandler);
 
@@ -208,12 +207,12 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
         break;
       case 2:
         if (screen.FilesPresent()) {
-          EraseFile(data, *listing.Current());
+          EraseFile(shell, data, *listing.Current());
           return again;
         }
         break;
       case 3:
-        ChangeDriveDir(data);
+        ChangeDriveDir(shell, data);
         return again;
       case Keys::Down:
         screen.Down();
@@ -237,8 +236,7 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
   }
 }
 
-void EraseFile(DataSet& data, const DirectoryEntry& entry) {
-  Shell& shell = data.App();
+void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry) {
   Window box(shell.Screen, 21, 26, 3, 28, MakeColours(1, 12, 0, 7));
   box.Open();
   box.Print(" Erase ");
@@ -267,8 +265,7 @@ void EraseFile(DataSet& data, const DirectoryEntry& entry) {
   box.Destroy();
 }
 
-void ChangeDriveDir(DataSet& data) {
-  Shell& shell = data.App();
+void ChangeDriveDir(Shell& shell, DataSet& data) {
   FileName& name = data.DataFileName;
   Window box(shell.Screen, 21, 20, 3, 40, MakeColours(1, 0, 7, 15));
   box.Open();

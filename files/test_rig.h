@@ -82,7 +82,7 @@ struct ScreensRig {
   FixedClock Time;
   Shell App{Screen, Script, Time, Files};
   DateSettings Dates;
-  DataSet Data{App, Dates};
+  DataSet Data{Time, Dates};
 
   // C:\UNTITLED.LBN, as at start-up.
   ScreensRig() { Data.DataFileName.SetParts('C', "", "untitled", "lbn", true); }

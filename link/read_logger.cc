@@ -65,8 +65,8 @@ const char* Text(const ReceiveBuffer& b, size_t offset) {
   return reinterpret_cast<const char*>(b.Bytes + offset);
 }
 
-void TakeFileName(DataSet& data, ReadState& st, const ReceiveBuffer& b, Window& status) {
-  Shell& shell = data.App();
+void TakeFileName(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b,
+                  Window& status) {
   uint8_t type = b.Bytes[0];
   if (type == TypeNotBinary) shell.ShowMessage("Binary File only", -1);
   st.FileCarriesUnits = type == TypeWithUnits;
@@ -126,7 +126,8 @@ void TakeStart(DataSet& data, const ReceiveBuffer& b) {
 }
 
 // Returns false when the store refused a word.
-bool TakeData(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t length) {
+bool TakeData(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b,
+              uint8_t length) {
   size_t from = 0;
   size_t words = DataBlockWords;
   if (data.LogOnRequest && st.FirstDataBlock) {
@@ -140,15 +141,18 @@ bool TakeData(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t leng
   if (held < words) words = held;
   for (size_t i = 0; i < words; ++i) {
     const uint8_t* p = b.Bytes + from + 2 * i;
-    if (!data.AppendReading(static_cast<uint16_t>(p[0] << 8 | p[1]))) return false;
+    if (!data.AppendReading(static_cast<uint16_t>(p[0] << 8 | p[1]))) {
+      shell.ShowMessage(StoreFullMessage, 0);
+      return false;
+    }
   }
   return true;
 }
 
-void TakeBlock(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t length,
-               Window& status) {
+void TakeBlock(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b,
+               uint8_t length, Window& status) {
   if (st.FirstBlockPending) {
-    TakeFileName(data, st, b, status);
+    TakeFileName(shell, data, st, b, status);
     st.FirstBlockPending = false;
     status.PrintCentred(4, "Receiving data block...");
   } else if (st.FileCarriesUnits && !st.UnitsReceived) {
@@ -160,15 +164,14 @@ void TakeBlock(DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t len
   } else if (st.StartPending) {
     TakeStart(data, b);
     st.StartPending = false;
-  } else if (!TakeData(data, st, b, length)) {
+  } else if (!TakeData(shell, data, st, b, length)) {
     st.Done = true;
   }
 }
 
 }  // namespace
 
-bool ReadLogger(DataSet& data) {
-  Shell& shell = data.App();
+bool ReadLogger(Shell& shell, DataSet& data) {
   std::unique_ptr<DataSet> staged = data.MakeStaging();
   if (!staged) shell.ShowMessage("insufficient memory", -1);
   staged->Rewind();
@@ -192,7 +195,7 @@ bool ReadLogger(DataSet& data) {
       ++st.BadBlocks;
       continue;
     }
-    TakeBlock(*staged, st, buffer, length, *status);
+    TakeBlock(shell, *staged, st, buffer, length, *status);
     ++st.BlockCount;
     status->PrintCentred(5, shell.FormatText("%d", st.BlockCount));
     st.BadBlocks = 0;
@@ -206,7 +209,7 @@ bool ReadLogger(DataSet& data) {
   } else {
     shell.GetKey();  // the key that left the link
   }
-  staged->AppendReading(EndMarker);
+  if (!staged->AppendReading(EndMarker)) shell.ShowMessage(StoreFullMessage, 0);
   // Only a transfer that ended normally replaces what the user had.
   if (st.Done) data.TakeFill(*staged);
   return st.Done;

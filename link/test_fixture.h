@@ -123,7 +123,7 @@ class LinkTest : public ::testing::Test {
   HostDisk disk{drive.Path()};
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
-  DataSet data{shell, dates};
+  DataSet data{clock, dates};
   MemoryUart uart;
   Window status{screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)};
 };

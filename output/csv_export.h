@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace vx {
 
 class DataSet;
@@ -20,8 +22,6 @@ struct CsvOptions {
   char Decimal = '.';
 };
 
-// Code page 437 text (up to its terminator) as UTF-8.
-std::string Cp437ToUtf8(const char* text);
 // The field as it stands, or in double quotes with its quotes doubled when
 // it holds the separator, a quote, CR or LF.
 std::string CsvField(const std::string& text, char separator);

@@ -216,7 +216,7 @@ class OutputFixture : public ::testing::Test {
   FaultDisk disk{host};  // the host disk, with faults a test arms
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
-  DataSet data{shell, dates};
+  DataSet data{clock, dates};
 };
 
 // A worksheet split into its records; Cells maps (row, column) to the cell

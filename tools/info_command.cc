@@ -54,7 +54,7 @@ std::string Summary(DataSet& data, const std::string& path) {
     out += head + value + "\n";
   };
   line("File:", data.DataFileName.Name());
-  line("Path:", path);
+  line("Path:", PrintableText(path));
   line("Data starts:", IsoTime(data.StartTime));
   line("Data ends:", IsoTime(data.EndTime));
   line("Records:", std::to_string(data.RecordCount));
@@ -122,12 +122,12 @@ int RunInfo(const std::vector<std::string>& words) {
       continue;
     }
     if (json) {
-      objects.push_back(InfoJson(loaded.Session->Data(), path));
+      objects.push_back(InfoJson(loaded.Data(), PrintableText(path)));
       continue;
     }
     if (!first) out.WriteText("\n");
     first = false;
-    out.WriteText(Summary(loaded.Session->Data(), path).c_str());
+    out.WriteText(Summary(loaded.Data(), path).c_str());
   }
   if (json) out.WriteText(InfoJsonArray(objects).c_str());
   if (!out.Close()) {

@@ -6,16 +6,20 @@
 #include <string>
 
 #include "shell/command_line.h"
-#include "data/data_file.h"
+#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "link/link.h"
+#include "platform/disk.h"
 #include "platform/host_file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/temp_dir.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
+#include "shell/shell.h"
 #include "tools/tool_session.h"
 
 namespace vx {
@@ -80,6 +84,13 @@ class WatchedUart : public TermiosUart {
   bool shown_ = false;
   long blocks_ = 0, bytes_ = 0;
   Steady::time_point lastBlock_;
+};
+
+// Every key is Enter and none is ever waiting.
+class EnterKeyboard : public Keyboard {
+ public:
+  uint16_t ReadKey() override { return Keys::Enter; }
+  bool KeyWaiting() override { return false; }
 };
 
 // Never a key, until no block has come for the timeout: then the key that
@@ -166,18 +177,19 @@ int RunReceive(const std::vector<std::string>& words) {
   shell.State.ComBase = 0x300;
   shell.State.BaudRate = static_cast<int32_t>(baud);
   DateSettings dates;
-  DataSet data(shell, dates);
+  DataSet data(clock, dates);
 
   bool received = false;
   try {
-    data.ReserveStore(MaxStoreBytes);
-    received = ReadLogger(data);
+    Status reserved = data.ReserveStore(MaxStoreBytes);
+    if (reserved.Failed()) shell.ShowMessage(reserved.Message(), -1);
+    received = ReadLogger(shell, data);
     if (received) {
       data.CompleteFill(data.StartTime, data.Interval);
       ComputeStatistics(data, 32767, -32768);
       data.DataFileName.ParsePath("C:\\RECEIVED.LBN");
       size_t before = messages.size();
-      SaveDataFile(data);
+      SaveDataFile(shell, data);
       if (messages.size() != before) received = false;
     }
   } catch (const AbortToMainLoopSignal&) {

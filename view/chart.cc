@@ -47,8 +47,8 @@ using Grid = std::array<std::array<Cell, ScreenColumns>, ScreenRows>;
 
 class Chart {
  public:
-  Chart(const DataSet& data, uint16_t record)
-      : app_(data.App()),
+  Chart(Shell& app, const DataSet& data, uint16_t record)
+      : app_(app),
         data_(data),
         own_(data.MakeView()),
         view_(*own_),
@@ -235,9 +235,9 @@ class Chart {
 
 }  // namespace
 
-uint16_t ShowChart(const DataSet& data, uint16_t record) {
+uint16_t ShowChart(Shell& app, const DataSet& data, uint16_t record) {
   if (data.RecordCount == 0) return record;
-  Chart chart(data, record);
+  Chart chart(app, data, record);
   return chart.Run();
 }
 

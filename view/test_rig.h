@@ -74,7 +74,7 @@ class ViewRig : public ::testing::Test {
         keys(screen, beeps),
         disk(folder.Path()),
         shell(screen, keys, clock, disk),
-        data(shell, dates) {
+        data(clock, dates) {
     data.ReserveStore(65536);
     data.DataFileName.ParsePath("C:\\RIVER.LBN");
   }

@@ -1,0 +1,21 @@
+// The program's save and load of the data file named by the data set's
+// DataFileName: the "Please wait" window, the lbn codec (data_file.h) on the
+// shell's disk, and the message for a failure.
+//
+// Saving writes a temporary file and renames it over the target only when
+// every byte is written and flushed, so a failed save never destroys the
+// previous file.
+#pragma once
+
+namespace vx {
+
+class DataSet;
+class Shell;
+
+// Both report their failures themselves. A load that fails also gives the
+// data set back its name from before the directory screen's choice
+// (NameBeforeChoice), so the name stays that of the readings it holds.
+void SaveDataFile(Shell& app, DataSet& data);
+void LoadDataFile(Shell& app, DataSet& data);
+
+}  // namespace vx
