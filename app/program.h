@@ -12,11 +12,11 @@
 #include <functional>
 
 #include "app/activities.h"
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "output/printer_stream.h"
 #include "output/worksheet.h"
+#include "shell/shell.h"
 #include "ui/event.h"
 #include "ui/window.h"
 

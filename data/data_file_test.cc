@@ -1,7 +1,6 @@
 // Saving and loading lbn files: the exact bytes, round trips, and what a
 // failed save or load leaves behind.
 #include "data/data_file.h"
-#include "data/data_file_screens.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "data/test_fixture.h"
 #include "data/values.h"
@@ -379,7 +379,9 @@ TEST_F(DataFileTest, LoadingTakesUnitsDatesAndTheScaleAsTheFileHasThem) {
     const char* Expected;
   } cases[] = {
       {"as stored", {0x5B, 0x05, 0x04, 0x0C, 0x1E, 0x00}, "Tuesday 4 June 1991 12:30:00"},
-      {"the year byte is unsigned", {0x80, 0x05, 0x04, 0x0C, 0x1E, 0x00}, "Sunday 4 June 2028 12:30:00"},
+      {"the year byte is unsigned",
+       {0x80, 0x05, 0x04, 0x0C, 0x1E, 0x00},
+       "Sunday 4 June 2028 12:30:00"},
       {"every other byte 0x80 or more keeps the clock",
        {0x80, 0x80, 0xFE, 0x90, 0xA0, 0xB0},
        "Thursday 3 Febuary 2028 04:05:06"},

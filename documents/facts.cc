@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/csv_export.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
+#include "output/csv_export.h"
 #include "platform/cp437.h"
 
 namespace vx {

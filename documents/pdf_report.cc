@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 
-#include "output/csv_export.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
@@ -18,6 +17,7 @@
 #include "documents/documents.h"
 #include "documents/facts.h"
 #include "documents/page_flow.h"
+#include "output/csv_export.h"
 #include "platform/disk.h"
 
 namespace vx {
@@ -164,8 +164,10 @@ bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out,
                                  ("Logger File " + facts.Name).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
   // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, IsoDateTime(now, 'T').c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, IsoDateTime(now, 'T').c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 IsoDateTime(now, 'T').c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE,
+                                 IsoDateTime(now, 'T').c_str());
   cairo_t* cr = cairo_create(surface);
   RunSections(cr, w, h, r, total);
   cairo_status_t status = cairo_status(cr);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "data/data_file_screens.h"
-#include "names/file_name.h"
 #include "files/test_rig.h"
+#include "names/file_name.h"
 
 namespace vx {
 namespace {

@@ -126,8 +126,7 @@ void TakeStart(DataSet& data, const ReceiveBuffer& b) {
 }
 
 // Returns false when the store refused a word.
-bool TakeData(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b,
-              uint8_t length) {
+bool TakeData(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t length) {
   size_t from = 0;
   size_t words = DataBlockWords;
   if (data.LogOnRequest && st.FirstDataBlock) {
@@ -149,8 +148,8 @@ bool TakeData(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b
   return true;
 }
 
-void TakeBlock(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b,
-               uint8_t length, Window& status) {
+void TakeBlock(Shell& shell, DataSet& data, ReadState& st, const ReceiveBuffer& b, uint8_t length,
+               Window& status) {
   if (st.FirstBlockPending) {
     TakeFileName(shell, data, st, b, status);
     st.FirstBlockPending = false;

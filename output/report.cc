@@ -140,7 +140,7 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
       shownYear = time.Year();
     }
     stream.WriteChar(' ');
-    stream.WriteText(time.TimeText(true));
+    stream.WriteBytes(time.TimeText(true), 8);  // "HH:MM:SS"
     stream.WriteText("  ");
     WriteRecordNumber(stream, view->RecordNumber());
     stream.WriteText("   ");

@@ -1,8 +1,7 @@
 // The report on the printer: the program's print, with the printer's error
 // handler, Esc polled between record lines and the job ended.
-#include "output/report.h"
-
 #include "output/printer_stream.h"
+#include "output/report.h"
 #include "shell/shell.h"
 
 namespace vx {

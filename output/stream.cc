@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-
 namespace vx {
 
 void OutputStream::WriteCharOnward(char c) {

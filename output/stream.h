@@ -17,7 +17,6 @@
 
 namespace vx {
 
-
 class OutputStream {
  public:
   OutputStream() = default;

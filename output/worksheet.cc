@@ -212,9 +212,9 @@ void WriteWorksheetSettings(OutputStream& stream) {
 }
 
 // Each step returns from the writer at the first failure.
-#define VX_TRY(step)                 \
-  do {                               \
-    Status status_ = (step);         \
+#define VX_TRY(step)                      \
+  do {                                    \
+    Status status_ = (step);              \
     if (status_.Failed()) return status_; \
   } while (0)
 
@@ -267,8 +267,8 @@ Status WriteWorksheetRows(DataSet& data, OutputStream& stream, WorksheetProgress
       if (value < -99.0)
         VX_TRY(WriteLabelCell(stream, row, ValueColumn(c), NoValueLabel));
       else
-        VX_TRY(WriteNumberCell(stream, row, ValueColumn(c), value,
-                               WorksheetFormat::FixedOneDecimal));
+        VX_TRY(
+            WriteNumberCell(stream, row, ValueColumn(c), value, WorksheetFormat::FixedOneDecimal));
     }
     told.Row(record);
     ++row;

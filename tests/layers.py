@@ -13,16 +13,29 @@ ALLOWED = {
     "ui": {"platform"},
     "shell": {"platform", "ui"},
     "names": set(),
-    "data": {"platform", "ui", "shell", "names"},
+    "data": {"platform", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
     "link": {"platform", "ui", "shell", "names", "data", "files"},
     "view": {"platform", "ui", "shell", "names", "data"},
-    "output": {"platform", "ui", "shell", "names", "data", "files"},
-    "documents": {"platform", "shell", "names", "data", "output"},
+    "output": {"platform", "names", "data"},
+    "documents": {"platform", "names", "data", "output"},
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
-    "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
-              "documents"},
+    "tools": {"platform", "names", "data", "link", "output", "documents"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output"},
+}
+
+# The files that may also use the screens: the program's thin screen
+# operations over the engine's codecs, and the rigs and tests that drive them.
+EXCEPTIONS = {
+    "data/data_file_screens.cc": {"shell", "ui"},
+    "data/data_rig.h": {"shell"},
+    "output/printer_stream.cc": {"shell"},
+    "output/report_print.cc": {"shell"},
+    "output/text_export.cc": {"shell", "ui", "files"},
+    "output/worksheet_export.cc": {"shell", "ui", "files"},
+    "output/test_support.h": {"shell"},
+    "tools/receive_command.cc": {"shell"},
+    "tools/simulate_test.cc": {"shell", "ui"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
@@ -33,8 +46,10 @@ def wrong_way(root):
         for path in sorted((root / folder).glob("*")):
             if path.suffix not in (".cc", ".h"):
                 continue
+            name = f"{folder}/{path.name}"
+            extra = EXCEPTIONS.get(name, set())
             for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-                if used != folder and used not in allowed:
+                if used != folder and used not in allowed and used not in extra:
                     yield f"{path.relative_to(root)}: includes {used}/"
 
 

@@ -148,9 +148,8 @@ int RunPlot(const std::vector<std::string>& words) {
         Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
         return ToolStatus::Usage;
       }
-    error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
-      return WritePlot(data, plot, f, why);
-    });
+    error = WriteDocument(
+        data, output, [&](DiskFile& f, std::string* why) { return WritePlot(data, plot, f, why); });
   }
   if (error.empty()) return ToolStatus::Done;
   Complain("plot", inputs[0] + ": " + error);

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "shell/command_line.h"
 #include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
@@ -16,10 +15,11 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/temp_dir.h"
+#include "shell/command_line.h"
+#include "shell/shell.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
-#include "shell/shell.h"
 #include "tools/tool_session.h"
 
 namespace vx {

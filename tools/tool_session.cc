@@ -71,8 +71,8 @@ FileName DosNameOf(const std::string& path) {
   std::string name = DosPart(base.substr(0, dot), 8);
   std::string extension = dot < base.size() ? DosPart(base.substr(dot + 1), 3) : "";
   FileName dos;
-  dos.ParsePath(("C:\\" + (name.empty() ? "_" : name) + (extension.empty() ? "" : "." + extension))
-                    .c_str());
+  dos.ParsePath(
+      ("C:\\" + (name.empty() ? "_" : name) + (extension.empty() ? "" : "." + extension)).c_str());
   return dos;
 }
 

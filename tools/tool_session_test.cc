@@ -43,7 +43,8 @@ TEST(LoadHostDataFile, OpensThePathItIsGiven) {
   dir.Write("a/.hidden", good);
   std::filesystem::create_symlink(dir.At("a/fridge-december.lbn"), dir.At("b/link.lbn"));
   FixedClock clock;
-  for (const char* name : {"a/fridge-december.lbn", "a/doc25.read.lbn", "a/.hidden", "b/link.lbn"}) {
+  for (const char* name :
+       {"a/fridge-december.lbn", "a/doc25.read.lbn", "a/.hidden", "b/link.lbn"}) {
     LoadedFile f = LoadHostDataFile(dir.At(name), clock);
     EXPECT_EQ(f.Error, "") << name;
     if (f.Loaded) {
@@ -62,8 +63,8 @@ TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
   struct Case {
     std::string Name, Error;
   } cases[] = {
-      {"CUT.LBN", "File error 1"},         {"SHORT.LBN", "File error 2"},
-      {"MISSING.LBN", "no such file"},     {"DIR.LBN", "not a file"},
+      {"CUT.LBN", "File error 1"},        {"SHORT.LBN", "File error 2"},
+      {"MISSING.LBN", "no such file"},    {"DIR.LBN", "not a file"},
       {"NODIR/GOOD.LBN", "no such file"}, {"GOOD.LBN/X", "no such file"},
   };
   FixedClock clock;
@@ -114,12 +115,14 @@ TEST(PrintableText, KeepsUtf8AndEscapesEverythingElse) {
     std::string In, Out;
   } cases[] = {
       {"plain/\xC3\xBCn\xC3\xAF.lbn", "plain/\xC3\xBCn\xC3\xAF.lbn"},  // well-formed UTF-8
-      {"a\x9B" "b", "a\\x9Bb"},                   // a lone byte (an 8-bit CSI)
-      {"a\x1B[2J", "a\\x1B[2J"},                  // a control character
-      {"\x7F\xC2\x9B", "\\x7F\\xC2\\x9B"},      // DEL and a C1 control
+      {"a\x9B"
+       "b",
+       "a\\x9Bb"},                                            // a lone byte (an 8-bit CSI)
+      {"a\x1B[2J", "a\\x1B[2J"},                              // a control character
+      {"\x7F\xC2\x9B", "\\x7F\\xC2\\x9B"},                    // DEL and a C1 control
       {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong, surrogate
-      {"cut \xE2\x82", "cut \\xE2\\x82"},          // a sequence cut short
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes
+      {"cut \xE2\x82", "cut \\xE2\\x82"},                     // a sequence cut short
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},               // four bytes
   };
   for (const Case& c : cases) EXPECT_EQ(PrintableText(c.In), c.Out) << c.Out;
 }
