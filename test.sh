@@ -1,12 +1,16 @@
 #!/bin/sh
-# Builds Vantrex and runs every test: the unit and end-to-end tests, then the
-# unit tests again in the Release build users run, then under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then short bounded fuzzing runs. Every build
+# Checks that the sources are formatted, then builds Vantrex and runs every
+# test: the unit and end-to-end tests, then the unit tests again in the
+# Release build users run, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then short bounded fuzzing runs. Every build
 # here treats warnings as errors.
 set -e
 cd "$(dirname "$0")"
 scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 jobs=$(nproc)
+
+find . \( -path ./build -o -path ./.git \) -prune -o \( -name '*.cc' -o -name '*.h' \) -print |
+  xargs clang-format --dry-run -Werror
 
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREX_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
@@ -23,7 +27,5 @@ cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit --timeout 600
 
-if [ -x scripts/fuzz.sh ]; then
-  scripts/fuzz.sh "${VANTREX_FUZZ_SECONDS:-20}"
-fi
+scripts/fuzz.sh "${VANTREX_FUZZ_SECONDS:-20}"
 echo "All tests passed."

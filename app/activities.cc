@@ -18,14 +18,21 @@ Activities RealActivities(Program& program) {
   Activities a;
   a.SelectBaudRate = [](Shell& shell) { return SelectBaudRate(shell); };
   Shell& app = program.App;
-  a.ReadLogger = [&app](DataSet& data) { return ReadLogger(app, data); };
+  // Readings from the logger have no limits until they are set.
+  a.ReadLogger = [&app](DataSet& data) {
+    bool read = ReadLogger(app, data);
+    if (read) data.Limits = {};
+    return read;
+  };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };
   a.ComputeStatistics = [](DataSet& data) { ComputeStatistics(data, 32767, -32768); };
   a.AskFileName = [&app](DataSet& data, FileName& name, int mode) {
     return AskFileName(app, data, name, mode);
   };
   a.SaveDataFile = [&app](DataSet& data) { SaveDataFile(app, data); };
-  a.LoadDataFile = [&app](DataSet& data) { LoadDataFile(app, data); };
+  a.LoadDataFile = [&app](DataSet& data) {
+    if (LoadDataFile(app, data)) LoadLimitsOf(app, data);
+  };
   a.ShowFileSummary = [&app](DataSet& data) { return ShowFileSummary(app, data); };
   a.PrintReport = [&program](DataSet& data) {
     return WriteReport(program.App, data, program.Printer);

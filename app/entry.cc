@@ -1,9 +1,9 @@
 // The program's entry; see entry.h.
 #include "app/entry.h"
 
-#include "shell/command_line.h"
 #include "app/main_loop.h"
 #include "app/program.h"
+#include "shell/command_line.h"
 
 namespace vx {
 namespace {

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/command_line.h"
 #include "app/entry.h"
 #include "app/program.h"
 #include "platform/clock.h"
@@ -17,6 +16,7 @@
 #include "platform/printer.h"
 #include "platform/serial.h"
 #include "platform/terminal.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv) {
   using namespace vx;

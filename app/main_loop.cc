@@ -7,6 +7,21 @@
 namespace vx {
 namespace {
 
+// The main menu's Baud item, which is no state of the loop.
+constexpr uint16_t ChooseBaud = 0x100;
+constexpr MenuItem MainItems[] = {{"ReadLogger", LoopState::Read},
+                                  {"Baud", ChooseBaud},
+                                  {"LoadFile", LoopState::Load},
+                                  {"Quit", LoopState::Quit}};
+constexpr MenuBar MainMenu(MainItems);
+
+enum ExportChoice : uint16_t { ExportText = 1, ExportLotus, ExportDirectory, ExportQuit };
+constexpr MenuItem ExportItems[] = {{"Text", ExportText},
+                                    {"Lotus-123", ExportLotus},
+                                    {"Directory", ExportDirectory},
+                                    {"Quit", ExportQuit}};
+constexpr MenuBar ExportMenu(ExportItems);
+
 bool Loaded(const DataSet& data) {
   return data.RecordCount != 0;
 }
@@ -49,15 +64,13 @@ uint16_t MenuStep(Program& p) {
   Window title(shell.Screen, 2, 5, 21, 68, MakeColours(4, 14, 0, 15));
   ShowTitle(title);
   uint16_t next = LoopState::Menu;
-  switch (RunMenuBar(shell, "ReadLogger,Baud,LoadFile,Quit", 10, 30, false, "")) {
-    case 1:
-      next = LoopState::Read;
+  switch (uint16_t choice = RunMenuBar(shell, MainMenu, 10, 30)) {
+    case LoopState::Read:
+    case LoopState::Load:
+      next = choice;
       break;
-    case 2:
+    case ChooseBaud:
       shell.State.BaudRate = p.Acts.SelectBaudRate(shell);
-      break;
-    case 3:
-      next = LoopState::Load;
       break;
     default:  // Quit, Esc or Q
       next = LoopState::Quit;
@@ -80,17 +93,17 @@ void Print(Program& p) {
 
 void Export(Program& p) {
   for (;;) {
-    switch (RunMenuBar(p.App, "Text,Lotus-123,Directory,Quit", 21, 5, false, "")) {
-      case 1:
+    switch (RunMenuBar(p.App, ExportMenu, 21, 5)) {
+      case ExportText:
         p.Acts.ExportTextFile(p.Data);
         return;
-      case 2:
+      case ExportLotus:
         p.Acts.ExportWorksheet(p.Data);
         return;
-      case 3:
+      case ExportDirectory:
         p.Acts.ChangeDriveDir(p.Data);
         break;
-      default:
+      default:  // Quit, Esc or Q
         return;
     }
   }

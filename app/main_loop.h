@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
+#include "shell/loop_state.h"
+
 namespace vx {
 
 class Program;
 class Window;
-
-namespace LoopState {
-constexpr uint16_t Menu = 0, Read = 1, Load = 2, View = 3, Print = 5, Export = 7, Quit = 8;
-}  // namespace LoopState
 
 // Writes the title screen's texts into the window.
 void ShowTitle(Window& window);

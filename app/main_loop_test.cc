@@ -15,8 +15,9 @@
 #include "app/entry.h"
 #include "app/program.h"
 #include "shell/teletype.h"
-#include "platform/temp_dir.h"
-#include "ui/window_test_support.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/keyboards.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -267,7 +268,7 @@ TEST_F(MainLoopTest, AFailedSaveInAReadModeKeepsTheReadingForTheSummary) {
   };
   const Case cases[] = {{0, false, 1}, {1, false, 1}, {0, true, -1}, {1, true, -1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.repeatedly << " " << c.savedAtQuit);
+    SCOPED_TRACE(::testing::Message() << c.repeatedly << " " << c.savedAtQuit);
     Calls.clear();
     program->App.State.ReadAtStart = 1;
     program->App.State.ReadRepeatedly = c.repeatedly;

@@ -1,8 +1,8 @@
 // The program-lifetime objects; see program.h.
 #include "app/program.h"
 
-#include "shell/teletype.h"
 #include "platform/printer.h"
+#include "shell/teletype.h"
 
 namespace vx {
 

@@ -3,9 +3,9 @@
 // screen builds them again, and the series taken once when it opens.
 #include <benchmark/benchmark.h>
 
-#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/series.h"
+#include "testkit/engine_rig.h"
 #include "view/chart_layout.h"
 
 namespace vx {

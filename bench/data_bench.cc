@@ -8,9 +8,9 @@
 #include <new>
 
 #include "data/data_file.h"
-#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
+#include "testkit/engine_rig.h"
 
 namespace {
 

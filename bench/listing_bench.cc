@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/disk.h"
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 #include "ui/item_list.h"
 
 namespace vx {

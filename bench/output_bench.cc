@@ -13,12 +13,12 @@
 #include <iterator>
 #include <string>
 
-#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "output/report.h"
 #include "output/stream.h"
 #include "output/worksheet.h"
+#include "testkit/engine_rig.h"
 
 namespace vx {
 namespace {
@@ -43,7 +43,7 @@ Largest& Data() {
 }
 
 std::string HostPath(const char* name) {
-  return (Data().rig.drive.Root / name).string();
+  return (Data().rig.drive.Root() / name).string();
 }
 
 // The same bytes written with stdio's own buffer; synced and renamed over
@@ -69,7 +69,7 @@ std::string ReadAll(const std::string& path) {
 // and the worksheet with its windows on the memory screen.
 void ExportText() {
   DataSet& data = Data().rig.data;
-  FileStream stream(data.App().Files.Create("C:\\BENCH.TXT"));
+  FileStream stream(Data().rig.disk.Create("C:\\BENCH.TXT"));
   WriteReport(data, stream);
   stream.Close();
 }
@@ -77,7 +77,7 @@ void ExportText() {
 void ExportWorksheet() {
   DataSet& data = Data().rig.data;
   static WorksheetStream stream;
-  stream.Attach(data.App().Files.Create("C:\\BENCH.WKS"));
+  stream.Attach(Data().rig.disk.Create("C:\\BENCH.WKS"));
   WriteWorksheet(data, stream);
 }
 

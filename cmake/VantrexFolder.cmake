@@ -19,20 +19,15 @@ function(vx_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vx_tests(NAME DEPS ... [SOURCES ...]): one GoogleTest binary of the
-# folder's *_test.cc files (or the given sources), registered with CTest.
+# vx_tests(NAME DEPS ...): one GoogleTest binary of the folder's *_test.cc
+# files, registered with CTest.
 function(vx_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT VANTREX_TESTS)
     return()
   endif()
-  if(NOT ARG_SOURCES)
-    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
-  endif()
-  if(NOT ARG_SOURCES)
-    return()
-  endif()
-  add_executable(${name} ${ARG_SOURCES})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()

@@ -84,4 +84,20 @@ std::string IsoTime(int64_t count, const TimeStamping& stamping) {
   return text;
 }
 
+std::string DurationText(int64_t seconds) {
+  char text[64];
+  int64_t d = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
+  if (d > 0)
+    std::snprintf(text, sizeof text, "%lld d %02lld h %02lld min %02lld s",
+                  static_cast<long long>(d), static_cast<long long>(h), static_cast<long long>(m),
+                  static_cast<long long>(s));
+  else if (h > 0)
+    std::snprintf(text, sizeof text, "%lld h %02lld min %02lld s", static_cast<long long>(h),
+                  static_cast<long long>(m), static_cast<long long>(s));
+  else
+    std::snprintf(text, sizeof text, "%lld min %02lld s", static_cast<long long>(m),
+                  static_cast<long long>(s));
+  return text;
+}
+
 }  // namespace vx

@@ -32,5 +32,7 @@ struct TimeStamping {
 std::string IsoTime(int64_t count, const TimeStamping& stamping);
 // "2026-03-28".
 std::string IsoDate(int64_t count);
+// A number of seconds as "1 h 05 min 00 s" (with days "2 d 03 h 05 min 00 s").
+std::string DurationText(int64_t seconds);
 
 }  // namespace vx

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "data/data_file_screens.h"
-#include "data/data_rig.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
+#include "testkit/engine_rig.h"
 
 namespace vx {
 namespace {

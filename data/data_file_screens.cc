@@ -2,9 +2,11 @@
 #include "data/data_file_screens.h"
 
 #include <memory>
+#include <string>
 
 #include "data/data_file.h"
 #include "data/data_set.h"
+#include "data/limits_file.h"
 #include "shell/shell.h"
 #include "ui/window.h"
 
@@ -65,12 +67,22 @@ void SaveDataFile(Shell& app, DataSet& data) {
   box.Destroy();
 }
 
-void LoadDataFile(Shell& app, DataSet& data) {
+bool LoadDataFile(Shell& app, DataSet& data) {
   // The choice is consumed either way; a later load without one keeps the
   // name it is given.
   FileName before = data.NameBeforeChoice;
   data.NameBeforeChoice = FileName();
-  if (!LoadFromDisk(app, data) && before.Name()[0] != 0) data.DataFileName = before;
+  if (LoadFromDisk(app, data)) return true;
+  if (before.Name()[0] != 0) data.DataFileName = before;
+  return false;
+}
+
+void LoadLimitsOf(Shell& app, DataSet& data) {
+  LimitsFileResult r = LoadLimitsOf(app.Files, data);
+  if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
+  std::string message = std::string(data.DataFileName.Name()) + ".LIM: " + r.Message;
+  if (message.size() > 60) message.resize(60);
+  app.ShowMessage(message.c_str(), 254);
 }
 
 }  // namespace vx

@@ -16,6 +16,13 @@ class Shell;
 // data set back its name from before the directory screen's choice
 // (NameBeforeChoice), so the name stays that of the readings it holds.
 void SaveDataFile(Shell& app, DataSet& data);
-void LoadDataFile(Shell& app, DataSet& data);
+// LoadDataFile: true when the file was loaded.
+bool LoadDataFile(Shell& app, DataSet& data);
+
+// After a load: the data set's limits from its data file's limits file
+// (limits_file.h), or none. A file that cannot be read or is not a limits
+// file shows its message (naming the file and the line), and the data
+// keeps no limits.
+void LoadLimitsOf(Shell& app, DataSet& data);
 
 }  // namespace vx

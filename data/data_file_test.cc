@@ -14,8 +14,8 @@
 
 #include "data/data_file_screens.h"
 #include "data/statistics.h"
-#include "data/test_fixture.h"
 #include "data/values.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {
@@ -57,7 +57,7 @@ class DataFileTest : public testing::DataFixture {
   }
   Bytes Save() {
     SaveDataFile(shell, data);
-    return drive.Read("TEST.LBN");
+    return drive.ReadBytes("TEST.LBN");
   }
   // A new data set, loaded from C:\TEST.LBN.
   std::unique_ptr<DataSet> LoadAnew() {
@@ -173,14 +173,14 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
     source.CompleteFill(At(2003, 12, 31, 23, 59, 58), c.Settings.Interval);
     ComputeStatistics(source);
     SaveDataFile(shell, source);
-    Bytes first = drive.Read("TEST.LBN");
+    Bytes first = drive.ReadBytes("TEST.LBN");
     std::string before = Snapshot(source);
 
     std::unique_ptr<DataSet> other = LoadAnew();
     ComputeStatistics(*other);
     other->Unsaved = 1;
     SaveDataFile(shell, *other);
-    EXPECT_EQ(drive.Read("TEST.LBN"), first) << c.What;
+    EXPECT_EQ(drive.ReadBytes("TEST.LBN"), first) << c.What;
     EXPECT_EQ(Snapshot(*other), before) << c.What;
   }
   EXPECT_TRUE(keys.Messages.empty());
@@ -204,7 +204,7 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   EXPECT_EQ(screen.Cells(), before);
 
   keys.Clear();
-  drive.Write("EMPTY.LBN", {});
+  drive.Write("EMPTY.LBN", Bytes{});
   data.DataFileName.ParsePath("C:\\EMPTY.LBN");
   LoadDataFile(shell, data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error 1"});
@@ -225,7 +225,7 @@ TEST_F(DataFileTest, AFailedWriteKeepsTheOldFileAndTheDataSetUnsaved) {
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
   EXPECT_THAT(keys.Screens[0][13], ::testing::HasSubstr("Saving file..."));
   EXPECT_EQ(data.Unsaved, 1);
-  EXPECT_EQ(drive.Read("TEST.LBN"), Bytes(100, 0x55));
+  EXPECT_EQ(drive.ReadBytes("TEST.LBN"), Bytes(100, 0x55));
   EXPECT_EQ(drive.FileCount(), 1u);  // the temporary file is gone
   EXPECT_EQ(screen.Cells(), before);
 }
@@ -321,7 +321,7 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   Fill(data, {{1, 2}}, {100, 500, 110, 510, 120, 520});
   data.DataFileName.ParsePath("C:\\GOOD.LBN");
   SaveDataFile(shell, data);
-  Bytes good = drive.Read("GOOD.LBN");
+  Bytes good = drive.ReadBytes("GOOD.LBN");
   drive.Write("CUT.LBN", Bytes(good.begin(), good.end() - 3));
   drive.Write("SHORT.LBN", Bytes(good.begin(), good.begin() + 5));
 

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "data/date_time.h"
+#include "data/limits.h"
 #include "data/status.h"
 #include "names/file_name.h"
 
@@ -143,6 +144,9 @@ class DataSet {
   FileName NameBeforeChoice;
   uint16_t ChannelCount = 0;
   int16_t FahrenheitScale = 0;
+  // The excursion limits of the channels, in their displayed units: from
+  // the data file's limits file, or as set on the chart.
+  LimitSet Limits;
 
  private:
   void CopyChannelSettings(const DataSet& from);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/statistics.h"
-#include "data/test_fixture.h"
 #include "data/values.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {

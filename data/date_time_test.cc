@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "testkit/fixed_clock.h"
 
 namespace vx {
 namespace {

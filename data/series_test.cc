@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "data/column_ranges.h"
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {
@@ -21,9 +22,10 @@ TEST_F(SeriesTest, TimesAndValuesPerRecord) {
   struct Case {
     const char* What;
     FillSettings Settings;
-    std::vector<uint16_t> Words;
-    std::vector<int64_t> Seconds;
-    std::vector<double> Channel0;  // NaN: not valid
+    // Not vectors: GCC 12 warns falsely in Release.
+    std::initializer_list<uint16_t> Words;
+    std::initializer_list<int64_t> Seconds;
+    std::initializer_list<double> Channel0;  // NaN: not valid
   } cases[] = {
       {"interval", {{1}, false, false, 30}, {200, M, 215}, {0, 30, 60}, {20.0, NAN, 21.5}},
       {"on request, gaps in minutes", {{5}, true}, {10, 5, 30, 0, 7}, {0, 300, 300}, {10, 30, 7}},
@@ -39,13 +41,14 @@ TEST_F(SeriesTest, TimesAndValuesPerRecord) {
     }
     Fill(data, c.Settings, c.Words);
     Series s = ExtractSeries(data);
-    EXPECT_EQ(s.Seconds, c.Seconds);
-    ASSERT_EQ(s.Values[0].size(), c.Channel0.size());
-    for (size_t k = 0; k < c.Channel0.size(); ++k) {
-      if (std::isnan(c.Channel0[k]))
+    EXPECT_EQ(s.Seconds, std::vector<int64_t>(c.Seconds));
+    std::vector<double> want(c.Channel0);
+    ASSERT_EQ(s.Values[0].size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+      if (std::isnan(want[k]))
         EXPECT_TRUE(std::isnan(s.Values[0][k])) << k;
       else
-        EXPECT_DOUBLE_EQ(s.Values[0][k], c.Channel0[k]) << k;
+        EXPECT_DOUBLE_EQ(s.Values[0][k], want[k]) << k;
     }
     EXPECT_TRUE(s.Values[1].empty());
   }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "data/test_fixture.h"
 #include "data/values.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {

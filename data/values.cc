@@ -11,19 +11,6 @@
 
 namespace vx {
 
-// "\370" is 0xF8, the degree sign of code page 437.
-const char DefaultUnits[8][3] = {"", "\370C", "\370C", "\370C", "%H", "mV", "mb", ""};
-
-namespace {
-
-constexpr char NoUnit[3] = {};  // a whole unit, so that callers may copy 3 bytes
-
-}  // namespace
-
-const char* DefaultUnit(uint8_t type) {
-  return type < 8 ? DefaultUnits[type] : NoUnit;
-}
-
 namespace {
 
 uint8_t TypeOf(const DataSet& data, int channel) {
@@ -39,24 +26,29 @@ double DecodeReading(const DataSet& data, int16_t raw, int channel) {
 
 double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
   uint8_t type = TypeOf(data, channel);
-  if (IsTemperatureType(type)) {
-    double t = raw / 10.0;
-    if (data.FahrenheitScale) t = t * 9.0 / 5.0 + 32.0;
-    return t;
-  }
-  if (type == ChannelTypes::Humidity) return raw / 10.0;
-  if (IsScaledType(type)) {
-    int16_t low = data.RawLow[channel], high = data.RawHigh[channel];
-    if (raw < low || raw > high || high == low) return OutOfRangeValue;
-    // Single precision with a rounding after every step, as the logger's
-    // own display computes it; the steps are kept apart so that no compiler
-    // fuses them.
-    float d = static_cast<float>(int32_t{raw} - low);
-    float range = static_cast<float>(int32_t{high} - low);
-    d = d / range;
-    d = d * static_cast<float>(data.ScaleSpan[channel]);
-    d = d + static_cast<float>(data.ScaleLow[channel]);
-    return d;
+  switch (ChannelTypeOf(type).Decode) {
+    case Decoding::TenthsOfADegree: {
+      double t = raw / 10.0;
+      if (data.FahrenheitScale) t = t * 9.0 / 5.0 + 32.0;
+      return t;
+    }
+    case Decoding::Tenths:
+      return raw / 10.0;
+    case Decoding::Scaled: {
+      int16_t low = data.RawLow[channel], high = data.RawHigh[channel];
+      if (raw < low || raw > high || high == low) return OutOfRangeValue;
+      // Single precision with a rounding after every step, as the logger's
+      // own display computes it; the steps are kept apart so that no
+      // compiler fuses them.
+      float d = static_cast<float>(int32_t{raw} - low);
+      float range = static_cast<float>(int32_t{high} - low);
+      d = d / range;
+      d = d * static_cast<float>(data.ScaleSpan[channel]);
+      d = d + static_cast<float>(data.ScaleLow[channel]);
+      return d;
+    }
+    case Decoding::Raw:
+      break;
   }
   return raw;
 }
@@ -126,14 +118,9 @@ size_t FormatValueInto(const DataSet& data, double value, int channel, char* out
     std::memcpy(out, " ****", 6);
     return 5;
   }
-  int decimals = 1;
-  uint8_t type = TypeOf(data, channel);
-  if (type == ChannelTypes::Humidity || type == ChannelTypes::Millivolts ||
-      type == ChannelTypes::Millibar) {
-    decimals = 0;
-  } else if (IsScaledType(type)) {
+  int decimals = ChannelTypeOf(TypeOf(data, channel)).Decimals;
+  if (decimals == DecimalsByMagnitude)
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
-  }
   char text[32];
   char* end = text + sizeof text;
   char* start = FixedText(end, value, decimals, 6);

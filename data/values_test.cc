@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "data/test_fixture.h"
+#include "testkit/data_fixture.h"
 
 namespace vx {
 namespace {
@@ -86,16 +86,6 @@ TEST_F(ValuesTest, FormatsScaledValuesByMagnitudeAndMarksValuesBelowMinus999) {
     SetChannel(data, c.Type);
     EXPECT_STREQ(FormatValue(data, c.Value, 0), c.Text) << "type " << int(c.Type) << " " << c.Value;
   }
-}
-
-TEST(DefaultUnitsTest, TableAndTheCodesBeyondIt) {
-  const char* expected[8] = {"", "\370C", "\370C", "\370C", "%H", "mV", "mb", ""};
-  for (int type = 0; type < 8; ++type) {
-    EXPECT_STREQ(DefaultUnit(static_cast<uint8_t>(type)), expected[type]) << type;
-    EXPECT_EQ(std::strlen(DefaultUnits[type]), std::strlen(expected[type]));
-  }
-  for (int type : {8, 0x40, 0xFA, 0xFB, 0xFF})
-    EXPECT_STREQ(DefaultUnit(static_cast<uint8_t>(type)), "");
 }
 
 }  // namespace

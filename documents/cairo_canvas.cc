@@ -29,6 +29,9 @@ void CairoCanvas::Use(Ink ink) {
     case Ink::Curve:
       cairo_set_source_rgb(cr_, 0.12, 0.31, 0.62);
       break;
+    case Ink::Limit:
+      cairo_set_source_rgb(cr_, 0.82, 0.13, 0.13);
+      break;
     case Ink::Frame:
     case Ink::Text:
       cairo_set_source_rgb(cr_, 0, 0, 0);

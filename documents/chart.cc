@@ -85,12 +85,20 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
   b.Left = left, b.Right = right, b.Top = top, b.Bottom = bottom;
   b.HasReadings = ch.HasReadings;
   const std::vector<double>& values = f.Readings.Values[ch.Channel];
-  ValueScale s = ch.HasReadings ? ScaleFor(ch.Minimum, ch.Maximum, 6) : ScaleFor(0, 1, 6);
+  // The scale takes in the limits, so that their lines are in sight.
+  const ChannelLimits& limits = ch.Analysis.Limits;
+  double low = ch.HasReadings ? ch.Minimum : limits.Low.value_or(limits.High.value_or(0));
+  double high = ch.HasReadings ? ch.Maximum : limits.High.value_or(limits.Low.value_or(1));
+  for (const std::optional<double>& bound : {limits.Low, limits.High})
+    if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
+  ValueScale s = ScaleFor(low, high, 6);
   b.Low = s.Low, b.High = s.High;
   auto y = [&](double v) { return bottom - (v - s.Low) / (s.High - s.Low) * (bottom - top); };
   for (double v = std::ceil(s.Low / s.Step - 1e-9) * s.Step; v <= s.High + s.Step * 1e-9;
        v += s.Step)
     b.ValueTicks.push_back({y(v), Number(v, s.Decimals), ""});
+  for (const std::optional<double>& bound : {limits.Low, limits.High})
+    if (bound) b.LimitLines.push_back(y(*bound));
   if (!ch.HasReadings || values.empty()) return b;
 
   int columns = std::max(1, static_cast<int>(std::lround(right - left)));
@@ -155,6 +163,10 @@ ChartLayout LayOutChart(const DataFacts& f, const std::vector<int>& channels, do
   c.Width = width, c.Height = height;
   c.Title = f.Name;
   c.Subtitle = f.Start + " to " + f.End + ", " + std::to_string(f.Records) + " records";
+  if (f.Settings.Stamping.Mode != TimeStamping::Style::None)
+    c.Subtitle = StampAt(f, 0) + " to " +
+                 StampAt(f, f.Readings.Seconds.empty() ? 0 : f.Readings.Seconds.back()) + ", " +
+                 std::to_string(f.Records) + " records";
   std::vector<int> shown = channels;
   if (shown.empty())
     for (size_t i = 0; i < f.Channels.size(); ++i) shown.push_back(static_cast<int>(i));
@@ -188,6 +200,7 @@ void DrawChart(const ChartLayout& c, Canvas& k) {
     k.Text(b.Left + 6, b.Top + 13, b.HasReadings ? b.Title : b.Title + ": no valid reading", 10,
            Align::Left, Ink::Text);
     k.Curve(b.Curve);
+    for (double at : b.LimitLines) k.Line({b.Left, at}, {b.Right, at}, Ink::Limit);
   }
   double bottom = c.Bands.empty() ? c.Height - MarginBottom : c.Bands.back().Bottom;
   for (const Tick& t : c.TimeTicks) {

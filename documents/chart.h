@@ -30,6 +30,7 @@ struct ChartBand {
   double Low = 0, High = 1;                         // the values at Bottom and Top
   std::vector<Tick> ValueTicks;
   std::vector<std::vector<Point>> Curve;  // runs of the curve between gaps
+  std::vector<double> LimitLines;         // the y of each limit set on the channel
   bool HasReadings = false;
 };
 
@@ -48,7 +49,7 @@ ChartLayout LayOutChart(const DataFacts& facts, const std::vector<int>& channels
 class Canvas {
  public:
   virtual ~Canvas() = default;
-  enum class Ink { Frame, Grid, Text, Faint, Curve };
+  enum class Ink { Frame, Grid, Text, Faint, Curve, Limit };
   enum class Align { Left, Centre, Right };
   virtual void Line(Point a, Point b, Ink ink) = 0;
   virtual void Rectangle(double x, double y, double w, double h, Ink ink) = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/facts.h"
+
 namespace vx {
 
 class DataSet;
@@ -30,12 +32,17 @@ struct ReportOptions {
   bool Table = true;  // the readings table after the summary and charts
 };
 
-bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error);
-bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error);
-bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error);
+// The analysis settings give the limits drawn and analysed, the rules and
+// how times are stamped (see facts.h).
+bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
+               const AnalysisSettings& settings = {});
+bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
+                    const AnalysisSettings& settings = {});
+bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
+                   const AnalysisSettings& settings = {});
 
 // The JSON object of one data file (see the manual page for its fields).
-std::string InfoJson(DataSet& data, const std::string& path);
+std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSettings& settings = {});
 // Objects as the JSON array of `info --json`, pretty-printed.
 std::string InfoJsonArray(const std::vector<std::string>& objects);
 

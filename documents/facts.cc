@@ -79,8 +79,9 @@ int DecimalsOf(const DataSet& data, double value, int channel) {
   return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
-DataFacts GatherFacts(DataSet& data) {
+DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings) {
   DataFacts f;
+  f.Settings = settings;
   f.Name = data.DataFileName.Name();
   DateTime now(data.Time(), data.Dates());
   f.Heading = std::string(now.MonthDayYear()) + " " + now.TimeText(false);
@@ -96,7 +97,29 @@ DataFacts GatherFacts(DataSet& data) {
   for (int c = 0; c < 4; ++c)
     if (data.ChannelType[c] != 0) f.Channels.push_back(ChannelOf(data, c));
   f.Readings = ExtractSeries(data);
+  for (ChannelFacts& c : f.Channels) {
+    c.Temperature = IsTemperatureType(c.Type);
+    MktSettings mkt{c.Temperature, data.FahrenheitScale != 0, settings.ActivationEnergy};
+    const ChannelLimits& limits = settings.Limits[c.Channel];
+    c.Analysis = AnalyseChannel(f.Readings, c.Channel, limits, settings.Rules, mkt);
+    if (settings.Daily) c.Days = DailyFigures(f.Readings, c.Channel, limits, f.StartSeconds);
+  }
   return f;
+}
+
+std::string StampAt(const DataFacts& facts, int64_t seconds) {
+  return IsoTime(facts.StartSeconds + seconds, facts.Settings.Stamping);
+}
+
+std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
+                       int extraDecimals) {
+  if (!value) return "";
+  int decimals = DecimalsOf(data, *value, c.Channel) + extraDecimals;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, *value);
+  // No "-0.0" for a value that rounds to zero.
+  if (std::strtod(text, nullptr) == 0.0 && text[0] == '-') return text + 1;
+  return text;
 }
 
 }  // namespace vx

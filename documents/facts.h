@@ -6,15 +6,30 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/analysis.h"
+#include "data/calendar.h"
 #include "data/series.h"
 
 namespace vx {
 
 class DataSet;
 class DateTime;
+
+// What the excursion analysis of the documents uses: the limits (channels
+// without any are analysed all the same, all their time within), the alarm
+// rules, the activation energy of the mean kinetic temperature, whether the
+// daily figures are wanted, and how times leaving the program are stamped.
+struct AnalysisSettings {
+  LimitSet Limits{};
+  AlarmRules Rules;
+  double ActivationEnergy = DefaultActivationEnergy;
+  bool Daily = false;
+  TimeStamping Stamping;  // no offset unless the caller says which
+};
 
 struct ChannelFacts {
   int Channel = 0;  // 0..3
@@ -27,6 +42,9 @@ struct ChannelFacts {
   std::string MaximumText, MinimumText, AverageText;  // as the program shows them, trimmed
   std::string MaximumTime, MinimumTime;               // ISO 8601 local time, "YYYY-MM-DDTHH:MM:SS"
   std::string MaximumWhen, MinimumWhen;  // as the report writes them: time and long date
+  bool Temperature = false;              // a temperature channel: it has a mean kinetic temperature
+  ChannelAnalysis Analysis;
+  std::vector<DayFigures> Days;  // with AnalysisSettings::Daily only
 };
 
 struct DataFacts {
@@ -41,11 +59,21 @@ struct DataFacts {
   std::string StartWhen, EndWhen;      // time and long date, as the report has them
   std::vector<ChannelFacts> Channels;  // logged channels only, in channel order
   Series Readings;
+  AnalysisSettings Settings;
 };
 
 // The facts of a loaded data set; its cursor is left alone. The heading's
 // date comes from the data set's clock.
-DataFacts GatherFacts(DataSet& data);
+DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings = {});
+
+// The time `seconds` after the data's start as ISO 8601, stamped as the
+// settings say.
+std::string StampAt(const DataFacts& facts, int64_t seconds);
+// A figure of the analysis (a limit, a peak, a daily figure) with the
+// decimals the program gives the value on the channel, and MKT and
+// averages with one more; "" for none.
+std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
+                       int extraDecimals = 0);
 
 // The date-time `seconds` after the data's start, as ISO text or as the
 // report's time and long date.

@@ -1,5 +1,6 @@
 // The summary of a data file as JSON for programs: the facts of the text
-// info, numbers as numbers, times in ISO 8601, units in UTF-8.
+// info and the excursion analysis, numbers as numbers, times in ISO 8601
+// stamped as the settings say, units in UTF-8.
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,56 @@ ordered_json Figure(const ChannelFacts& c, double value, const std::string& text
   return text.empty() || *end ? value : shown;
 }
 
-ordered_json ChannelJson(const ChannelFacts& c) {
+ordered_json Optional(const std::optional<double>& v) {
+  return v ? ordered_json(*v) : ordered_json(nullptr);
+}
+
+// A figure of the analysis rounded as its text shows it.
+ordered_json Rounded(DataSet& data, const ChannelFacts& c, std::optional<double> v, int extra = 0) {
+  if (!v) return nullptr;
+  return std::strtod(FigureText(data, c, v, extra).c_str(), nullptr);
+}
+
+ordered_json LimitsJson(DataSet& data, const DataFacts& f, const ChannelFacts& c) {
+  const ChannelAnalysis& a = c.Analysis;
+  ordered_json j;
+  j["low"] = Optional(a.Limits.Low);
+  j["high"] = Optional(a.Limits.High);
+  j["seconds_below"] = a.SecondsBelow;
+  j["seconds_within"] = a.SecondsWithin;
+  j["seconds_above"] = a.SecondsAbove;
+  j["seconds_unknown"] = a.SecondsUnknown;
+  j["alarm"] = a.Alarm;
+  j["excursions"] = ordered_json::array();
+  for (const Excursion& e : a.Excursions) {
+    ordered_json x;
+    x["side"] = e.Above ? "above" : "below";
+    x["start"] = StampAt(f, e.Start);
+    x["end"] = StampAt(f, e.End);
+    x["seconds"] = e.Seconds();
+    x["peak"] = Rounded(data, c, e.Peak);
+    x["peak_time"] = StampAt(f, e.PeakTime);
+    j["excursions"].push_back(x);
+  }
+  return j;
+}
+
+ordered_json DaysJson(DataSet& data, const ChannelFacts& c) {
+  ordered_json days = ordered_json::array();
+  for (const DayFigures& d : c.Days) {
+    ordered_json j;
+    j["date"] = IsoDate(d.DayStart);
+    j["minimum"] = Rounded(data, c, d.Minimum);
+    j["maximum"] = Rounded(data, c, d.Maximum);
+    j["average"] = Rounded(data, c, d.Average, 1);
+    j["seconds_below"] = d.SecondsBelow;
+    j["seconds_above"] = d.SecondsAbove;
+    days.push_back(j);
+  }
+  return days;
+}
+
+ordered_json ChannelJson(DataSet& data, const DataFacts& f, const ChannelFacts& c) {
   ordered_json j;
   j["channel"] = c.Channel + 1;
   j["type"] = c.Type;
@@ -31,28 +81,34 @@ ordered_json ChannelJson(const ChannelFacts& c) {
   j["maximum"] = Figure(c, c.Maximum, c.MaximumText);
   j["minimum"] = Figure(c, c.Minimum, c.MinimumText);
   j["average"] = Figure(c, c.Average, c.AverageText);
-  j["maximum_time"] = c.HasReadings ? ordered_json(c.MaximumTime) : ordered_json(nullptr);
-  j["minimum_time"] = c.HasReadings ? ordered_json(c.MinimumTime) : ordered_json(nullptr);
+  j["maximum_time"] =
+      c.HasReadings ? ordered_json(StampAt(f, c.MaximumSeconds)) : ordered_json(nullptr);
+  j["minimum_time"] =
+      c.HasReadings ? ordered_json(StampAt(f, c.MinimumSeconds)) : ordered_json(nullptr);
   j["maximum_text"] = c.MaximumText;
   j["minimum_text"] = c.MinimumText;
   j["average_text"] = c.AverageText;
+  j["limits"] = LimitsJson(data, f, c);
+  j["time_weighted_average"] = Rounded(data, c, c.Analysis.TimeWeightedAverage, 1);
+  if (c.Temperature) j["mkt"] = Rounded(data, c, c.Analysis.Mkt, 1);
+  if (f.Settings.Daily) j["days"] = DaysJson(data, c);
   return j;
 }
 
 }  // namespace
 
-std::string InfoJson(DataSet& data, const std::string& path) {
-  DataFacts f = GatherFacts(data);
+std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSettings& settings) {
+  DataFacts f = GatherFacts(data, settings);
   ordered_json j;
   j["name"] = f.Name;
   j["path"] = path;
-  j["start"] = f.Start;
-  j["end"] = f.End;
+  j["start"] = StampAt(f, 0);
+  j["end"] = StampAt(f, data.EndTime.Seconds() - f.StartSeconds);
   j["records"] = f.Records;
   j["interval_seconds"] = f.LogOnRequest ? ordered_json(nullptr) : ordered_json(f.IntervalSeconds);
   j["log_on_request"] = f.LogOnRequest;
   j["channels"] = ordered_json::array();
-  for (const ChannelFacts& c : f.Channels) j["channels"].push_back(ChannelJson(c));
+  for (const ChannelFacts& c : f.Channels) j["channels"].push_back(ChannelJson(data, f, c));
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "data/data_set.h"
@@ -67,6 +68,96 @@ void ChartsSection(PageFlow& flow, const ReportContext& r) {
         LayOutChart(r.Facts, {static_cast<int>(i)}, flow.Right() - flow.Left(), Height);
     CairoCanvas canvas(flow.Context(), flow.Left(), y);
     DrawChart(chart, canvas);
+  }
+}
+
+std::string BoundsText(DataSet& data, const ChannelFacts& c, const std::string& unit) {
+  const ChannelLimits& l = c.Analysis.Limits;
+  if (!l.Set()) return "none";
+  std::string out;
+  if (l.Low) out = "low " + FigureText(data, c, l.Low) + unit;
+  if (l.High) out += (out.empty() ? "high " : ", high ") + FigureText(data, c, l.High) + unit;
+  return out;
+}
+
+std::string RulesText(const AlarmRules& rules) {
+  std::string out;
+  if (rules.DelaySeconds) out = "an excursion of " + DurationText(*rules.DelaySeconds) + " or more";
+  if (rules.CumulativeSeconds)
+    out += (out.empty() ? "" : ", or ") + DurationText(*rules.CumulativeSeconds) +
+           " or more beyond a bound in all";
+  return out.empty() ? "any excursion" : out;
+}
+
+// A table of rows of cells at the given x positions (right-aligned where
+// the position is negative), heading first, over as many pages as needed.
+void TableRows(PageFlow& flow, const std::vector<double>& columns,
+               const std::vector<std::vector<std::string>>& rows) {
+  constexpr double Row = 10, Size = 7.5;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    double y = flow.Place(Row);
+    for (size_t i = 0; i < columns.size() && i < rows[r].size(); ++i) {
+      bool right = columns[i] < 0;
+      flow.Text(flow.Left() + std::abs(columns[i]), y + Size, rows[r][i], Size, true, r == 0,
+                right ? Canvas::Align::Right : Canvas::Align::Left);
+    }
+  }
+}
+
+// Per channel: the limits, the times on each side, the alarm, the averages,
+// the excursion table and the daily table.
+void AnalysisSection(PageFlow& flow, const ReportContext& r) {
+  const DataFacts& f = r.Facts;
+  double x = flow.Left();
+  for (const ChannelFacts& c : f.Channels) {
+    const ChannelAnalysis& a = c.Analysis;
+    std::string unit = c.Unit.empty() ? "" : " " + c.Unit;
+    double y = flow.Place(LineHeight * 2);
+    flow.Text(x, y + LineHeight + 4, "ANALYSIS OF CHANNEL " + std::to_string(c.Channel + 1) + unit,
+              10, false, true);
+    std::vector<std::string> lines = {"Limits: " + BoundsText(r.Data, c, unit)};
+    if (a.Limits.Set()) {
+      lines.push_back("Time below " + DurationText(a.SecondsBelow) + ", within " +
+                      DurationText(a.SecondsWithin) + ", above " + DurationText(a.SecondsAbove) +
+                      ", unknown " + DurationText(a.SecondsUnknown));
+      lines.push_back(std::to_string(a.Excursions.size()) +
+                      " excursions; alarm: " + (a.Alarm ? "YES" : "no") + " (raised by " +
+                      RulesText(f.Settings.Rules) + ")");
+    }
+    if (a.TimeWeightedAverage)
+      lines.push_back("Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) +
+                      unit);
+    if (a.Mkt) {
+      char energy[32];
+      std::snprintf(energy, sizeof energy, "%g", f.Settings.ActivationEnergy);
+      lines.push_back("Mean kinetic temperature: " + FigureText(r.Data, c, a.Mkt, 1) + unit +
+                      " (activation energy " + energy + " kJ/mol)");
+    }
+    for (const std::string& line : lines) {
+      y = flow.Place(LineHeight);
+      flow.Text(x + 16, y + 10, line, 10);
+    }
+    if (!a.Excursions.empty()) {
+      flow.Place(LineHeight / 2);
+      std::vector<std::vector<std::string>> rows = {
+          {"Side", "Start", "End", "Duration", "Peak", "Peak time"}};
+      for (const Excursion& e : a.Excursions)
+        rows.push_back({e.Above ? "above" : "below", StampAt(f, e.Start), StampAt(f, e.End),
+                        DurationText(e.Seconds()), FigureText(r.Data, c, e.Peak) + unit,
+                        StampAt(f, e.PeakTime)});
+      TableRows(flow, {0, 30, 148, 266, -398, 402}, rows);
+    }
+    if (!c.Days.empty()) {
+      flow.Place(LineHeight / 2);
+      std::vector<std::vector<std::string>> rows = {
+          {"Date", "Minimum", "Maximum", "Average", "Below", "Above"}};
+      for (const DayFigures& d : c.Days)
+        rows.push_back({IsoDate(d.DayStart), FigureText(r.Data, c, d.Minimum),
+                        FigureText(r.Data, c, d.Maximum), FigureText(r.Data, c, d.Average, 1),
+                        DurationText(d.SecondsBelow), DurationText(d.SecondsAbove)});
+      TableRows(flow, {0, -120, -190, -260, -370, -480}, rows);
+    }
+    flow.Place(LineHeight / 2);
   }
 }
 
@@ -132,7 +223,7 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
 }
 
 std::vector<Section> SectionsFor(const ReportOptions& options) {
-  std::vector<Section> sections = {SummarySection, ChartsSection};
+  std::vector<Section> sections = {SummarySection, ChartsSection, AnalysisSection};
   if (options.Table) sections.push_back(TableSection);
   return sections;
 }
@@ -150,9 +241,9 @@ cairo_status_t ToDisk(void* closure, const unsigned char* data, unsigned int len
 
 }  // namespace
 
-bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out,
-                    std::string* error) {
-  DataFacts facts = GatherFacts(data);
+bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
+                    const AnalysisSettings& settings) {
+  DataFacts facts = GatherFacts(data, settings);
   ReportContext r{data, facts, options};
   double w = options.Size == Paper::A4 ? 595.276 : 612.0;
   double h = options.Size == Paper::A4 ? 841.890 : 792.0;

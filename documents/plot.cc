@@ -34,8 +34,9 @@ bool WritePng(const ChartLayout& chart, DiskFile& out, std::string* error) {
 
 }  // namespace
 
-bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error) {
-  DataFacts facts = GatherFacts(data);
+bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
+               const AnalysisSettings& settings) {
+  DataFacts facts = GatherFacts(data, settings);
   std::vector<int> shown;
   for (int number : options.Channels) {
     size_t i = 0;

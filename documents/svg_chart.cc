@@ -18,6 +18,8 @@ const char* Colour(Canvas::Ink ink) {
       return "#555555";
     case Canvas::Ink::Curve:
       return "#1f4e9e";
+    case Canvas::Ink::Limit:
+      return "#d02020";
     case Canvas::Ink::Text:
       break;
   }

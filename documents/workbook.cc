@@ -1,11 +1,14 @@
 // The readings as an XLSX workbook through libxlsxwriter: every record on
 // the "Readings" sheet (record number, a real date-time cell, one number
 // cell per logged channel with the program's decimals as its format), the
-// summary on "Summary" with a native line chart per channel. Each sheet is
+// summary on "Summary" with a native line chart per channel, the excursion
+// analysis on "Analysis" (readings beyond the limits marked on "Readings" by
+// conditional formats). Each sheet is
 // one function in the list, so a sheet is added beside the others.
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,12 +34,59 @@ struct Book {
   lxw_format* Bold;
   lxw_format* Time;
   lxw_format* Decimals[4];  // "0", "0.0", "0.00", "0.000"
+  lxw_format* Date = nullptr;
+  lxw_format* Beyond = nullptr;  // a reading beyond its channel's limits
 };
 
 using Sheet = std::function<void(Book&)>;
 
+// In UTC when the times are to be stamped so, else the logger's clock.
 double SerialAt(const DataFacts& f, int64_t seconds) {
-  return SerialOfOrigin + static_cast<double>(f.StartSeconds + seconds) / 86400.0;
+  int64_t shift =
+      f.Settings.Stamping.Mode == TimeStamping::Style::Utc ? f.Settings.Stamping.OffsetSeconds : 0;
+  return SerialOfOrigin + static_cast<double>(f.StartSeconds + seconds - shift) / 86400.0;
+}
+
+double SerialOfDay(int64_t dayStart) {
+  return SerialOfOrigin + static_cast<double>(dayStart) / 86400.0;
+}
+
+// "Time", "Time (UTC)" or "Time (UTC+01:00)": cells hold no zone, the
+// heading says which.
+std::string TimeTitle(const DataFacts& f) {
+  const TimeStamping& t = f.Settings.Stamping;
+  if (t.Mode == TimeStamping::Style::None) return "Time";
+  if (t.Mode == TimeStamping::Style::Utc) return "Time (UTC)";
+  std::string stamp = IsoTime(0, t);
+  return "Time (UTC" + stamp.substr(19) + ")";
+}
+
+std::string NumberText(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+// Readings below or above the channel's limits stand out; empty cells
+// (missing readings) never do.
+void MarkBeyondLimits(Book& b, lxw_worksheet* ws) {
+  const DataFacts& f = b.Facts;
+  if (f.Records == 0) return;
+  for (size_t i = 0; i < f.Channels.size(); ++i) {
+    const ChannelLimits& l = f.Channels[i].Analysis.Limits;
+    if (!l.Set()) continue;
+    std::string cell = std::string(1, static_cast<char>('C' + i)) + "2";
+    std::string test;
+    if (l.Low) test = cell + "<" + NumberText(*l.Low);
+    if (l.High) test += (test.empty() ? "" : ",") + cell + ">" + NumberText(*l.High);
+    std::string formula = "=AND(ISNUMBER(" + cell + "),OR(" + test + "))";
+    lxw_conditional_format rule = {};
+    rule.type = LXW_CONDITIONAL_TYPE_FORMULA;
+    rule.value_string = formula.data();
+    rule.format = b.Beyond;
+    lxw_col_t col = static_cast<lxw_col_t>(2 + i);
+    worksheet_conditional_format_range(ws, 1, col, static_cast<lxw_row_t>(f.Records), col, &rule);
+  }
 }
 
 lxw_format* DecimalsFormat(Book& b, int decimals) {
@@ -54,7 +104,7 @@ void ReadingsSheetOf(Book& b) {
   worksheet_set_column(ws, 0, 0, 8, nullptr);
   worksheet_set_column(ws, 1, 1, 20, nullptr);
   worksheet_write_string(ws, 0, 0, "Record", b.Bold);
-  worksheet_write_string(ws, 0, 1, "Time", b.Bold);
+  worksheet_write_string(ws, 0, 1, TimeTitle(f).c_str(), b.Bold);
   for (size_t i = 0; i < f.Channels.size(); ++i) {
     std::string title = ColumnTitle(f.Channels[i]);
     lxw_col_t col = static_cast<lxw_col_t>(2 + i);
@@ -63,6 +113,7 @@ void ReadingsSheetOf(Book& b) {
     worksheet_write_string(ws, 0, col, title.c_str(), b.Bold);
   }
   worksheet_freeze_panes(ws, 1, 0);
+  MarkBeyondLimits(b, ws);
   // A fixed-decimal channel has one format; a scaled one, whose decimals
   // follow the value, takes the program's decimals per reading.
   for (uint32_t k = 0; k < f.Records; ++k) {
@@ -147,8 +198,79 @@ void SummarySheetOf(Book& b) {
   }
 }
 
+void AnalysisSheetOf(Book& b) {
+  const DataFacts& f = b.Facts;
+  lxw_worksheet* ws = workbook_add_worksheet(b.Workbook, "Analysis");
+  worksheet_set_column(ws, 0, 0, 26, nullptr);
+  worksheet_set_column(ws, 1, 6, 20, nullptr);
+  lxw_row_t row = 0;
+  auto label = [&](const char* text) { worksheet_write_string(ws, row, 0, text, b.Bold); };
+  auto figure = [&](lxw_col_t col, const ChannelFacts& c, std::optional<double> v, int extra) {
+    if (!v) return;
+    worksheet_write_number(ws, row, col, *v,
+                           DecimalsFormat(b, DecimalsOf(b.Data, *v, c.Channel) + extra));
+  };
+  auto seconds = [&](const char* text, int64_t s) {
+    label(text);
+    worksheet_write_number(ws, row++, 1, static_cast<double>(s), nullptr);
+  };
+  worksheet_write_string(ws, row++, 0, ("Times: " + TimeTitle(f)).c_str(), nullptr);
+  for (const ChannelFacts& c : f.Channels) {
+    const ChannelAnalysis& a = c.Analysis;
+    ++row;
+    worksheet_write_string(ws, row++, 0, ColumnTitle(c).c_str(), b.Bold);
+    label("Low limit");
+    figure(1, c, a.Limits.Low, 0);
+    ++row;
+    label("High limit");
+    figure(1, c, a.Limits.High, 0);
+    ++row;
+    seconds("Seconds below", a.SecondsBelow);
+    seconds("Seconds within", a.SecondsWithin);
+    seconds("Seconds above", a.SecondsAbove);
+    seconds("Seconds unknown", a.SecondsUnknown);
+    label("Alarm");
+    worksheet_write_string(ws, row++, 1, a.Alarm ? "yes" : "no", nullptr);
+    label("Time-weighted average");
+    figure(1, c, a.TimeWeightedAverage, 1);
+    ++row;
+    if (c.Temperature) {
+      label("Mean kinetic temperature");
+      figure(1, c, a.Mkt, 1);
+      ++row;
+    }
+    if (!a.Excursions.empty()) {
+      const char* heads[] = {"Excursion", "Start", "End", "Seconds", "Peak", "Peak time"};
+      for (lxw_col_t k = 0; k < 6; ++k) worksheet_write_string(ws, row, k, heads[k], b.Bold);
+      ++row;
+      for (const Excursion& e : a.Excursions) {
+        worksheet_write_string(ws, row, 0, e.Above ? "above" : "below", nullptr);
+        worksheet_write_number(ws, row, 1, SerialAt(f, e.Start), b.Time);
+        worksheet_write_number(ws, row, 2, SerialAt(f, e.End), b.Time);
+        worksheet_write_number(ws, row, 3, static_cast<double>(e.Seconds()), nullptr);
+        figure(4, c, e.Peak, 0);
+        worksheet_write_number(ws, row++, 5, SerialAt(f, e.PeakTime), b.Time);
+      }
+    }
+    if (!c.Days.empty()) {
+      const char* heads[] = {"Day",     "Minimum",       "Maximum",
+                             "Average", "Seconds below", "Seconds above"};
+      for (lxw_col_t k = 0; k < 6; ++k) worksheet_write_string(ws, row, k, heads[k], b.Bold);
+      ++row;
+      for (const DayFigures& d : c.Days) {
+        worksheet_write_number(ws, row, 0, SerialOfDay(d.DayStart), b.Date);
+        figure(1, c, d.Minimum, 0);
+        figure(2, c, d.Maximum, 0);
+        figure(3, c, d.Average, 1);
+        worksheet_write_number(ws, row, 4, static_cast<double>(d.SecondsBelow), nullptr);
+        worksheet_write_number(ws, row++, 5, static_cast<double>(d.SecondsAbove), nullptr);
+      }
+    }
+  }
+}
+
 std::vector<Sheet> Sheets() {
-  return {ReadingsSheetOf, SummarySheetOf};
+  return {ReadingsSheetOf, SummarySheetOf, AnalysisSheetOf};
 }
 
 std::filesystem::path ScratchDirectory() {
@@ -173,8 +295,9 @@ bool CopyInto(const std::filesystem::path& from, DiskFile& out) {
 
 }  // namespace
 
-bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error) {
-  DataFacts facts = GatherFacts(data);
+bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
+                   const AnalysisSettings& settings) {
+  DataFacts facts = GatherFacts(data, settings);
   std::error_code ec;
   std::filesystem::path dir = ScratchDirectory();
   std::filesystem::path file = dir / "book.xlsx";
@@ -188,6 +311,11 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error) {
     Book b{data, facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
+    b.Date = workbook_add_format(wb);
+    format_set_num_format(b.Date, "yyyy-mm-dd");
+    b.Beyond = workbook_add_format(wb);
+    format_set_bg_color(b.Beyond, 0xFFC7CE);
+    format_set_font_color(b.Beyond, 0x9C0006);
     const char* decimals[4] = {"0", "0.0", "0.00", "0.000"};
     for (int i = 0; i < 4; ++i) {
       b.Decimals[i] = workbook_add_format(wb);

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "names/file_name.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"
@@ -21,6 +21,12 @@ constexpr int FileRows = 18;
 constexpr int LastRow = FileRows - 1;
 constexpr int PageLines = 12;
 constexpr int HeaderColumns = 50;
+
+// The directory's menu; the arrows and pages move through the files under it.
+enum DirectoryChoice : uint16_t { Choose = 1, Erase, OtherDirectory, LeaveDirectory };
+constexpr MenuItem DirectoryItems[] = {
+    {"Choose", Choose}, {"Erase", Erase}, {"Directory", OtherDirectory}, {"Quit", LeaveDirectory}};
+constexpr MenuBar DirectoryMenu(DirectoryItems, {.PassNavigationKeys = true});
 
 // The name up to its period at column 0, the date at column 10.
 void WriteEntryLine(Shell& shell, Window& files, int row, const DirectoryEntry& entry) {
@@ -190,9 +196,9 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
   // The windows, the listing and the guard go in the reverse order of their
   // making when this returns.
   for (;;) {
-    uint16_t choice = RunMenuBar(shell, "Choose,Erase,Directory,Quit", 21, 6, true, "");
+    uint16_t choice = RunMenuBar(shell, DirectoryMenu, 21, 6);
     switch (choice) {
-      case 1:
+      case Choose:
         if (screen.FilesPresent()) {
           std::string path = pattern.substr(0, pattern.find('*')) + listing.Current()->Name;
           FileName before = data.DataFileName;
@@ -205,13 +211,13 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
           return DirectoryResult::Chosen;
         }
         break;
-      case 2:
+      case Erase:
         if (screen.FilesPresent()) {
           EraseFile(shell, data, *listing.Current());
           return again;
         }
         break;
-      case 3:
+      case OtherDirectory:
         ChangeDriveDir(shell, data);
         return again;
       case Keys::Down:
@@ -226,8 +232,8 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
       case Keys::PgUp:
         for (int i = 0; i < PageLines; ++i) screen.Up();
         break;
-      case 0:
-      case 4:
+      case MenuLeft:  // Esc or Q
+      case LeaveDirectory:
         return DirectoryResult::Left;
       default:
         break;

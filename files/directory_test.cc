@@ -9,7 +9,7 @@
 #include <string>
 
 #include "names/file_name.h"
-#include "files/test_rig.h"
+#include "testkit/screens_rig.h"
 #include "ui/item_list.h"
 
 namespace vx {
@@ -306,7 +306,7 @@ TEST(DirectoryScreen, DirectoryThatVanishesAfterListingLosesNothing) {
     int16_t result = ShowDirectory(rig.App, rig.Data, 0);
     EXPECT_EQ(result, action == 'c' ? DirectoryResult::Chosen : 0);
     EXPECT_TRUE(rig.Exists("KEEP.LBN"));
-    EXPECT_EQ(testing::ReadAll(rig.Root / "LOG1.LBN"), "root file of the same name");
+    EXPECT_EQ(testing::ReadFile(rig.Root / "LOG1.LBN"), "root file of the same name");
 
     rig.Script.BeforeKey = nullptr;
     rig.Press({'q'});
@@ -322,7 +322,7 @@ TEST(DirectoryScreen, PathThatIsNoDirectoryListsNothing) {
   rig.Press({'c', 'e', 'q'});
   EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
   EXPECT_EQ(Line(rig.Last(), 0), " No data files      ");
-  EXPECT_EQ(testing::ReadAll(rig.Root / "data"), "a file where a directory was expected");
+  EXPECT_EQ(testing::ReadFile(rig.Root / "data"), "a file where a directory was expected");
 }
 
 TEST(DirectoryScreen, UnreadableDirectoryShowsDiskErrorAndLeaves) {

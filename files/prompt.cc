@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "files/directory.h"
 #include "names/file_name.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/menu_bar.h"
 #include "ui/window.h"
@@ -25,6 +25,11 @@ bool OpenMode(Shell& shell, DataSet& data) {
 }
 
 enum class Pass { Settled, GaveUp, Again };
+
+// Asked when the name given for a save is taken.
+enum ExistsChoice : uint16_t { DeleteOld = 1, RenameNew };
+constexpr MenuItem ExistsItems[] = {{"Delete Old", DeleteOld}, {"Rename New", RenameNew}};
+constexpr MenuBar ExistsMenu(ExistsItems, {.Title = "File exists:"});
 
 // One showing of the prompt window; the window is gone when it returns.
 Pass AskOnce(Shell& shell, FileName& name, char* edited) {
@@ -56,13 +61,13 @@ Pass AskOnce(Shell& shell, FileName& name, char* edited) {
   }
   if (!exists) return Pass::Settled;
 
-  switch (RunMenuBar(shell, "Delete Old,Rename New", 21, 55, false, "File exists:")) {
-    case 1:
+  switch (RunMenuBar(shell, ExistsMenu, 21, 55)) {
+    case DeleteOld:
       // The old file stays until the new one is complete: every file is
       // written beside its target and renamed over it, which replaces the
       // old one, and a write that fails leaves it as it was.
       return Pass::Settled;
-    case 2:
+    case RenameNew:
       return Pass::Again;
     default:
       return Pass::GaveUp;

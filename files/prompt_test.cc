@@ -10,8 +10,8 @@
 #include <string>
 
 #include "data/data_file_screens.h"
-#include "files/test_rig.h"
 #include "names/file_name.h"
+#include "testkit/screens_rig.h"
 
 namespace vx {
 namespace {
@@ -155,7 +155,7 @@ TEST(AskFileName, NameOnTheDiskAsksWhatToDo) {
       EXPECT_EQ(Field(rig.Script.Pictures[14]), Padded(" Name for file? log1"));
     }
     // The old file is only replaced when the new one is complete.
-    EXPECT_EQ(testing::ReadAll(rig.Root / c.HostName), "old readings");
+    EXPECT_EQ(testing::ReadFile(rig.Root / c.HostName), "old readings");
     EXPECT_EQ(rig.Script.Remaining(), 0u);
   }
 }
@@ -177,7 +177,7 @@ TEST(AskFileName, DeleteOldIsCarriedOutByTheWriteThatReplacesTheFile) {
   for (auto& e : std::filesystem::directory_iterator(rig.Root))
     names.push_back(e.path().filename().string());
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(testing::ReadAll(rig.Root / names[0]), "new");
+  EXPECT_EQ(testing::ReadFile(rig.Root / names[0]), "new");
 }
 
 TEST(AskFileName, DiskErrorWhileLookingForTheFileAsksAgain) {
@@ -268,7 +268,7 @@ TEST(FullDisk, SaveOverAnOldFileThatFailsKeepsTheOldFile) {
   }
   EXPECT_TRUE(rig.Last().Shows("File error"));
   EXPECT_EQ(rig.Data.Unsaved, 1);
-  EXPECT_EQ(testing::ReadAll(rig.Root / "FULL" / "LOG1.LBN"), old);
+  EXPECT_EQ(testing::ReadFile(rig.Root / "FULL" / "LOG1.LBN"), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.Root / "FULL"), {}), 1);
 }
 

@@ -1,5 +1,6 @@
-// The logger link: receiving one logger file from the Organiser over the
-// serial line into the application's data set, and the baud-rate menu.
+// The logger link as the program's screens use it: receiving one logger
+// file from the Organiser over the serial line into the application's data
+// set, with its status window and messages, and the baud-rate menu.
 //
 // The serial operations drive the UART of the shell's port (ComBase + 0xF8)
 // through the shell's Uart. The Organiser sends framed blocks in a fixed
@@ -8,7 +9,8 @@
 // wait runs out on an idle line. A device that cannot be opened or fails,
 // a key while the line is idle ("User abonded"), a file that is not binary
 // ("Binary File only") and the twelfth bad block in a row ("Transmission
-// error") abandon the read through an aborting message.
+// error") abandon the read through an aborting message. The line itself is
+// UartLine, the blocks' meaning LoggerDecoder, the loop ReceiveLoggerFile.
 //
 // The file is received into a staging data set, so that a read that does
 // not end normally leaves the application's data set exactly as it was.
@@ -17,18 +19,29 @@
 #include <cstdint>
 
 #include "link/protocol.h"
+#include "link/uart_line.h"
 
 namespace vx {
 
 class DataSet;
 class Shell;
 
-// How long a receive wait lasts before it counts as run out: longer than a
-// byte at 300 baud (33 ms) plus the latency of USB adapters.
-constexpr int ReceiveWaitMilliseconds = 100;
-// While bytes arrive without a block beginning, the keyboard is looked at at
-// least this often.
-constexpr int KeyLookMilliseconds = 100;
+// The shell's port as a UartLine whose device failures and keys on an idle
+// line abandon the read with the program's own messages.
+class ShellLine : public LineWatch {
+ public:
+  // "No serial port" abandons the read when the shell has no UART.
+  explicit ShellLine(Shell& shell);
+  UartLine& operator*() { return line_; }
+  UartLine* operator->() { return &line_; }
+
+  bool Abandon() override;
+  bool DeviceFailed(const char* why) override;
+
+ private:
+  Shell& shell_;
+  UartLine line_;
+};
 
 // Divisor, 8 data bits, no parity, 1 stop bit, DTR and RTS, no interrupts.
 // A device that cannot be opened abandons the read with its message.

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "link/link.h"
@@ -17,6 +16,9 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "shell/shell.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/memory_uart.h"
 #include "ui/console.h"
 #include "ui/window.h"
 

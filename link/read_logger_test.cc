@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "link/test_fixture.h"
+#include "testkit/link_fixture.h"
 #include "ui/console.h"
 
 namespace vx::testing {
@@ -40,11 +40,11 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
   Send(TwoBlockFile());
   std::vector<std::string> counts;
   uart.OnSend = [&](int, uint8_t b) {
-    if (b == Ack && counts.size() < 5) counts.push_back(TrimmedText(screen, 15, 16, 64));
+    if (b == Ack && counts.size() < 5) counts.push_back(TrimmedRow(screen, 15, 16, 64));
     if (counts.size() == 1) {
-      EXPECT_EQ(TrimmedText(screen, 11, 16, 64), "Waiting for data on serial port 1 at 9600 Baud.");
-      EXPECT_EQ(TrimmedText(screen, 12, 16, 64), "Press any key to abandon link");
-      EXPECT_EQ(TrimmedText(screen, 14, 16, 64), "Receiving data block...");
+      EXPECT_EQ(TrimmedRow(screen, 11, 16, 64), "Waiting for data on serial port 1 at 9600 Baud.");
+      EXPECT_EQ(TrimmedRow(screen, 12, 16, 64), "Press any key to abandon link");
+      EXPECT_EQ(TrimmedRow(screen, 14, 16, 64), "Receiving data block...");
     }
   };
   EXPECT_TRUE(ReadLogger(shell, data));
@@ -55,7 +55,7 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
   EXPECT_EQ(Stored(), expected);
   EXPECT_TRUE(keys.Messages.empty());
   EXPECT_FALSE(status.IsOpen());
-  EXPECT_EQ(TrimmedText(screen, 11, 16, 64), "");  // closed: interior blank
+  EXPECT_EQ(TrimmedRow(screen, 11, 16, 64), "");  // closed: interior blank
 
   EXPECT_STREQ(data.DataFileName.Name(), "TEMPS");
   EXPECT_STREQ(data.DataFileName.Extension(), "LBN");
@@ -76,7 +76,7 @@ TEST_F(ReadLoggerTest, StatusLineShowsRatesAbove32767Whole) {
   uart.Feed(1, FrameBlock(EndOfFileBlock()));
   std::string line;
   uart.OnSend = [&](int, uint8_t b) {
-    if (b == Nak) line = TrimmedText(screen, 11, 16, 64);
+    if (b == Nak) line = TrimmedRow(screen, 11, 16, 64);
   };
   EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(line, "Waiting for data on serial port 2 at 57600 Baud.");
@@ -204,7 +204,7 @@ TEST_F(ReadLoggerTest, RefusedNameWithTheLoggersNameTakesAFreeUntitledName) {
           "x");
     std::string shown;
     uart.OnSend = [&](int, uint8_t b) {
-      if (b == Ack && shown.empty()) shown = TrimmedText(screen, 13, 16, 64);
+      if (b == Ack && shown.empty()) shown = TrimmedRow(screen, 13, 16, 64);
     };
     Send({{TypeWithoutUnits, 'N', 'I', 'N', 'E', 'C', 'H', 'A', 'R', 'S'},
           {1, 0, 0, 0, 0, 1, 0, 0},

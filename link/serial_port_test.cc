@@ -2,7 +2,7 @@
 // block reader, and devices that cannot be opened or fail.
 #include <gtest/gtest.h>
 
-#include "link/test_fixture.h"
+#include "testkit/link_fixture.h"
 #include "ui/console.h"
 
 namespace vx::testing {

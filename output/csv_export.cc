@@ -1,6 +1,7 @@
 // CSV of the readings; see csv_export.h.
 #include "output/csv_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -130,15 +131,23 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   out.WriteText("\r\n");
   if (data.RecordCount == 0) return;
 
+  // One offset serves every record (the logger's clock keeps no daylight
+  // saving); the fast path writes it after the clock digits.
+  const std::string stamp = IsoTime(0, options.Stamping);
+  const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
   data.Rewind();
   do {
     out.WriteInteger(data.RecordNumber());
     out.WriteChar(options.Separator);
+    // The clock digits straight into the stream; only UTC moves them.
     char time[20];
-    if (IsoDateTimeText(time, data.CursorTime, 'T'))
+    if (options.Stamping.Mode != TimeStamping::Style::Utc &&
+        IsoDateTimeText(time, data.CursorTime, 'T')) {
       out.WriteBytes(time, 19);
-    else
-      out.WriteText(IsoDateTime(data.CursorTime, 'T').c_str());
+      out.WriteText(offset.c_str());
+    } else {
+      out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
+    }
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       out.WriteChar(options.Separator);

@@ -1,5 +1,6 @@
 // The readings as CSV (RFC 4180) for spreadsheets and scripts: CRLF line
-// ends, a header row (record number, local date and time in ISO 8601, one
+// ends, a header row (record number, date and time in ISO 8601 stamped as
+// the options say, one
 // column per logged channel named with its number and unit), then one row
 // per record with each value as the program shows it (the channel's
 // decimals). Missing and out-of-range readings are empty fields. Text is
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "data/calendar.h"
 #include "platform/cp437.h"
 
 namespace vx {
@@ -20,6 +22,7 @@ class OutputStream;
 struct CsvOptions {
   char Separator = ',';
   char Decimal = '.';
+  TimeStamping Stamping;  // the Time column's offset (none by default)
 };
 
 // The field as it stands, or in double quotes with its quotes doubled when

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "output/test_support.h"
+#include "testkit/capture_stream.h"
+#include "testkit/output_fixture.h"
 
 namespace vx {
 namespace {
@@ -76,12 +77,12 @@ TEST_F(CsvExport, HeaderValuesAndEmptyFields) {
 TEST_F(CsvExport, SeparatorAndDecimalMark) {
   Fill({{1, 0xFC}, {1991, 6, 4, 12, 0, 0}, 60}, {215, 5});
   SetScaling(1, 0, 1, 0, 1000, ";V");
-  EXPECT_EQ(Csv({';', ','}),
+  EXPECT_EQ(Csv({';', ',', {}}),
             "Record;Time;Channel 1 (\u00B0C);\"Channel 2 (;V)\"\r\n"
             "1;1991-06-04T12:00:00;21,5;0,005\r\n");
   // A separator that is also in a value quotes the value, whatever the
   // caller allows.
-  EXPECT_EQ(Csv({',', ','}),
+  EXPECT_EQ(Csv({',', ',', {}}),
             "Record,Time,Channel 1 (\u00B0C),Channel 2 (;V)\r\n"
             "1,1991-06-04T12:00:00,\"21,5\",\"0,005\"\r\n");
 }

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "output/test_support.h"
 #include "output/text_export.h"
 #include "output/worksheet.h"
+#include "testkit/output_fixture.h"
 
 namespace vx::testing {
 namespace {
 
 class ExportTest : public OutputFixture {
  protected:
-  std::string Read(const std::string& name) const { return ReadFile(drive.Path / name); }
+  std::string Read(const std::string& name) const { return ReadFile(drive.Root() / name); }
   void Put(const std::string& name, const std::string& text) const {
-    std::ofstream(drive.Path / name, std::ios::binary) << text;
+    std::ofstream(drive.Root() / name, std::ios::binary) << text;
   }
 
   WorksheetStream worksheet;
@@ -35,7 +35,7 @@ TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
   keys.Push(Keys::Enter);
   EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
-  EXPECT_EQ(drive.Names().size(), 2u);
+  EXPECT_EQ(drive.List().size(), 2u);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(shell.HandlerDepth(), 0u);
 }
@@ -46,7 +46,7 @@ TEST_F(ExportTest, CancelledPromptWritesNothing) {
   EXPECT_EQ(ExportTextFile(shell, data), 0);
   keys.Push(Keys::Esc);
   EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
-  EXPECT_TRUE(drive.Names().empty());
+  EXPECT_TRUE(drive.List().empty());
   EXPECT_EQ(keys.Remaining(), 0u);  // no message box waited for a key
 }
 
@@ -61,7 +61,7 @@ TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
       EXPECT_THROW(ExportWorksheet(shell, data, worksheet), AbortToMainLoopSignal);
     EXPECT_EQ(MessageShown(), "Cannot create file") << ::testing::PrintToString(keys.Messages);
   }
-  EXPECT_TRUE(drive.Names().empty());
+  EXPECT_TRUE(drive.List().empty());
 }
 
 TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
@@ -86,7 +86,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
   EXPECT_EQ(Read("FIELD.TXT"), "old report");
   EXPECT_EQ(Read("FIELD.WKS"), "old sheet");
-  EXPECT_EQ(drive.Names().size(), 2u) << ::testing::PrintToString(drive.Names());
+  EXPECT_EQ(drive.List().size(), 2u) << ::testing::PrintToString(drive.List());
 
   // Nothing of the abandoned worksheet reaches the next export.
   FillWorksheetSample();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "output/printer_stream.h"
-#include "output/test_support.h"
 #include "platform/printer.h"
+#include "testkit/output_fixture.h"
 
 namespace vx::testing {
 namespace {
@@ -41,9 +41,9 @@ class ReportTest : public OutputFixture {
     shell.Printer = &device;
     PrinterStream printer(shell);
     EXPECT_EQ(WriteReport(shell, data, printer), 0);
-    return ReadFile(drive.Path / "prn");
+    return ReadFile(drive.Root() / "prn");
   }
-  std::string PrinterPath() const { return (drive.Path / "prn").string(); }
+  std::string PrinterPath() const { return (drive.Root() / "prn").string(); }
 };
 
 TEST_F(ReportTest, SmallDataSetGivesTheReportWrittenByHand) {
@@ -166,7 +166,7 @@ class UnreachablePrinterTest : public ReportTest {
 
 TEST_F(UnreachablePrinterTest, AnyKeyButEscLetsTheReportRunOnWithoutOutput) {
   FillLong();
-  PrinterDevice device((drive.Path / "no-such-dir" / "prn").string(), {});
+  PrinterDevice device((drive.Root() / "no-such-dir" / "prn").string(), {});
   keys.HideUntilRead = true;
   keys.Push({Keys::Enter, 'a', 'b'});
   Print(device);
@@ -177,7 +177,7 @@ TEST_F(UnreachablePrinterTest, AnyKeyButEscLetsTheReportRunOnWithoutOutput) {
 
 TEST_F(UnreachablePrinterTest, EscAtThePrinterErrorEndsTheReportAtOnce) {
   FillLong();
-  PrinterDevice device((drive.Path / "no-such-dir" / "prn").string(), {});
+  PrinterDevice device((drive.Root() / "no-such-dir" / "prn").string(), {});
   keys.HideUntilRead = true;
   keys.Push({Keys::Esc, 'a', 'b'});
   Print(device);

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "output/test_support.h"
+#include "testkit/output_fixture.h"
 
 namespace vx::testing {
 namespace {

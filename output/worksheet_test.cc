@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "output/test_support.h"
+#include "testkit/output_fixture.h"
 
 namespace vx::testing {
 namespace {

@@ -1,4 +1,4 @@
-// The local date and time, and a fixed clock for tests.
+// The local date and time.
 #pragma once
 
 namespace vx {
@@ -19,16 +19,6 @@ class Clock {
 class SystemClock : public Clock {
  public:
   LocalTime Now() override;
-};
-
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(LocalTime t = {1991, 6, 4, 12, 0, 0}) : time_(t) {}
-  void Set(LocalTime t) { time_ = t; }
-  LocalTime Now() override { return time_; }
-
- private:
-  LocalTime time_;
 };
 
 }  // namespace vx

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/disk.h"
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/keyboards.h"
+
 namespace vx {
 namespace {
 

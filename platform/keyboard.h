@@ -4,10 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <initializer_list>
-#include <stdexcept>
-#include <string_view>
 
 namespace vx {
 
@@ -29,34 +25,6 @@ class Keyboard {
   virtual bool KeyWaiting() = 0;
   // The exit status for a Keys::Terminate.
   virtual int TerminationStatus() const { return 1; }
-};
-
-// Thrown by ScriptedKeyboard when a test reads past its script, so that a
-// screen waiting for a key the test did not foresee fails instead of hanging.
-struct KeyScriptExhausted : std::runtime_error {
-  KeyScriptExhausted() : std::runtime_error("key script exhausted") {}
-};
-
-class ScriptedKeyboard : public Keyboard {
- public:
-  ScriptedKeyboard() = default;
-  ScriptedKeyboard(std::initializer_list<uint16_t> keys) : keys_(keys) {}
-  void Push(uint16_t key) { keys_.push_back(key); }
-  void Push(std::initializer_list<uint16_t> keys) { keys_.insert(keys_.end(), keys); }
-  void Type(std::string_view text) {
-    for (unsigned char c : text) keys_.push_back(c);
-  }
-  uint16_t ReadKey() override {
-    if (keys_.empty()) throw KeyScriptExhausted();
-    uint16_t k = keys_.front();
-    keys_.pop_front();
-    return k;
-  }
-  bool KeyWaiting() override { return !keys_.empty(); }
-  size_t Remaining() const { return keys_.size(); }
-
- private:
-  std::deque<uint16_t> keys_;
 };
 
 }  // namespace vx

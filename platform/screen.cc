@@ -12,16 +12,16 @@ struct BoxChars {
 };
 
 constexpr BoxChars BoxTable[5] = {
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
-    {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},
-    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD}, {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},
+    {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB}, {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},
     {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},
 };
 
 }  // namespace
 
-TextScreen::TextScreen(ScreenBackend* backend) : backend_(backend) { dirty_.fill(true); }
+TextScreen::TextScreen(ScreenBackend* backend) : backend_(backend) {
+  dirty_.fill(true);
+}
 
 bool TextScreen::Inside(int row, int column) const {
   return row >= 0 && row < ScreenRows && column >= 0 && column < ScreenColumns;
@@ -32,7 +32,9 @@ void TextScreen::SetPosition(int row, int column) {
   column_ = column;
 }
 
-void TextScreen::WriteChar(uint8_t c) { WriteCell(row_, column_, Cell{c, attr_}); }
+void TextScreen::WriteChar(uint8_t c) {
+  WriteCell(row_, column_, Cell{c, attr_});
+}
 
 Cell TextScreen::ReadCell(int row, int column) const {
   if (!Inside(row, column)) return Cell{};

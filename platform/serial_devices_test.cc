@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "platform/serial_speed.h"
-#include "platform/temp_dir.h"
 #include "platform/text_rows.h"
+#include "testkit/memory_uart.h"
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {

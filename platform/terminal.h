@@ -18,8 +18,8 @@
 // UTF-8 (the session sets LC_CTYPE from the environment to learn it), the
 // terminal's own line-drawing set and ASCII stand-ins are used instead. The
 // hardware cursor is shown at its position and hidden when parked below the
-// screen (put in the bottom right corner on a terminal that cannot hide it). A terminal smaller than 80x25 shows the part that
-// fits; after a resize the whole screen is drawn again.
+// screen (put in the bottom right corner on a terminal that cannot hide it). A terminal smaller
+// than 80x25 shows the part that fits; after a resize the whole screen is drawn again.
 //
 // Keyboard. SIGTERM, SIGHUP and SIGINT (which the keyboard cannot send, as
 // the signal keys are off) make ReadKey return Keys::Terminate, and the

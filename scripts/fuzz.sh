@@ -9,10 +9,9 @@ CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREX
   -DVANTREX_TESTS=OFF -DVANTREX_WERROR=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)" >/dev/null
 while IFS='|' read -r name seeds; do
-  [ -n "$name" ] || continue
   work=build/fuzz/corpus/$name
   mkdir -p "$work"
-  [ -d "$seeds" ] && cp -n "$seeds"/* "$work"/ 2>/dev/null || true
+  cp -n "$seeds"/* "$work"/ 2>/dev/null || true
   echo "fuzz $name: ${seconds}s"
   ./build/fuzz/bin/"$name" -max_total_time="$seconds" -print_final_stats=1 \
     -rss_limit_mb=2048 "$work" 2>build/fuzz/$name.log || {

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/temp_dir.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/keyboards.h"
+#include "testkit/temp_dir.h"
 #include "ui/window.h"
-#include "ui/window_test_support.h"
 
 namespace vx {
 namespace {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every #include between the project's folders goes the allowed
 way: each folder is one library, and it may use only the folders below it
-that the table names. Run with the source root as the argument; prints each
-wrong-way include and exits 1 if there is one."""
+that the table names. The test kit is for tests alone: only unit tests,
+fuzz targets and benchmarks may include it. Run with the source root as the
+argument; prints each wrong-way include and exits 1 if there is one."""
 import pathlib
 import re
 import sys
@@ -15,26 +16,32 @@ ALLOWED = {
     "names": set(),
     "data": {"platform", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
-    "link": {"platform", "ui", "shell", "names", "data", "files"},
+    "link": {"platform", "names", "data"},
     "view": {"platform", "ui", "shell", "names", "data"},
     "output": {"platform", "names", "data"},
     "documents": {"platform", "names", "data", "output"},
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
     "tools": {"platform", "names", "data", "link", "output", "documents"},
-    "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output"},
+    "testkit": {"platform", "ui", "shell", "names", "data", "link", "output"},
+    "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "testkit"},
 }
 
-# The files that may also use the screens: the program's thin screen
-# operations over the engine's codecs, and the rigs and tests that drive them.
+# Files that may include the test kit besides the folders the table names.
+TESTS = re.compile(r"_(test|fuzz)\.cc$")
+
+# Files that may go further than their folder: the program's thin screen
+# operations around an engine that works without a screen, and their tests.
 EXCEPTIONS = {
     "data/data_file_screens.cc": {"shell", "ui"},
-    "data/data_rig.h": {"shell"},
+    "link/read_logger.cc": {"ui", "shell", "files"},
+    "link/serial_port.cc": {"ui", "shell"},
+    "link/read_logger_test.cc": {"ui", "shell"},
+    "link/serial_port_test.cc": {"ui", "shell"},
+    "link/read_logger_fuzz.cc": {"ui", "shell"},
     "output/printer_stream.cc": {"shell"},
     "output/report_print.cc": {"shell"},
     "output/text_export.cc": {"shell", "ui", "files"},
     "output/worksheet_export.cc": {"shell", "ui", "files"},
-    "output/test_support.h": {"shell"},
-    "tools/receive_command.cc": {"shell"},
     "tools/simulate_test.cc": {"shell", "ui"},
 }
 
@@ -47,9 +54,11 @@ def wrong_way(root):
             if path.suffix not in (".cc", ".h"):
                 continue
             name = f"{folder}/{path.name}"
-            extra = EXCEPTIONS.get(name, set())
+            also = EXCEPTIONS.get(name, set())
             for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-                if used != folder and used not in allowed and used not in extra:
+                if used == "testkit" and TESTS.search(path.name):
+                    continue
+                if used != folder and used not in allowed and used not in also:
                     yield f"{path.relative_to(root)}: includes {used}/"
 
 

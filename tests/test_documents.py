@@ -194,12 +194,14 @@ class DocumentsTest(unittest.TestCase):
         self.assertEqual(os.listdir(d), ["PEAK.PDF"])
 
     def test_xlsx_every_record_summary_and_charts(self):
-        tool("export", "--format", "xlsx", self.lbn, "-o", self.out("w.xlsx"), check_status=0)
+        tool("export", "--format", "xlsx", self.lbn, "-o", self.out("w.xlsx"), env={"TZ": "UTC"},
+             check_status=0)
         subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O", "format=preserve", self.out("w.xlsx"),
                         self.out("w.csv")], check=True, capture_output=True)
         with open(self.out("w.csv.0"), encoding="utf-8") as f:
             rows = list(csv.reader(f))
-        self.assertEqual(rows[0], ["Record", "Time", "Channel 1 (\u00b0C)", "Channel 2 (%H)"])
+        self.assertEqual(rows[0], ["Record", "Time (UTC+00:00)", "Channel 1 (\u00b0C)",
+                                   "Channel 2 (%H)"])
         self.assertEqual(len(rows), RECORDS + 1)
         for r, row in enumerate(rows[1:]):
             minute = 12 * 60 + r
@@ -238,13 +240,14 @@ class DocumentsTest(unittest.TestCase):
         self.assertEqual((none["records"], none["interval_seconds"], none["log_on_request"]),
                          (0, None, True))
         self.assertIsNone(none["channels"][0]["maximum"])
-        self.assertIn("Data starts:  " + peak["start"].replace("T", " "), text)
-        self.assertIn("Data ends:    " + peak["end"].replace("T", " "), text)
+        # The JSON's times carry the zone's offset; the text gives the clock's.
+        self.assertIn("Data starts:  " + peak["start"][:19].replace("T", " "), text)
+        self.assertIn("Data ends:    " + peak["end"][:19].replace("T", " "), text)
         for c in peak["channels"]:
             self.assertIn("Channel %d:    %s" % (c["channel"], c["unit"]), text)
             for k in ("maximum", "minimum"):
                 self.assertIn("%s %s at %s" % (c[k + "_text"], c["unit"],
-                                               c[k + "_time"].replace("T", " ")), text)
+                                               c[k + "_time"][:19].replace("T", " ")), text)
                 self.assertEqual(float(c[k + "_text"]), c[k])
             self.assertIn("Average:    %s %s" % (c["average_text"], c["unit"]), text)
         self.assertEqual(peak["channels"][0]["maximum"], 90.0)

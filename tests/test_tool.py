@@ -8,6 +8,7 @@ import csv
 import io
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -110,8 +111,10 @@ class InfoAndExport(Work):
             for name, data, _, header, rows in FILES:
                 with self.subTest(name=name, sep=sep):
                     src = self.write(name, data)
+                    # June in Berlin: every time carries the summer offset.
                     tool("export", "--format", "csv", "--sep", sep, "--decimal", decimal,
-                         src, "-o", self.path("out.csv"), check_status=0)
+                         src, "-o", self.path("out.csv"), env={"TZ": "Europe/Berlin"},
+                         check_status=0)
                     raw = self.read("out.csv")
                     self.assertTrue(raw.endswith(b"\r\n"))
                     self.assertEqual(raw.count(b"\r\n"), raw.count(b"\n"))
@@ -121,7 +124,7 @@ class InfoAndExport(Work):
                     self.assertEqual(len(got) - 1, len(rows))
                     for want, have in zip(rows, got[1:]):
                         self.assertEqual(int(have[0]), want[0])
-                        self.assertEqual(have[1], want[1])
+                        self.assertEqual(have[1], want[1] + "+02:00")
                         for w, h in zip(want[2:], have[2:]):
                             value = number(h, decimal)
                             if w is None:
@@ -301,6 +304,28 @@ class Receive(Work):
                 self.assertEqual([n for n in os.listdir(self.dir) if n != "line"], ["got.lbn"])
                 sim.kill()
                 sim.wait()
+
+    def test_a_stop_signal_ends_it_and_leaves_nothing_behind(self):
+        scratch = self.path("tmp")
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(sig.name):
+                os.mkdir(scratch)
+                link, sim = self.simulate("--records", "500", "--silence-after", "3",
+                                          "--silence", "30")
+                p = subprocess.Popen([vxterm.tool_bin(), "receive", "--device", link,
+                                      "-o", self.path("got.lbn")],
+                                     stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=scratch))
+                time.sleep(1)  # the first blocks, then a quiet line
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=10)
+                self.assertEqual(p.returncode, 1, err)
+                self.assertIn(b"stopped by", err)
+                self.assertEqual(os.listdir(scratch), [])
+                self.assertFalse(os.path.exists(self.path("got.lbn")))
+                sim.kill()
+                sim.wait()
+                os.remove(link)  # so that the next simulator's is waited for
+                os.rmdir(scratch)
 
     def test_a_device_that_cannot_be_opened(self):
         p = tool("receive", "--device", self.path("ttyUSB7"), "-o", self.path("x.lbn"))

@@ -128,7 +128,7 @@ class Edges(unittest.TestCase):
                                       "End of data               3", ""])
         rows = list(csv.reader(self.export("csv", "NOINT.LBN").decode().splitlines()))
         self.assertEqual([r[:2] for r in rows[1:]],
-                         [[str(r), "1991-06-04T12:00:00"] for r in (1, 2, 3)])
+                         [[str(r), "1991-06-04T12:00:00+00:00"] for r in (1, 2, 3)])
         wks = self.export("wks", "NOINT.LBN")
         self.assertEqual(wks[:6], b"\x00\x00\x02\x00\x04\x04")
         self.assertEqual(wks[-5:], b"\x01\x00\x00\x00\x1a")

@@ -8,6 +8,7 @@
 #include "data/data_set.h"
 #include "documents/documents.h"
 #include "platform/host_file.h"
+#include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -30,6 +31,9 @@ lost; missing and out-of-range readings leave gaps.
   --channel N        only channel N (1-4); repeat for several
   --width W          width in pixels (960)
   --height H         height in pixels (182 per band plus 86)
+
+Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
+across their channel's band; --tz and --utc stamp the span above.
 
 The output is replaced only when it is complete, and never when it is the
 data file itself.
@@ -55,6 +59,11 @@ SOURCE_DATE_EPOCH). Fonts are embedded.
                      with .pdf
   --no-table         leave the readings table out
   --paper P          a4 (the default) or letter
+
+After the charts, a section per channel gives the excursion analysis: the
+limits, the times below, within and above, the excursion table (start,
+end, duration, peak), the alarm, the mean kinetic temperature and, with
+--daily, the daily table.
 
 An output file is replaced only when it is complete, and never when it is
 one of the data files.
@@ -98,17 +107,22 @@ std::string PdfTarget(const std::string& dir, const std::string& input) {
 }  // namespace
 
 int RunPlot(const std::vector<std::string>& words) {
-  std::vector<std::string> args = ExpandShortOptions(
-      words, {{'o', "output"}}, {"output", "format", "channel", "width", "height"});
+  std::vector<std::string> args =
+      ExpandShortOptions(words, {{'o', "output"}},
+                         {"output", "format", "channel", "width", "height", "limits", "delay",
+                          "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   PlotOptions plot;
+  AnalysisRequest analysis;
   bool formatGiven = false;
   std::string name, text, output;
   int64_t n = 0;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << PlotHelp;
+      std::cout << PlotHelp << "\n" << AnalysisHelp;
       return ToolStatus::Done;
+    } else if (ReadAnalysisOption(name, in, analysis)) {
+      continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
       formatGiven = true;
@@ -148,8 +162,15 @@ int RunPlot(const std::vector<std::string>& words) {
         Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
         return ToolStatus::Usage;
       }
-    error = WriteDocument(
-        data, output, [&](DiskFile& f, std::string* why) { return WritePlot(data, plot, f, why); });
+    ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[0]);
+    if (!r.Warning.empty()) Complain("plot", r.Warning);
+    if (r.Status != 0) {
+      Complain("plot", r.Message);
+      return r.Status;
+    }
+    error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
+      return WritePlot(data, plot, f, why, r.Settings);
+    });
   }
   if (error.empty()) return ToolStatus::Done;
   Complain("plot", inputs[0] + ": " + error);
@@ -157,15 +178,20 @@ int RunPlot(const std::vector<std::string>& words) {
 }
 
 int RunReport(const std::vector<std::string>& words) {
-  std::vector<std::string> args = ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                                                     {"output", "directory", "format", "paper"});
+  std::vector<std::string> args =
+      ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
+                         {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
+                          "activation-energy", "tz"});
   OptionReader in(args);
   ReportOptions report;
+  AnalysisRequest analysis;
   std::string name, text, output, directory;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << ReportHelp;
+      std::cout << ReportHelp << "\n" << AnalysisHelp;
       return ToolStatus::Done;
+    } else if (ReadAnalysisOption(name, in, analysis)) {
+      continue;
     } else if (name == "format") {
       if (in.Value(&text) && text != "pdf") in.Fail("--format takes pdf, not '" + text + "'");
     } else if (name == "output") {
@@ -213,8 +239,14 @@ int RunReport(const std::vector<std::string>& words) {
     std::string error = loaded.Error;
     if (error.empty()) {
       DataSet& data = loaded.Data();
+      ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[i]);
+      if (!r.Warning.empty()) Complain("report", r.Warning);
+      if (r.Status != 0) {
+        Complain("report", r.Message);
+        return r.Status;
+      }
       error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, report, f, why);
+        return WritePdfReport(data, report, f, why, r.Settings);
       });
     }
     if (!error.empty()) {

@@ -10,6 +10,7 @@
 #include "output/export_formats.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
+#include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -26,7 +27,7 @@ Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
 from SOURCE_DATE_EPOCH), wks the program's Lotus 1-2-3 worksheet, thinned to
 at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
-row (Record, Time in ISO 8601 local time, one column per logged channel),
+row (Record, Time in ISO 8601 with the zone's offset, one column per logged channel),
 missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
 decimals), the summary on a second sheet and a line chart per channel.
@@ -39,6 +40,12 @@ decimals), the summary on a second sheet and a line chart per channel.
                      with the format's extension
   --sep C            csv field separator (",")
   --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
+
+The csv and xlsx times follow --tz and --utc (csv: 2026-03-28T12:00:00+01:00
+by default); the xlsx gains a sheet "Analysis" with the excursion analysis
+of the limits (--limits, or NAME.LIM beside the data file), whose readings
+beyond them are marked on the readings sheet. txt and wks stay as the
+program writes them.
 
 An output file is replaced only when it is complete; a file that fails
 leaves any earlier file of its name as it was. An output that is one of the
@@ -55,6 +62,7 @@ struct Request {
   bool KindGiven = false;
   std::string Output, Directory;
   ExportSettings Settings;
+  AnalysisRequest Analysis;
 };
 
 bool OneCharacter(OptionReader& in, const char* option, char* c) {
@@ -70,18 +78,21 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 }
 
 // Writes one export; the empty text when it succeeded, else why not.
-std::string ExportOne(DataSet& data, const Request& q, const std::string& target) {
+std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
+                      const AnalysisSettings& analysis) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
   if (!q.Kind) {
-    if (!WriteWorkbook(data, *file, &error) || !file->Commit())
+    if (!WriteWorkbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
   }
+  ExportSettings settings = q.Settings;
+  settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
-  Status status = q.Kind->Write(data, stream, q.Settings);
+  Status status = q.Kind->Write(data, stream, settings);
   if (status.Failed() || !stream.Close()) return target + ": cannot be written";
   return "";
 }
@@ -111,14 +122,17 @@ std::string FormatKeys() {
 int RunExport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "sep", "decimal"});
+                         {"output", "directory", "format", "sep", "decimal", "limits", "delay",
+                          "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   Request q;
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help;
+      std::cout << Help << AnalysisHelp;
       return ToolStatus::Done;
+    } else if (ReadAnalysisOption(name, in, q.Analysis)) {
+      continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
       q.KindGiven = true;
@@ -176,7 +190,15 @@ int RunExport(const std::vector<std::string>& words) {
   for (size_t i = 0; i < inputs.size(); ++i) {
     LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
     std::string error = loaded.Error;
-    if (error.empty()) error = ExportOne(loaded.Data(), q, targets[i]);
+    if (error.empty()) {
+      ResolvedAnalysis r = ResolveAnalysis(q.Analysis, loaded.Data(), inputs[i]);
+      if (!r.Warning.empty()) Complain("export", r.Warning);
+      if (r.Status != 0) {
+        Complain("export", r.Message);
+        return r.Status;
+      }
+      error = ExportOne(loaded.Data(), q, targets[i], r.Settings);
+    }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);
       status = ToolStatus::Failed;

@@ -10,6 +10,7 @@
 #include "output/csv_export.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
+#include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -19,7 +20,7 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool info [--json] [-o OUT] FILE.lbn...
+    R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn...
 
 Prints what the program's file summary shows of each data file: its name,
 the date and time of the first and last reading, the number of records, the
@@ -27,12 +28,20 @@ logging interval (or log on request), and per logged channel the maximum,
 minimum and average with the unit and the times of the extremes. Files are
 separated by an empty line; text is UTF-8. With --json the same facts go
 out as a JSON array with one object per file (fields in the manual page).
+After each channel come its excursion analysis: the time-weighted average,
+the mean kinetic temperature (temperature channels), the limits, the times
+below, within, above and unknown, each excursion and the alarm.
 
   --json             a JSON array instead of text
   -o, --output OUT   write to OUT instead of standard output ("-")
 
+)";
+
+constexpr const char* HelpEnd =
+    R"(
 Exit status: 0 done, 1 a file could not be read (the others are still
-shown), 2 a usage error.
+shown), 2 a usage error (also a bad limits file or a limit on a channel
+that is not logged).
 )";
 
 std::string IsoTime(const DateTime& t) {
@@ -46,13 +55,64 @@ std::string Trim(const char* text) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::string Summary(DataSet& data, const std::string& path) {
+void Line(std::string& out, const char* label, const std::string& value) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%-14s", label);
+  out += head + value + "\n";
+}
+
+std::string Seconds(int64_t s) {
+  return DurationText(s) + " (" + std::to_string(s) + " s)";
+}
+
+// The excursion analysis of one channel, after its figures.
+std::string AnalysisLines(DataSet& data, const DataFacts& f, const ChannelFacts& c) {
   std::string out;
-  auto line = [&out](const char* label, const std::string& value) {
-    char head[32];
-    std::snprintf(head, sizeof head, "%-14s", label);
-    out += head + value + "\n";
+  const ChannelAnalysis& a = c.Analysis;
+  std::string suffix = c.Unit.empty() ? "" : " " + c.Unit;
+  auto figure = [&](std::optional<double> v, int extra) {
+    return FigureText(data, c, v, extra) + suffix;
   };
+  if (a.TimeWeightedAverage) Line(out, "  TW average:", figure(a.TimeWeightedAverage, 1));
+  if (a.Mkt) Line(out, "  MKT:", figure(a.Mkt, 1));
+  if (!a.Limits.Set()) {
+    Line(out, "  Limits:", "none");
+  } else {
+    std::string bounds;
+    if (a.Limits.Low) bounds = "low " + figure(a.Limits.Low, 0);
+    if (a.Limits.High) bounds += (bounds.empty() ? "high " : ", high ") + figure(a.Limits.High, 0);
+    Line(out, "  Limits:", bounds);
+    Line(out, "  Below:", Seconds(a.SecondsBelow));
+    Line(out, "  Within:", Seconds(a.SecondsWithin));
+    Line(out, "  Above:", Seconds(a.SecondsAbove));
+    Line(out, "  Unknown:", Seconds(a.SecondsUnknown));
+    Line(out, "  Excursions:", std::to_string(a.Excursions.size()));
+    for (const Excursion& e : a.Excursions)
+      Line(out, "  Excursion:",
+           std::string(e.Above ? "above " : "below ") + StampAt(f, e.Start) + " to " +
+               StampAt(f, e.End) + ", " + DurationText(e.Seconds()) + ", peak " +
+               figure(e.Peak, 0) + " at " + StampAt(f, e.PeakTime));
+    Line(out, "  Alarm:", a.Alarm ? "yes" : "no");
+  }
+  for (const DayFigures& d : c.Days) {
+    std::string text = IsoDate(d.DayStart);
+    if (d.Minimum)
+      text += ": minimum " + figure(d.Minimum, 0) + ", maximum " + figure(d.Maximum, 0) +
+              ", average " + figure(d.Average, 1);
+    else
+      text += ": no valid reading";
+    if (a.Limits.Set())
+      text += ", below " + std::to_string(d.SecondsBelow) + " s, above " +
+              std::to_string(d.SecondsAbove) + " s";
+    Line(out, "  Day:", text);
+  }
+  return out;
+}
+
+std::string Summary(DataSet& data, const std::string& path, const AnalysisSettings& settings) {
+  std::string out;
+  DataFacts f = GatherFacts(data, settings);
+  auto line = [&out](const char* label, const std::string& value) { Line(out, label, value); };
   line("File:", data.DataFileName.Name());
   line("Path:", PrintableText(path));
   line("Data starts:", IsoTime(data.StartTime));
@@ -69,14 +129,18 @@ std::string Summary(DataSet& data, const std::string& path) {
     std::string suffix = unit.empty() ? "" : " " + unit;
     line(("Channel " + std::to_string(c + 1) + ":").c_str(),
          unit.empty() ? "type " + std::to_string(data.ChannelType[c]) : unit);
+    const ChannelFacts* facts = nullptr;
+    for (const ChannelFacts& cf : f.Channels)
+      if (cf.Channel == c) facts = &cf;
     if (data.ChannelMaximum[c] == NoValue) {
       line("  Readings:", "none valid");
-      continue;
+    } else {
+      auto value = [&](double v) { return Trim(FormatValue(data, v, c)) + suffix; };
+      line("  Maximum:", value(data.ChannelMaximum[c]) + " at " + IsoTime(data.MaximumTime[c]));
+      line("  Minimum:", value(data.ChannelMinimum[c]) + " at " + IsoTime(data.MinimumTime[c]));
+      line("  Average:", value(data.ChannelAverage[c]));
     }
-    auto value = [&](double v) { return Trim(FormatValue(data, v, c)) + suffix; };
-    line("  Maximum:", value(data.ChannelMaximum[c]) + " at " + IsoTime(data.MaximumTime[c]));
-    line("  Minimum:", value(data.ChannelMinimum[c]) + " at " + IsoTime(data.MinimumTime[c]));
-    line("  Average:", value(data.ChannelAverage[c]));
+    if (facts) out += AnalysisLines(data, f, *facts);
   }
   return out;
 }
@@ -84,14 +148,19 @@ std::string Summary(DataSet& data, const std::string& path) {
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& words) {
-  std::vector<std::string> args = ExpandShortOptions(words, {{'o', "output"}}, {"output"});
+  std::vector<std::string> args =
+      ExpandShortOptions(words, {{'o', "output"}},
+                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   std::string name, output = "-";
   bool json = false;
+  AnalysisRequest analysis;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help;
+      std::cout << Help << AnalysisHelp << HelpEnd;
       return ToolStatus::Done;
+    } else if (ReadAnalysisOption(name, in, analysis)) {
+      continue;
     } else if (name == "json") {
       json = in.Flag();
     } else if (name == "output") {
@@ -103,17 +172,11 @@ int RunInfo(const std::vector<std::string>& words) {
   if (!in.Failed() && in.Operands().empty()) in.Fail("name at least one data file");
   if (in.Failed()) return UsageError("info", in);
 
-  std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
-  if (!file) {
-    Complain("info", output + ": " + error);
-    return ToolStatus::Failed;
-  }
-  FileStream out(std::move(file));
+  // Every file is read before anything is written, so that a usage error
+  // in a limits file leaves no partial output.
   ToolClock clock;
   int status = ToolStatus::Done;
-  bool first = true;
-  std::vector<std::string> objects;
+  std::vector<std::string> texts;
   for (const std::string& path : in.Operands()) {
     LoadedFile loaded = LoadHostDataFile(path, clock);
     if (!loaded.Error.empty()) {
@@ -121,15 +184,29 @@ int RunInfo(const std::vector<std::string>& words) {
       status = ToolStatus::Failed;
       continue;
     }
-    if (json) {
-      objects.push_back(InfoJson(loaded.Data(), PrintableText(path)));
-      continue;
+    DataSet& data = loaded.Data();
+    ResolvedAnalysis r = ResolveAnalysis(analysis, data, path);
+    if (!r.Warning.empty()) Complain("info", r.Warning);
+    if (r.Status != 0) {
+      Complain("info", r.Message);
+      return r.Status;
     }
-    if (!first) out.WriteText("\n");
-    first = false;
-    out.WriteText(Summary(loaded.Data(), path).c_str());
+    texts.push_back(json ? InfoJson(data, PrintableText(path), r.Settings)
+                         : Summary(data, path, r.Settings));
   }
-  if (json) out.WriteText(InfoJsonArray(objects).c_str());
+
+  std::string error;
+  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  if (!file) {
+    Complain("info", output + ": " + error);
+    return ToolStatus::Failed;
+  }
+  FileStream out(std::move(file));
+  for (size_t i = 0; i < texts.size() && !json; ++i) {
+    if (i > 0) out.WriteText("\n");
+    out.WriteText(texts[i].c_str());
+  }
+  if (json) out.WriteText(InfoJsonArray(texts).c_str());
   if (!out.Close()) {
     Complain("info", output + ": cannot be written");
     return ToolStatus::Failed;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/byte_stream.h"
+#include "data/channel_types.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
@@ -16,7 +17,7 @@ namespace vx {
 namespace {
 
 bool Scaled(uint8_t type) {
-  return type > 0xFA;
+  return CarriesScaling(type);
 }
 
 // Times from the file alone: the clock is read only for start bytes that
@@ -86,17 +87,18 @@ void GenerateReadings(LoggerFile& file, const Generation& how) {
       uint8_t type = file.ChannelType[c];
       if (!type) continue;
       int value;
-      if (type <= 3) {
-        value = static_cast<int>(215 + 60 * wave + 10 * c);  // tenths of a degree
-      } else if (type == 4) {
-        value = static_cast<int>(550 + 150 * wave);  // tenths of a per cent
-      } else if (type == 5) {
-        value = static_cast<int>(1200 + 800 * wave);
-      } else if (type == 6) {
-        value = static_cast<int>(1013 + 12 * wave);
-      } else if (Scaled(type)) {
+      const ChannelType& facts = ChannelTypeOf(type);
+      if (facts.CarriesScaling) {
         double mid = (file.RawLow[c] + file.RawHigh[c]) / 2.0;
         value = static_cast<int>(mid + (file.RawHigh[c] - mid) * 0.9 * wave);
+      } else if (facts.Decode == Decoding::TenthsOfADegree) {
+        value = static_cast<int>(215 + 60 * wave + 10 * c);  // tenths of a degree
+      } else if (type == ChannelTypes::Humidity) {
+        value = static_cast<int>(550 + 150 * wave);  // tenths of a per cent
+      } else if (type == ChannelTypes::Millivolts) {
+        value = static_cast<int>(1200 + 800 * wave);
+      } else if (type == ChannelTypes::Millibar) {
+        value = static_cast<int>(1013 + 12 * wave);
       } else {
         value = static_cast<int>(k % 1000);
       }

@@ -1,22 +1,23 @@
 // vantrex-tool receive: one logger file read over a serial device with the
-// program's own link code, saved as a data file.
+// program's own line, receive loop and decoder, saved as a data file.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "data/data_file_screens.h"
+#include "data/byte_stream.h"
+#include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
-#include "link/link.h"
-#include "platform/disk.h"
+#include "link/logger_decoder.h"
+#include "link/protocol.h"
+#include "link/receive_loop.h"
+#include "link/uart_line.h"
 #include "platform/host_file.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/temp_dir.h"
-#include "shell/command_line.h"
-#include "shell/shell.h"
+#include "platform/stop_signals.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -33,7 +34,8 @@ such as /dev/ttyS0, a USB adapter such as /dev/ttyUSB0, or a pseudo-
 terminal), acknowledging its blocks as the program does, and saves the file
 as a data file. OUT is written only when the transfer has completed; "-"
 writes it to standard output. While standard error is a terminal it shows
-the blocks received.
+the blocks received. Ctrl-C, SIGTERM or SIGHUP end it, leaving nothing
+behind.
 
   --device PATH      the serial device
   --baud N           line speed, 2 to 115200 (9600)
@@ -86,43 +88,66 @@ class WatchedUart : public TermiosUart {
   Steady::time_point lastBlock_;
 };
 
-// Every key is Enter and none is ever waiting.
-class EnterKeyboard : public Keyboard {
+// Ends the transfer when no block has come for the timeout, on a stop
+// signal, or when the device fails, and notes which.
+class Watch : public LineWatch, public ReceiveWatch {
  public:
-  uint16_t ReadKey() override { return Keys::Enter; }
-  bool KeyWaiting() override { return false; }
-};
+  Watch(const WatchedUart& uart, double seconds, StopSignals& stop)
+      : uart_(uart), seconds_(seconds), stop_(stop) {}
 
-// Never a key, until no block has come for the timeout: then the key that
-// abandons the link.
-class SilenceKeyboard : public EnterKeyboard {
- public:
-  SilenceKeyboard(const WatchedUart& uart, double seconds) : uart_(uart), seconds_(seconds) {}
-  bool KeyWaiting() override {
-    return seconds_ > 0 &&
-           std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
+  bool Abandon() override { return Ended(); }
+  bool Leave() override { return Ended(); }
+  bool DeviceFailed(const char* why) override {
+    Failure = why;
+    return true;
   }
-  bool TimedOut() { return KeyWaiting(); }
+  void Taken(BlockKind, DecodeOutcome outcome, int) override {
+    StoreFull |= outcome == DecodeOutcome::StoreFull;
+  }
+
+  std::string Failure;
+  bool TimedOut = false, StoreFull = false;
+  int Stopped = 0;
 
  private:
+  bool Ended() {
+    Stopped = stop_.Pending();
+    TimedOut = !Stopped && seconds_ > 0 &&
+               std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
+    return Stopped || TimedOut;
+  }
+
   const WatchedUart& uart_;
   double seconds_;
+  StopSignals& stop_;
 };
 
-// The saved file's bytes copied to the output, replaced only when whole.
-std::string CopyOut(const std::string& from, const std::string& to) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return "the saved file cannot be read";
+// Why a transfer that did not end normally ended.
+std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
+  if (!watch.Failure.empty()) return watch.Failure;
+  if (watch.Stopped) return std::string("stopped by ") + strsignal(watch.Stopped);
+  if (watch.TimedOut) {
+    char text[64];
+    std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
+    return text;
+  }
+  if (end == ReceiveEnd::NotBinary) return "Binary File only";
+  if (end == ReceiveEnd::TransmissionError) return "Transmission error";
+  return "the transfer was abandoned";
+}
+
+// The data file written beside the output and renamed over it only when
+// whole; the empty text when it was, else why not. A stop before the
+// rename leaves the output as it was.
+std::string SaveAs(const DataSet& data, const std::string& output, StopSignals& stop) {
   std::string error;
-  std::unique_ptr<DiskFile> out = CreateHostFile(to, &error);
-  char buffer[16384];
-  size_t n;
-  bool ok = out != nullptr;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = out->Write(buffer, n);
-  ok = ok && !std::ferror(in) && out->Commit();
-  std::fclose(in);
-  if (ok) return "";
-  return to + ": " + (error.empty() ? "cannot be written" : error);
+  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  if (!file) return output + ": " + error;
+  FileSink sink(*file);
+  if (WriteDataFile(data, sink).Failed()) return output + ": cannot be written";
+  if (int signal = stop.Pending()) return std::string("stopped by ") + strsignal(signal);
+  if (!file->Commit()) return output + ": cannot be written";
+  return "";
 }
 
 }  // namespace
@@ -155,57 +180,38 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && output.empty()) in.Fail("give the data file to write with -o FILE.lbn");
   if (in.Failed()) return UsageError("receive", in);
 
-  // The engine saves into a private directory of its own; the user's file
-  // is then replaced in one step, so a failed save leaves it as it was.
-  std::unique_ptr<TempDir> scratch;
-  try {
-    scratch = std::make_unique<TempDir>();
-  } catch (const std::exception& e) {
-    Complain("receive", e.what());
-    return ToolStatus::Failed;
-  }
-  WatchedUart uart(device, StreamIsTerminal(2));
-  SilenceKeyboard keys(uart, timeout);
+  // Held from here on, so that a stop ends the transfer or the save and
+  // leaves nothing behind.
+  StopSignals stop;
   ToolClock clock;
-  TextScreen screen;
-  HostDisk disk(scratch->Path());
-  Shell shell(screen, keys, clock, disk);
-  std::vector<std::string> messages;
-  shell.MessageSink = [&messages](const char* text) { messages.emplace_back(text); };
-  shell.Serial = &uart;
-  shell.State.ComPort = 1;
-  shell.State.ComBase = 0x300;
-  shell.State.BaudRate = static_cast<int32_t>(baud);
-  DateSettings dates;
-  DataSet data(clock, dates);
-
-  bool received = false;
-  try {
-    Status reserved = data.ReserveStore(MaxStoreBytes);
-    if (reserved.Failed()) shell.ShowMessage(reserved.Message(), -1);
-    received = ReadLogger(shell, data);
-    if (received) {
-      data.CompleteFill(data.StartTime, data.Interval);
-      ComputeStatistics(data, 32767, -32768);
-      data.DataFileName.ParsePath("C:\\RECEIVED.LBN");
-      size_t before = messages.size();
-      SaveDataFile(shell, data);
-      if (messages.size() != before) received = false;
-    }
-  } catch (const AbortToMainLoopSignal&) {
-    received = false;
-  }
-  bool timedOut = keys.TimedOut();
-  for (const std::string& m : messages)
-    if (!(timedOut && m == "User abonded")) Complain("receive", m);
-  if (timedOut && !received) {
-    char text[64];
-    std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
-    Complain("receive", text);
+  ToolData received(clock);
+  DataSet& data = received.Data();
+  if (data.ReserveStore(MaxStoreBytes).Failed()) {
+    Complain("receive", "insufficient memory");
     return ToolStatus::Failed;
   }
-  if (!received) return ToolStatus::Failed;
-  std::string error = CopyOut(scratch->At("RECEIVED.LBN"), output);
+  data.Rewind();
+  WatchedUart uart(device, StreamIsTerminal(2));
+  Watch watch(uart, timeout, stop);
+  UartLine line(uart, Com1Registers, watch);
+  LoggerDecoder decoder(data);
+  ReceiveEnd end = ReceiveEnd::Abandoned;
+  if (line.SetUp(static_cast<int32_t>(baud))) {
+    end = ReceiveLoggerFile(line, decoder, watch);
+    if (end == ReceiveEnd::Done) line.Send(Ack);
+  }
+  // A store with no room left for the end marker loses its last reading.
+  watch.StoreFull |= !decoder.Finish();
+  if (end != ReceiveEnd::Done) {
+    Complain("receive", Reason(end, watch, timeout));
+    return ToolStatus::Failed;
+  }
+  if (watch.StoreFull)
+    Complain("receive", "the data set is full: the rest of the file is left out");
+
+  data.CompleteFill(data.StartTime, data.Interval);
+  ComputeStatistics(data, 32767, -32768);
+  std::string error = SaveAs(data, output, stop);
   if (!error.empty()) {
     Complain("receive", error);
     return ToolStatus::Failed;

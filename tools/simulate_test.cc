@@ -8,13 +8,13 @@
 #include <numeric>
 #include <thread>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "link/link.h"
-#include "link/test_fixture.h"
 #include "platform/serial.h"
 #include "platform/serial_peer.h"
-#include "platform/temp_dir.h"
+#include "shell/shell.h"
+#include "testkit/link_fixture.h"
+#include "testkit/temp_dir.h"
 #include "tools/logger_source.h"
 #include "tools/simulator.h"
 #include "ui/console.h"
@@ -29,8 +29,8 @@ class PeerKeyboard : public Keyboard {
  public:
   explicit PeerKeyboard(TextScreen& screen) : screen_(screen) {}
   uint16_t ReadKey() override {
-    std::string text = testing::TrimmedText(screen_, 20, 20, 58);
-    std::string more = testing::TrimmedText(screen_, 21, 20, 58);
+    std::string text = testing::TrimmedRow(screen_, 20, 20, 58);
+    std::string more = testing::TrimmedRow(screen_, 21, 20, 58);
     if (!text.empty()) Messages.push_back(more.empty() ? text : text + " " + more);
     return Pressed.exchange(false) ? 'x' : Keys::Enter;
   }

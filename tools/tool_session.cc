@@ -64,6 +64,12 @@ LocalTime ToolClock::Now() {
   return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
 }
 
+std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file && error) *error = errno;
+  return file ? std::make_unique<HostSource>(file) : nullptr;
+}
+
 FileName DosNameOf(const std::string& path) {
   std::string base = std::filesystem::path(path).filename().string();
   size_t dot = base.rfind('.');
@@ -84,17 +90,17 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
     result.Error = "not a file";
     return result;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    result.Error = errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot be opened";
+  int error = 0;
+  std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
+  if (!source) {
+    result.Error = error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened";
     return result;
   }
-  HostSource source(file);
   auto loaded = std::make_unique<ToolData>(clock);
   DataSet& data = loaded->Data();
   Status status = data.ReserveStore(MaxStoreBytes);
   data.DataFileName = DosNameOf(path);
-  if (status.Ok()) status = ReadDataFile(source, data);
+  if (status.Ok()) status = ReadDataFile(*source, data);
   // A store that filled up holds only part of the file: not the file.
   if (status.Message()) {
     result.Error = status.Message();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "data/byte_stream.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "names/file_name.h"
@@ -55,6 +56,10 @@ struct LoadedFile {
 
 // Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);
+
+// A host file to read, symbolic links followed; null, with errno in error,
+// when it cannot be opened.
+std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error = nullptr);
 
 // The DOS name a data set holds for a host file, which the report and the
 // worksheet show: the base name's part before its last period (a leading

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/temp_dir.h"
+#include "testkit/fixed_clock.h"
+#include "testkit/lbn_file.h"
+#include "testkit/temp_dir.h"
 #include "tools/command_support.h"
-#include "tools/test_lbn.h"
 
 namespace vx {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/keyboards.h"
 #include "ui/window.h"
 
 namespace vx {

@@ -4,13 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/window_test_support.h"
+#include "testkit/keyboards.h"
 
 namespace vx {
 namespace {
+
+// The items of comma-separated labels, each item's result its place from 1.
+std::vector<MenuItem> Items(std::string_view labels) {
+  std::vector<MenuItem> items;
+  for (size_t start = 0; start <= labels.size();) {
+    size_t end = std::min(labels.find(',', start), labels.size());
+    items.push_back({labels.substr(start, end - start), static_cast<uint16_t>(items.size() + 1)});
+    start = end + 1;
+  }
+  return items;
+}
 
 // A scripted keyboard that notes where the hardware cursor stood each time
 // the menu asked for a key, and what the box showed at the first ask.
@@ -106,7 +119,10 @@ TEST(MenuBar, LaysOutTheProgramMenusAndPutsTheCursorOnEachItemInTurn) {
     for (size_t i = 0; i < n; ++i) keys.Push(Keys::Right);  // round to item 1 again
     keys.Push(Keys::Esc);
     Console console(screen, keys);
-    EXPECT_EQ(RunMenuBar(console, m.Items, m.Row, m.Column, false, m.Title), 0);
+    std::vector<MenuItem> items = Items(m.Items);
+    std::optional<MenuBar> menu = MenuBar::Checked(items, {.Title = m.Title});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(RunMenuBar(console, *menu, m.Row, m.Column), 0);
 
     ASSERT_EQ(keys.Box.size(), 4u);
     std::string top = *m.Top ? m.Top : H;
@@ -138,7 +154,8 @@ TEST(MenuBar, DrawsBlackOnLightGreyAndRestoresTheScreenUnderTheBox) {
   };
   keys.Push(Keys::Enter);
   Console console(screen, keys);
-  EXPECT_EQ(RunMenuBar(console, "ReadLogger,Baud,LoadFile,Quit", 10, 30, false, ""), 1);
+  static constexpr MenuItem Main[] = {{"ReadLogger", 1}, {"Baud", 2}, {"LoadFile", 3}, {"Quit", 4}};
+  EXPECT_EQ(RunMenuBar(console, MenuBar(Main), 10, 30), 1);
   EXPECT_EQ(screen.Cells(), before);
   EXPECT_EQ(screen.CursorRow(), 3);
   EXPECT_EQ(screen.CursorColumn(), 7);
@@ -194,8 +211,6 @@ const KeyCase KeyCases[] = {
     {"Delete Old,Rename New", false, {Keys::Right, Keys::Right, Keys::Enter}, 1},
     // An item beginning with Q is reached only with the arrows.
     {"Quick,Slow", false, {Keys::Enter}, 1},
-    // Past the limits: a seventh item is left out.
-    {"A,B,C,D,E,F,G", false, {'g', Keys::Left, Keys::Enter}, 6},
 };
 
 TEST(MenuBar, KeysEndOrMoveTheMenu) {
@@ -207,9 +222,47 @@ TEST(MenuBar, KeysEndOrMoveTheMenu) {
     ScriptedKeyboard script;
     for (uint16_t key : k.Keys) script.Push(key);
     Console console(screen, script);
-    EXPECT_EQ(RunMenuBar(console, k.Items, 21, 6, k.Pass, "", k.Passed), k.Result);
+    std::vector<MenuItem> items = Items(k.Items);
+    std::optional<MenuBar> menu =
+        MenuBar::Checked(items, {.PassNavigationKeys = k.Pass, .PassedKeys = k.Passed});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(RunMenuBar(console, *menu, 21, 6), k.Result);
     EXPECT_EQ(script.Remaining(), 0u);
   }
+}
+
+// A menu that would lose an item, a character of a label or of its title, or
+// could not tell an item from another or from a passed key, is refused.
+TEST(MenuBar, RefusesAMenuThatDoesNotFitTheBar) {
+  struct Case {
+    const char* Labels;
+    MenuOptions Options;
+    bool Fits;
+  };
+  const Case cases[] = {
+      {"A,B,C,D,E,F", {}, true},
+      {"A,B,C,D,E,F,G", {}, false},
+      {"Exactly15Chars.,Exactly15Chars.", {}, true},
+      {"Exactly16Chars..", {}, false},
+      {"Five5,Six666,Seven77,Five5,Six666,Seven77", {}, false},  // a third line
+      {"Directory,LoadFile,Directory", {}, false},
+      {"A,,B", {}, false},
+      {"", {}, false},
+      {"A,B", {.Title = "Sixteen of them."}, true},
+      {"A,B", {.Title = "Seventeen of them"}, false},
+      {"A,B,C", {.PassedKeys = "\x04"}, true},
+      {"A,B,C", {.PassedKeys = "\x03"}, false},  // the third item's result
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Labels);
+    std::vector<MenuItem> items = c.Labels[0] ? Items(c.Labels) : std::vector<MenuItem>{};
+    EXPECT_EQ(MenuBar::Checked(items, c.Options).has_value(), c.Fits);
+  }
+  const MenuItem twins[] = {{"One", 1}, {"Two", 1}};
+  EXPECT_FALSE(MenuBar::Checked(twins));
+  const MenuItem navigation[] = {{"One", 1}, {"Home", Keys::Home}};
+  EXPECT_TRUE(MenuBar::Checked(navigation));
+  EXPECT_FALSE(MenuBar::Checked(navigation, {.PassNavigationKeys = true}));
 }
 
 }  // namespace

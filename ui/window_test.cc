@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/keyboards.h"
 #include "ui/console.h"
-#include "ui/window_test_support.h"
 
 namespace vx {
 namespace {

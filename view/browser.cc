@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
+#include "shell/shell.h"
 #include "ui/edit_line.h"
 #include "ui/item_list.h"
 #include "ui/menu_bar.h"
@@ -29,6 +29,14 @@ constexpr int PageLines = 20;
 constexpr int CursorColumn = 5;
 constexpr int JumpDigits = 5;
 constexpr int HeaderColumn[4] = {22, 29, 36, 43};
+
+// The browser's menu: each item hands its loop state back, but Jump, which
+// stays here. G opens the chart.
+constexpr uint16_t JumpChoice = 0x100;
+constexpr MenuItem BrowserItems[] = {{"Load", BrowseResult::Load},   {"Read", BrowseResult::Read},
+                                     {"Save", BrowseResult::Export}, {"Jump", JumpChoice},
+                                     {"Print", BrowseResult::Print}, {"Quit", BrowseResult::Menu}};
+constexpr MenuBar BrowserMenu(BrowserItems, {.PassNavigationKeys = true, .PassedKeys = "Gg"});
 
 // The number typed at the jump. EnterNumber holds its value within 16
 // signed bits, short of the records above 32767 a data set may hold, so the
@@ -70,23 +78,18 @@ class Browser {
   uint16_t Run() {
     Redraw();
     for (;;) {
-      uint16_t choice = RunMenuBar(app_, "Load,Read,Save,Jump,Print,Quit", 21, 6, true, "", "Gg");
+      uint16_t choice = RunMenuBar(app_, BrowserMenu, 21, 6);
       switch (choice) {
-        case 1:
-          return BrowseResult::Load;
-        case 2:
-          return BrowseResult::Read;
-        case 3:
-          return BrowseResult::Export;
-        case 4:
+        case BrowseResult::Load:
+        case BrowseResult::Read:
+        case BrowseResult::Export:
+        case BrowseResult::Print:
+        case BrowseResult::Menu:  // Quit, Esc or Q
+          return choice;
+        case JumpChoice:
           JumpToReading(app_, *view_);
           Redraw();
           break;
-        case 5:
-          return BrowseResult::Print;
-        case 0:
-        case 6:
-          return BrowseResult::Menu;
         case Keys::Home:
           view_->Rewind();
           Redraw();
@@ -186,7 +189,7 @@ class Browser {
   }
 
   Shell& app_;
-  const DataSet& data_;
+  DataSet& data_;
   std::unique_ptr<DataSet> view_;
   // Made in this order and destroyed in the reverse one, each putting back
   // what was under it.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/data_set.h"
-#include "view/test_rig.h"
+#include "testkit/view_rig.h"
 #include "view/view.h"
 
 namespace vx::testing {

@@ -4,16 +4,25 @@
 // row 23 and the keys on row 24. Every key draws the whole screen model
 // again; the model and the terminal backend send only the cells that
 // changed, so a cursor step costs the two cursor columns and the readout.
+// L sets the limits of the channel shown (drawn as lines, readings beyond
+// them in light red) and writes them to the data file's limits file; A
+// shows the channel's excursion analysis.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "shell/shell.h"
+#include "data/analysis.h"
+#include "data/calendar.h"
 #include "data/data_set.h"
+#include "data/limits_file.h"
 #include "data/series.h"
 #include "data/values.h"
+#include "shell/shell.h"
+#include "ui/edit_line.h"
 #include "ui/window.h"
 #include "view/chart_layout.h"
 #include "view/record_line.h"
@@ -35,10 +44,14 @@ constexpr uint8_t ReadoutAttr = 0x20;  // the browser's highlighted line
 constexpr uint8_t KeysAttr = 0x70;
 constexpr uint8_t CursorBackground = 0x10;
 constexpr uint8_t ChannelAttr[4] = {0x0E, 0x0B, 0x0A, 0x0D};
+constexpr uint8_t LimitAttr = 0x04;   // the limit lines
+constexpr uint8_t BeyondAttr = 0x0C;  // readings beyond a limit
+constexpr ColourSet BoxColours = MakeColours(1, 0, 7, 15);
+constexpr int LimitDigits = 12;
 
 constexpr uint8_t VerticalLine = 0xB3, Tick = 0xB4;
 constexpr const char* KeysText =
-    " \x1B\x1A Record  PgUp PgDn Page  Home End  + - Zoom  1-4 Channel  0 All  Esc G Back";
+    " \x1B\x1A Record  PgUp PgDn Home End  +- Zoom  0-4 Chan.  L Limits  A Analysis  Esc G";
 
 // Braille's dot bits by dot column and dot row.
 constexpr uint8_t BrailleBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
@@ -47,7 +60,7 @@ using Grid = std::array<std::array<Cell, ScreenColumns>, ScreenRows>;
 
 class Chart {
  public:
-  Chart(Shell& app, const DataSet& data, uint16_t record)
+  Chart(Shell& app, DataSet& data, uint16_t record)
       : app_(app),
         data_(data),
         own_(data.MakeView()),
@@ -102,6 +115,20 @@ class Chart {
         case '0':
           state_.Channel = AllChannels;
           break;
+        case 'L':
+        case 'l':
+          if (state_.Channel == AllChannels)
+            app_.Beep();
+          else
+            EditLimits(state_.Channel);
+          break;
+        case 'A':
+        case 'a':
+          if (state_.Channel == AllChannels)
+            app_.Beep();
+          else
+            ShowAnalysis(state_.Channel);
+          break;
         case '1':
         case '2':
         case '3':
@@ -133,6 +160,105 @@ class Chart {
     return step;
   }
 
+  static std::string BoundText(const std::optional<double>& bound) {
+    if (!bound) return "";
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, *bound, std::chars_format::fixed);
+    return std::string(text, r.ptr);
+  }
+
+  // Two entry fields, low and high, empty for no bound; Esc in either leaves
+  // the limits as they were. A bad number or a low above the high beeps and
+  // asks again.
+  void EditLimits(int channel) {
+    char low[LimitDigits + 1] = {}, high[LimitDigits + 1] = {};
+    std::string lowText = BoundText(data_.Limits[channel].Low).substr(0, LimitDigits);
+    std::string highText = BoundText(data_.Limits[channel].High).substr(0, LimitDigits);
+    std::memcpy(low, lowText.c_str(), lowText.size());
+    std::memcpy(high, highText.c_str(), highText.size());
+    Window lowBox(app_.Screen, 9, 22, 3, 36, BoxColours);
+    Window highBox(app_.Screen, 12, 22, 3, 36, BoxColours);
+    lowBox.Open();
+    char title[] = "Limits of channel n";
+    title[sizeof title - 2] = static_cast<char>('1' + channel);
+    lowBox.SetTitle(title);
+    highBox.Open();
+    ChannelLimits set;
+    for (;;) {
+      highBox.SetCursor(0, 1);
+      highBox.Print("High limit: ");
+      highBox.Print(high);
+      if (EditLine(app_, "Low limit:  ", LimitDigits, low, 0, lowBox) == 0) return;
+      if (EditLine(app_, "High limit: ", LimitDigits, high, 0, highBox) == 0) return;
+      if (ReadBounds(low, high, set)) break;
+      app_.Beep();
+    }
+    data_.Limits[channel] = set;
+    if (data_.DataFileName.Name()[0] == 0) return;
+    if (!WriteLimitsFile(app_.Files, LimitsFilePath(data_.DataFileName), data_.Limits))
+      app_.ShowMessage("Cannot write limits file", 254);
+  }
+
+  static bool ReadBounds(const char* low, const char* high, ChannelLimits& set) {
+    set = ChannelLimits{};
+    auto blank = [](const char* t) { return std::strspn(t, " ") == std::strlen(t); };
+    if (!blank(low) && !(set.Low = ParseLimitNumber(low))) return false;
+    if (!blank(high) && !(set.High = ParseLimitNumber(high))) return false;
+    return !(set.Low && set.High && *set.Low > *set.High);
+  }
+
+  // A value with the channel's decimals plus `extra`, and its unit.
+  std::string Figure(double value, int channel, int extra) {
+    const char* text = FormatValue(view_, value, channel);
+    const char* point = std::strchr(text, '.');
+    int decimals = extra;
+    if (point)
+      for (const char* p = point + 1; *p >= '0' && *p <= '9'; ++p) ++decimals;
+    char out[64];
+    std::snprintf(out, sizeof out, "%.*f %s", decimals, value, view_.ChannelUnit[channel]);
+    return out;
+  }
+
+  void ShowAnalysis(int channel) {
+    const ChannelLimits& limits = data_.Limits[channel];
+    MktSettings mkt{IsTemperatureType(view_.ChannelType[channel]), view_.FahrenheitScale != 0};
+    const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
+    std::vector<std::string> lines;
+    std::string bounds = limits.Low ? "low " + Figure(*limits.Low, channel, 0) : "";
+    if (limits.High)
+      bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
+    lines.push_back("Limits:      " +
+                    (bounds.empty() ? std::string("none (L sets them)") : bounds));
+    lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
+    lines.push_back("Time within: " + DurationText(a.SecondsWithin));
+    lines.push_back("Time above:  " + DurationText(a.SecondsAbove));
+    lines.push_back("Unknown:     " + DurationText(a.SecondsUnknown));
+    lines.push_back("Excursions:  " + std::to_string(a.Excursions.size()));
+    const Excursion* longest = nullptr;
+    for (const Excursion& e : a.Excursions)
+      if (!longest || e.Seconds() > longest->Seconds()) longest = &e;
+    if (longest) {
+      DateTime at = view_.StartTime.PlusSeconds(static_cast<int32_t>(longest->Start));
+      std::string when = at.CompactDate(1);
+      when += std::string(" ") + at.TimeText(true);
+      lines.push_back("Longest:     " + DurationText(longest->Seconds()) +
+                      (longest->Above ? " above" : " below"));
+      lines.push_back("  from       " + when);
+    }
+    if (a.Mkt) lines.push_back("MKT:         " + Figure(*a.Mkt, channel, 1));
+    Window box(app_.Screen, 6, 16, static_cast<int>(lines.size()) + 4, 48, BoxColours);
+    box.Open();
+    char title[] = "Analysis of channel n";
+    title[sizeof title - 2] = static_cast<char>('1' + channel);
+    box.SetTitle(title);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      box.SetCursor(static_cast<int>(i), 1);
+      box.Print(lines[i].c_str());
+    }
+    box.PrintCentred(static_cast<int>(lines.size()) + 1, "Press any key");
+    app_.GetKey();
+  }
+
   void Put(int row, int column, const char* text, uint8_t attr, int end = ScreenColumns) {
     for (; *text && column < end; ++column, ++text)
       if (column >= 0) grid_[row][column] = Cell{static_cast<uint8_t>(*text), attr};
@@ -140,7 +266,8 @@ class Chart {
 
   void Draw() {
     for (auto& row : grid_) row.fill(Cell{' ', TextAttr});
-    const ChartLayout layout = LayOutChart(series_, state_, plot_, resolution_, view_.StartTime);
+    const ChartLayout layout =
+        LayOutChart(series_, state_, plot_, resolution_, view_.StartTime, data_.Limits);
     DrawTitle();
     for (const ChartBand& band : layout.Bands) DrawBand(band);
     DrawCursor(layout.CursorColumn);
@@ -181,6 +308,14 @@ class Chart {
           AxisColumn);
     }
     const uint8_t attr = ChannelAttr[band.Channel];
+    for (const std::optional<int>& at : {band.LowRow, band.HighRow})
+      if (at) DrawLimitLine(top, static_cast<int>(band.Dots.size()), *at);
+    // A dot is beyond a limit past the limit's row, and the extreme dot of a
+    // column with a reading beyond is always, however close to the line.
+    auto beyond = [&band](const DotRange& d, int y) {
+      return (d.Above && (y < *band.HighRow || y == d.Top)) ||
+             (d.Below && (y > *band.LowRow || y == d.Bottom));
+    };
     for (size_t x = 0; x < band.Dots.size(); ++x) {
       const DotRange& d = band.Dots[x];
       if (!d.Valid) continue;
@@ -190,6 +325,7 @@ class Chart {
           Cell& cell = grid_[top + y / 4][column];
           if (cell.Glyph != Glyphs::Braille) cell = Cell{0, attr, Glyphs::Braille};
           cell.Char |= BrailleBit[x % 2][y % 4];
+          if (cell.Attr != BeyondAttr) cell.Attr = beyond(d, y) ? BeyondAttr : attr;
         }
         continue;
       }
@@ -199,9 +335,26 @@ class Chart {
       for (int row = d.Top / down; row <= d.Bottom / down; ++row) {
         const int low = std::max(d.Top, row * down),
                   high = std::min(d.Bottom, row * down + down - 1);
+        bool out = false;
+        for (int y = low; y <= high; ++y) out = out || beyond(d, y);
+        const uint8_t shown = out ? BeyondAttr : attr;
         grid_[top + row][column] =
-            low == high ? Cell{static_cast<uint8_t>(low % down), attr, Glyphs::ScanLine}
-                        : Cell{VerticalLine, attr};
+            low == high ? Cell{static_cast<uint8_t>(low % down), shown, Glyphs::ScanLine}
+                        : Cell{VerticalLine, shown};
+      }
+    }
+  }
+
+  // A line across the band at a dot row, under the curve.
+  void DrawLimitLine(int top, int dotColumns, int dotRow) {
+    for (int x = 0; x < dotColumns; ++x) {
+      const int column = PlotLeft + x / plot_.DotsAcross;
+      Cell& cell = grid_[top + dotRow / plot_.DotsDown][column];
+      if (plot_.DotsAcross == 2) {
+        if (cell.Glyph != Glyphs::Braille) cell = Cell{0, LimitAttr, Glyphs::Braille};
+        cell.Char |= BrailleBit[x % 2][dotRow % 4];
+      } else {
+        cell = Cell{static_cast<uint8_t>(dotRow % plot_.DotsDown), LimitAttr, Glyphs::ScanLine};
       }
     }
   }
@@ -222,7 +375,7 @@ class Chart {
   }
 
   Shell& app_;
-  const DataSet& data_;
+  DataSet& data_;
   std::unique_ptr<DataSet> own_;  // the readout's cursor; the data set's own stays
   DataSet& view_;
   const Series series_;
@@ -235,7 +388,7 @@ class Chart {
 
 }  // namespace
 
-uint16_t ShowChart(Shell& app, const DataSet& data, uint16_t record) {
+uint16_t ShowChart(Shell& app, DataSet& data, uint16_t record) {
   if (data.RecordCount == 0) return record;
   Chart chart(app, data, record);
   return chart.Run();

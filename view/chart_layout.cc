@@ -36,7 +36,7 @@ std::vector<int> ChannelsShown(const Series& series, int channel) {
 
 // The axis fitted to the readings shown, their dots and round ticks.
 void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const PlotGeometry& plot,
-             double resolution) {
+             double resolution, const ChannelLimits& limits) {
   double low = 0.0, high = 0.0;
   for (const ColumnRange& c : columns) {
     if (!c.Valid) continue;
@@ -49,6 +49,8 @@ void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const Plo
   }
   band.Dots.assign(columns.size(), DotRange{});
   if (!band.Valid) return;
+  for (const std::optional<double>& bound : {limits.Low, limits.High})
+    if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
   resolution = resolution > 0.0 ? resolution : 1.0;
   if (high - low < resolution) {
     double middle = (high + low) / 2;
@@ -61,8 +63,12 @@ void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const Plo
   band.AxisBottom = low - margin;
   for (size_t x = 0; x < columns.size(); ++x) {
     if (!columns[x].Valid) continue;
-    band.Dots[x] = DotRange{true, band.DotRow(columns[x].High), band.DotRow(columns[x].Low)};
+    band.Dots[x] = DotRange{true, band.DotRow(columns[x].High), band.DotRow(columns[x].Low),
+                            limits.High && columns[x].High > *limits.High,
+                            limits.Low && columns[x].Low < *limits.Low};
   }
+  if (limits.Low) band.LowRow = band.DotRow(*limits.Low);
+  if (limits.High) band.HighRow = band.DotRow(*limits.High);
 
   const int wanted = std::max(2, band.Rows / 3);
   const double step = std::max(RoundStep((high - low) / wanted), resolution);
@@ -170,7 +176,8 @@ void ZoomChart(ChartView& view, bool in, int dotColumns) {
 }
 
 ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
-                        const double (&resolution)[4], const DateTime& start) {
+                        const double (&resolution)[4], const DateTime& start,
+                        const LimitSet& limits) {
   ChartLayout out;
   if (series.Seconds.empty()) return out;
   const uint32_t last =
@@ -195,7 +202,7 @@ ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotG
     FitBand(band,
             ReduceColumns(series.Seconds, series.Values[band.Channel], first, last, out.T0, out.T1,
                           plot.DotColumns()),
-            plot, resolution[band.Channel]);
+            plot, resolution[band.Channel], limits[band.Channel]);
     out.Bands.push_back(std::move(band));
   }
   LabelTimes(out, plot, start);

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/date_time.h"
+#include "data/limits.h"
 #include "data/series.h"
 
 namespace vx {
@@ -57,6 +59,8 @@ void ZoomChart(ChartView& view, bool in, int dotColumns);
 struct DotRange {
   bool Valid = false;
   int Top = 0, Bottom = 0;  // dot rows from the band's top, Top <= Bottom
+  // Some reading of the column lies above the high limit or below the low.
+  bool Above = false, Below = false;
 };
 
 struct ValueTick {
@@ -75,6 +79,8 @@ struct ChartBand {
   double AxisTop = 1.0, AxisBottom = 0.0;
   std::vector<DotRange> Dots;  // one per dot column
   std::vector<ValueTick> Ticks;
+  // The dot rows of the channel's limits; none where a bound is not set.
+  std::optional<int> LowRow, HighRow;
   // The dot row of a value, clamped to the band.
   int DotRow(double value) const;
 };
@@ -93,7 +99,9 @@ struct ChartLayout {
 
 // resolution[c] is the smallest step of channel c's value text (0.1 for one
 // decimal): no tick step is finer. start is the time of the first record.
+// A channel's limits are taken into its axis, so that their lines show.
 ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
-                        const double (&resolution)[4], const DateTime& start);
+                        const double (&resolution)[4], const DateTime& start,
+                        const LimitSet& limits = LimitSet{});
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 
 #include "data/column_ranges.h"
 #include "platform/clock.h"
+#include "testkit/fixed_clock.h"
 
 namespace vx {
 namespace {

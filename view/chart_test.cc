@@ -1,11 +1,13 @@
 // The chart screen on the memory screen: the keys table, the glyphs of
 // either path, the cursor column, and the screen given back.
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/data_set.h"
-#include "view/test_rig.h"
+#include "testkit/view_rig.h"
 #include "view/view.h"
 
 namespace vx::testing {
@@ -133,6 +135,66 @@ TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
     EXPECT_EQ(p.Cells[1][7].Char == 0xB3 || p.Cells[1][7].Char == 0xB4, true);
     EXPECT_EQ(ReadoutRecord(p), 1000);
   }
+}
+
+TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
+  struct Case {
+    const char* Name;
+    std::string Low, High;
+    ChannelLimits Want;  // the limits afterwards (from none)
+    int Beeps = 0;       // a refusal is left with Esc
+  };
+  const std::vector<Case> cases = {
+      {"a negative high below the low", "2.5", "-8", {}, 1},
+      {"low and high", "-2.5", "8", {-2.5, 8.0}},
+      {"high only", "", "8", {std::nullopt, 8.0}},
+      {"both empty: no limits", "", "", {}},
+      {"low only", "2", " ", {2.0, std::nullopt}},
+      {"not a number", "2x", "8", {}, 1},
+      {"low above high", "9", "8.5", {}, 1},
+  };
+  Fill({{1}}, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    data.Limits = {};
+    beeps.Beeps = 0;
+    keys.Pictures.clear();
+    keys.Push('L');
+    for (char ch : c.Low) keys.Push(static_cast<uint8_t>(ch));
+    keys.Push(Keys::Enter);
+    for (char ch : c.High) keys.Push(static_cast<uint8_t>(ch));
+    keys.Push(Keys::Enter);
+    if (c.Beeps) keys.Push(Keys::Esc);
+    keys.Push(Keys::Esc);
+    ShowChart(shell, data, 1);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    EXPECT_EQ(beeps.Beeps, c.Beeps);
+    EXPECT_EQ(data.Limits[0], c.Want);
+  }
+  // The last limits set went to the data file's limits file.
+  std::ifstream in(drive.Path() + "/RIVER.LIM");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("channel 1 low 2\n"), std::string::npos) << text.str();
+}
+
+TEST_F(Chart, LimitLinesAndReadingsBeyondThemInLightRed) {
+  // 20.0 everywhere but one reading of 90.0; the high limit at 50.0.
+  Fill(
+      {{1}}, 200, [](int r, int) { return r == 100 ? 900 : 200; }, [](int) { return 0; });
+  data.Limits[0].High = 50.0;
+  Picture p = Run({'0', 'A', '1', 'A', Keys::Esc});
+  int limit = 0, beyond = 0;
+  for (int r = 1; r < 22; ++r)
+    for (int col = 8; col < 80; ++col) {
+      uint8_t fg = p.Cells[r][col].Attr & 0x0F;
+      limit += fg == 0x04;
+      beyond += fg == 0x0C;
+    }
+  EXPECT_GE(limit, 60);  // across the plot, under the curve where it crosses
+  EXPECT_GE(beyond, 1);
+  EXPECT_LE(beyond, 10);
+  EXPECT_EQ(p.Beeps, 1);  // A with every channel shown
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // its average. Drawn once beside the browser, which runs while it is up; the
 // browser's menu opens over the panel's blank bottom rows, beside the hint
 // for the browser's chart key in the last row's right end.
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/values.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 #include "view/view.h"
 

@@ -10,15 +10,18 @@
 
 #include <cstdint>
 
+#include "shell/loop_state.h"
+
 namespace vx {
 
 class DataSet;
 class Shell;
 
-// What the browser asks the main loop to do next: these are the main loop's
-// state numbers.
+// What the browser asks the main loop to do next: the main loop's states
+// that the browser can hand back.
 namespace BrowseResult {
-constexpr uint16_t Menu = 0, Read = 1, Load = 2, Print = 5, Export = 7, Quit = 8;
+constexpr uint16_t Menu = LoopState::Menu, Read = LoopState::Read, Load = LoopState::Load,
+                   Print = LoopState::Print, Export = LoopState::Export, Quit = LoopState::Quit;
 }  // namespace BrowseResult
 
 // Draws the panel beside the browser and returns the browser's result. With
@@ -33,7 +36,8 @@ uint16_t BrowseReadings(Shell& app, DataSet& data);
 void JumpToReading(Shell& app, DataSet& view);
 // The chart of the data set's readings, opened on the given record (from
 // 1), until Esc or G; returns the record the chart's cursor was on. It walks
-// a view of its own and puts back the screen under it.
-uint16_t ShowChart(Shell& app, const DataSet& data, uint16_t record);
+// a view of its own and puts back the screen under it. Limits set on it go
+// into the data set and its limits file.
+uint16_t ShowChart(Shell& app, DataSet& data, uint16_t record);
 
 }  // namespace vx

@@ -1,13 +1,10 @@
-// Data files for the batch subcommands' tests, built byte by byte in the
-// "lbn" layout, and a stream that keeps what is written to it.
+// Data files for tests, built byte by byte in the "lbn" layout.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "output/stream.h"
 
 namespace vx::testing {
 
@@ -55,22 +52,5 @@ inline std::string LbnFile(const std::vector<LbnChannel>& channels, int16_t inte
   word(0xD0D0);
   return out;
 }
-
-class StringStream : public OutputStream {
- public:
-  std::string Bytes() {
-    Flush();
-    return bytes_;
-  }
-
- protected:
-  bool Deliver(const char* data, size_t size) override {
-    bytes_.append(data, size);
-    return true;
-  }
-
- private:
-  std::string bytes_;
-};
 
 }  // namespace vx::testing

@@ -1,7 +1,7 @@
-// The viewing screens' test rig: a memory screen that counts beeps, a
-// scripted keyboard that keeps a picture of the screen each time a key is
-// read (the screens destroy their windows before they return), and the
-// application data set filled with small made-up records.
+// The viewing screens' test fixture: the engine rig on a screen that counts
+// beeps, with a scripted keyboard that keeps a picture of the screen each
+// time a key is read (the screens destroy their windows before they
+// return), and the application data set filled with small made-up records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,53 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/statistics.h"
 #include "data/values.h"
-#include "platform/clock.h"
-#include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/temp_dir.h"
+#include "testkit/engine_rig.h"
+#include "testkit/keyboards.h"
 
 namespace vx::testing {
-
-class BeepCounter : public ScreenBackend {
- public:
-  void Present(const TextScreen&) override {}
-  void Beep() override { ++Beeps; }
-  void UsePlainGlyphs() override {}
-  int Beeps = 0;
-};
-
-struct Picture {
-  TextScreen::Grid Cells;
-  int CursorRow = 0, CursorColumn = 0;
-  int Beeps = 0;
-  std::string Text(int row, int column, int length) const {
-    std::string t;
-    for (int c = column; c < column + length; ++c) t += static_cast<char>(Cells[row][c].Char);
-    return t;
-  }
-  uint8_t Attr(int row, int column) const { return Cells[row][column].Attr; }
-};
-
-class PictureKeyboard : public ScriptedKeyboard {
- public:
-  PictureKeyboard(TextScreen& screen, BeepCounter& beeps) : screen_(screen), beeps_(beeps) {}
-  uint16_t ReadKey() override {
-    Pictures.push_back(
-        {screen_.Cells(), screen_.CursorRow(), screen_.CursorColumn(), beeps_.Beeps});
-    return ScriptedKeyboard::ReadKey();
-  }
-  std::vector<Picture> Pictures;
-
- private:
-  TextScreen& screen_;
-  BeepCounter& beeps_;
-};
 
 // How a made-up data set is logged; the words come from the test.
 struct Logging {
@@ -67,17 +28,9 @@ struct Logging {
   bool GapsInMinutes = false;
 };
 
-class ViewRig : public ::testing::Test {
+class ViewRig : public ::testing::Test, public EngineRig<PictureKeyboard> {
  protected:
-  ViewRig()
-      : screen(&beeps),
-        keys(screen, beeps),
-        disk(folder.Path()),
-        shell(screen, keys, clock, disk),
-        data(clock, dates) {
-    data.ReserveStore(65536);
-    data.DataFileName.ParsePath("C:\\RIVER.LBN");
-  }
+  ViewRig() : EngineRig({.StoreBytes = 65536, .FileName = "C:\\RIVER.LBN", .CountBeeps = true}) {}
 
   // Record r (from 1) holds Word(r, c) for each logged channel c (from 0);
   // on request, Gap(r) seconds (or minutes) pass before record r (from 2). Starts on
@@ -113,16 +66,6 @@ class ViewRig : public ::testing::Test {
     Fill(
         how, records, [](int r, int c) { return 100 * c + r; }, [](int) { return 0; });
   }
-
-  TempDir folder;
-  BeepCounter beeps;
-  TextScreen screen;
-  PictureKeyboard keys;
-  FixedClock clock;
-  HostDisk disk;
-  Shell shell;
-  DateSettings dates;
-  DataSet data;
 };
 
 }  // namespace vx::testing

@@ -1,8 +1,8 @@
-// Scaffolding for the output tests: a shell on a memory screen, a scripted
-// keyboard, a fixed clock and drive C: on a fresh temporary directory; the
-// application data set filled as the link fills it; a stream and a file that
-// keep their bytes in memory (and can be made to fail); a reader that splits
-// a worksheet into its records and cells.
+// The output tests' fixture: the engine rig with a scripted keyboard that
+// notes the message box, the application data set filled as the link fills
+// it; the committed fixture files; a file that keeps its bytes in memory
+// (and can be made to fail); a reader that splits a worksheet into its
+// records and cells.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,65 +20,26 @@
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/statistics.h"
 #include "data/values.h"
 #include "output/stream.h"
-#include "platform/clock.h"
 #include "platform/disk.h"
-#include "platform/fault_disk.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "testkit/capture_stream.h"
+#include "testkit/engine_rig.h"
+#include "testkit/files.h"
+#include "testkit/keyboards.h"
+#include "testkit/screen_text.h"
 
 namespace vx::testing {
 
 namespace fs = std::filesystem;
 
+// A committed file of output/fixtures.
 inline std::string FixturePath(const std::string& name) {
-  return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
+  return (fs::path(__FILE__).parent_path().parent_path() / "output" / "fixtures" / name).string();
 }
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::random_device random;
-    Path = fs::temp_directory_path() /
-           ("vx-output-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(Path);
-  }
-  ~TempDirectory() {
-    std::error_code ignored;
-    fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(Path, ignored);
-  }
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (auto& entry : fs::directory_iterator(Path)) names.push_back(entry.path().filename());
-    return names;
-  }
-  fs::path Path;
-};
-
-// An output stream whose bytes stay in memory.
-class CaptureStream : public OutputStream {
- public:
-  std::string Bytes;
-
- protected:
-  bool Deliver(const char* data, size_t size) override {
-    Bytes.append(data, size);
-    return true;
-  }
-};
 
 // A created file in memory; writes fail once FailAfter bytes have been
 // taken, and Commit fails when told to.
@@ -111,34 +72,6 @@ class MemoryFile : public DiskFile {
   std::shared_ptr<State> state_;
 };
 
-inline std::string TrimmedRow(const TextScreen& screen, int row, int from, int to) {
-  std::string text;
-  for (int c = from; c < to; ++c) text += static_cast<char>(screen.ReadCell(row, c).Char);
-  size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? ""
-                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A scripted keyboard that notes the message box's line each time a key is
-// read. With HideUntilRead its keys stay unseen by KeyWaiting until a key
-// has been read, so keys meant for an error box are not taken earlier by
-// the report's stop test.
-class TestKeyboard : public ScriptedKeyboard {
- public:
-  explicit TestKeyboard(TextScreen& screen) : screen_(screen) {}
-  uint16_t ReadKey() override {
-    Messages.push_back(TrimmedRow(screen_, 20, 20, 58));
-    HideUntilRead = false;
-    return ScriptedKeyboard::ReadKey();
-  }
-  bool KeyWaiting() override { return !HideUntilRead && ScriptedKeyboard::KeyWaiting(); }
-  bool HideUntilRead = false;
-  std::vector<std::string> Messages;
-
- private:
-  TextScreen& screen_;
-};
-
 // The settings of a fill; readings are the raw words, record by record.
 struct FillSpec {
   std::vector<uint8_t> Types;  // channel 1 upwards; the rest not logged
@@ -147,12 +80,12 @@ struct FillSpec {
   bool OnRequest = false;
 };
 
-class OutputFixture : public ::testing::Test {
+class OutputFixture : public ::testing::Test, public EngineRig<MessageScriptKeyboard> {
  protected:
-  OutputFixture() {
-    data.ReserveStore(MaxStoreBytes);
-    data.DataFileName.ParsePath("C:\\FIELD.LBN");
-  }
+  OutputFixture()
+      : EngineRig({.StoreBytes = MaxStoreBytes,
+                   .FileName = "C:\\FIELD.LBN",
+                   .Now = {1991, 6, 4, 9, 5, 0}}) {}
 
   // Fills the data set as the link does and computes its statistics.
   void Fill(const FillSpec& spec, const std::vector<uint16_t>& words) {
@@ -207,16 +140,6 @@ class OutputFixture : public ::testing::Test {
   }
   // The message box's line when the last key was read.
   std::string MessageShown() const { return keys.Messages.empty() ? "" : keys.Messages.back(); }
-
-  TempDirectory drive;
-  TextScreen screen;
-  TestKeyboard keys{screen};
-  FixedClock clock{{1991, 6, 4, 9, 5, 0}};
-  HostDisk host{drive.Path.string()};
-  FaultDisk disk{host};  // the host disk, with faults a test arms
-  Shell shell{screen, keys, clock, disk};
-  DateSettings dates;
-  DataSet data{clock, dates};
 };
 
 // A worksheet split into its records; Cells maps (row, column) to the cell

@@ -1,5 +1,5 @@
 // The temporary directory of tests.
-#include "platform/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -57,6 +57,19 @@ void TempDir::Write(const std::string& relative, const std::string& bytes) const
   std::ofstream out(At(relative), std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out.flush()) throw std::runtime_error("cannot write " + At(relative));
+}
+
+void TempDir::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+  Write(relative, bytes.data(), bytes.size());
+}
+
+void TempDir::Write(const std::string& relative, const uint8_t* bytes, size_t size) const {
+  Write(relative, std::string(reinterpret_cast<const char*>(bytes), size));
+}
+
+std::vector<uint8_t> TempDir::ReadBytes(const std::string& relative) const {
+  std::string bytes = Read(relative);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::string TempDir::Read(const std::string& relative) const {

@@ -1,0 +1,112 @@
+// The limits file beside a data file: written and read back through the
+// disk, its faults and bad lines as the load reports them, and the analysis
+// of a Fahrenheit data set against limits in degrees Fahrenheit.
+#include "data/limits_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "data/analysis.h"
+#include "data/data_file_screens.h"
+#include "data/data_set.h"
+#include "data/series.h"
+#include "testkit/data_fixture.h"
+
+namespace vx::testing {
+namespace {
+
+class LimitsFile : public DataFixture {
+ protected:
+  void WriteHost(const std::string& name, const std::string& text) {
+    std::ofstream(drive.Root() / name) << text;
+  }
+};
+
+TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
+  EXPECT_EQ(LimitsFilePath(data.DataFileName), "C:\\TEST.LIM");
+  LimitSet limits{};
+  limits[0] = {2.0, 8.5};
+  limits[2].Low = -0.25;
+  ASSERT_TRUE(WriteLimitsFile(disk, "C:\\TEST.LIM", limits));
+  LimitSet back{};
+  EXPECT_EQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Status, LimitsFileStatus::Read);
+  EXPECT_EQ(back, limits);
+  // A failed write leaves the file as it was.
+  disk.FailWrite();
+  EXPECT_FALSE(WriteLimitsFile(disk, "C:\\TEST.LIM", LimitSet{}));
+  EXPECT_EQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Status, LimitsFileStatus::Read);
+  EXPECT_EQ(back, limits);
+}
+
+TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
+  Fill(data, {{1, 0, 4}}, {50, 600, 95, 700});
+  struct Case {
+    const char* Name;
+    const char* Text;  // null: no limits file
+    bool ReadFails;
+    const char* Message;  // "" for none
+    ChannelLimits First, Third;
+  };
+  const Case cases[] = {
+      {"no file: no limits", nullptr, false, "", {}, {}},
+      {"read",
+       "# kept cold\nchannel 1 low 2 high 8\nchannel 3 high 65.5\n",
+       false,
+       "",
+       {2.0, 8.0},
+       {std::nullopt, 65.5}},
+      {"a bad line", "channel 1 low 2\nchannel 3 lo 1\n", false, "TEST.LIM: line 2", {}, {}},
+      {"a channel not logged",
+       "channel 2 low 1\n",
+       false,
+       "TEST.LIM: channel 2 is not logged",
+       {},
+       {}},
+      {"a read fault", "channel 1 low 2\n", true, "TEST.LIM: cannot be read", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(drive.Root() / "TEST.LIM");
+    if (c.Text) WriteHost("TEST.LIM", c.Text);
+    if (c.ReadFails) disk.FailRead();
+    data.Limits[0] = {1.0, 1.0};  // what an earlier file left
+    keys.Clear();
+    LoadLimitsOf(shell, data);
+    disk.Clear();
+    if (*c.Message) {
+      ASSERT_EQ(keys.Messages.size(), 1u);
+      EXPECT_EQ(keys.Messages[0].rfind(c.Message, 0), 0u) << keys.Messages[0];
+    } else {
+      EXPECT_TRUE(keys.Messages.empty());
+    }
+    EXPECT_EQ(data.Limits[0], c.First);
+    EXPECT_EQ(data.Limits[2], c.Third);
+  }
+}
+
+TEST_F(LimitsFile, FahrenheitLimitsApplyToTheReadingsAsShown) {
+  // 5.0, 9.5 and 1.0 degrees Celsius: 41.0, 49.1 and 33.8 on the Fahrenheit
+  // scale; the limits of 2 to 8 degrees Celsius are 35.6 to 46.4.
+  data.FahrenheitScale = 1;
+  Fill(data, {{1}}, {50, 95, 10, 50});
+  Series s = ExtractSeries(data);
+  ASSERT_EQ(s.Values[0].size(), 4u);
+  EXPECT_NEAR(s.Values[0][1], 49.1, 1e-9);
+  ChannelAnalysis a = AnalyseChannel(s, 0, {35.6, 46.4}, AlarmRules{}, MktSettings{true, true});
+  EXPECT_EQ(a.SecondsAbove, 60);
+  EXPECT_EQ(a.SecondsBelow, 60);
+  EXPECT_EQ(a.SecondsWithin, 120);
+  ASSERT_EQ(a.Excursions.size(), 2u);
+  EXPECT_NEAR(a.Excursions[1].Peak, 33.8, 1e-9);
+  // The mean kinetic temperature is that of the Celsius readings, given in
+  // degrees Fahrenheit.
+  ASSERT_TRUE(a.Mkt);
+  std::optional<double> celsius =
+      MeanKineticTemperature({5.0, 9.5, 1.0, 5.0}, {60, 60, 60, 60}, MktSettings{true, false});
+  EXPECT_NEAR(*a.Mkt, *celsius * 9.0 / 5.0 + 32.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace vx::testing

@@ -1,0 +1,257 @@
+"""End to end: the excursion analysis. The chart's L sets a channel's limits
+(drawn as lines, readings beyond them in light red) and writes NAME.LIM,
+which the tool then reads; A shows the channel's analysis; a limits file
+written by hand is read when the program loads the data file. Through the
+tool: info --json parsed against figures worked out by hand, the time zone
+rule in summer and in winter, --utc and --tz none, the alarm rules, and the
+refusals of bad limits."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+
+import vxterm
+from lbnfile import MISSING, lbn
+
+RECORDS = 500
+
+
+def river():
+    """Channel 1 a temperature: 20.0 degrees rising by 0.1 a record (back to
+    20.0 every 100), with one reading of 90.0 at record 250; channel 3
+    millivolts. One record a minute from 4 June 1991 12:00:00."""
+    words = []
+    for r in range(1, RECORDS + 1):
+        words += [900 if r == 250 else 200 + r % 100, 1000 + r]
+    return lbn([1, 0, 5, 0], 60, words, in_seconds=True)
+
+
+def tool(*args, env=None, status=0):
+    vxterm.require_binary(vxterm.tool_bin())
+    p = subprocess.run([vxterm.tool_bin(), *args], capture_output=True, text=True,
+                       env=dict(os.environ, **(env or {})), timeout=60)
+    if status is not None and p.returncode != status:
+        raise AssertionError(f"exit {p.returncode}, not {status}: {p.stderr}")
+    return p
+
+
+class ChartLimits(unittest.TestCase):
+    def setUp(self):
+        vxterm.require_binary(vxterm.vantrex_bin())
+        folder = tempfile.TemporaryDirectory(prefix="vx-analysis-")
+        self.addCleanup(folder.cleanup)
+        self.dir = folder.name
+        with open(self.path("RIVER.LBN"), "wb") as f:
+            f.write(river())
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def start(self):
+        term = vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=self.dir, capture_output=True)
+        self.addCleanup(term.close)
+        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
+        term.type_text("l")
+        term.wait_for_text("RIVER", timeout=10)
+        term.type_text("c")
+        term.wait_for_text("G Chart", row=24, timeout=10)
+        term.type_text("G")
+        term.wait_for_text("Records 1-500 of 500", row=0, timeout=10)
+        return term
+
+    def enter_limits(self, term, low, high):
+        term.type_text("L")
+        term.wait_for_text("Low limit:", timeout=10)
+        for _ in range(12):
+            term.send_keys("BSpace")
+        term.type_text(low)
+        term.send_keys("Enter")
+        for _ in range(12):
+            term.send_keys("BSpace")
+        term.type_text(high)
+        term.send_keys("Enter")
+
+    def plot_attrs(self, term):
+        return [term.attr(r, c) & 0x0F for r in range(1, 22) for c in range(8, 80)
+                if term.char(r, c) != " "]
+
+    def test_l_sets_limits_the_tool_reads_and_a_shows_the_analysis(self):
+        term = self.start()
+        self.assertNotIn(0x0C, self.plot_attrs(term))
+        # A bad entry and a low above the high are refused: the fields stay.
+        self.enter_limits(term, "2x", "30")
+        term.wait_output_quiet()
+        self.assertIn("Low limit:", "".join(term.text()))
+        for _ in range(12):
+            term.send_keys("BSpace")
+        term.type_text("31")
+        term.send_keys("Enter", "Enter")
+        term.wait_output_quiet()
+        self.assertIn("Low limit:", "".join(term.text()))
+        for _ in range(12):
+            term.send_keys("BSpace")
+        term.type_text("20.5")
+        term.send_keys("Enter", "Enter")
+        term.wait_for(lambda: "Low limit:" not in "".join(term.text()), timeout=10,
+                      what="the limits taken")
+        term.wait_output_quiet()
+        attrs = self.plot_attrs(term)
+        self.assertIn(0x0C, attrs, term.screen_dump())  # the spike beyond the high limit
+        self.assertIn(0x04, attrs, term.screen_dump())  # the limit lines
+        with open(self.path("RIVER.LIM")) as f:
+            self.assertIn("channel 1 low 20.5 high 30\n", f.read())
+
+        term.type_text("A")
+        term.wait_for_text("Analysis of channel 1", timeout=10)
+        text = "\n".join(term.text())
+        # Below 20.5: records 1 to 4 (20.1 to 20.4), 100 to 104, 200 to 204,
+        # 300 to 304 and 400 to 404 (20.0 to 20.4), and 500 (20.0); the
+        # spike one minute above.
+        self.assertIn("Time below:  25 min 00 s", text)
+        self.assertIn("Time above:  1 min 00 s", text)
+        self.assertIn("Excursions:  7", text)
+        self.assertIn("Longest:     5 min 00 s below", text)
+        self.assertIn("from       04 Jun 91 13:39:00", text)
+        self.assertIn("MKT:", text)
+        term.send_keys("Escape")
+        term.wait_for(lambda: "Analysis of" not in "".join(term.text()), timeout=10,
+                      what="the analysis closed")
+
+        j = json.loads(tool("info", "--json", self.path("RIVER.LBN")).stdout)[0]
+        limits = j["channels"][0]["limits"]
+        self.assertEqual((limits["low"], limits["high"]), (20.5, 30.0))
+        self.assertEqual((limits["seconds_below"], limits["seconds_above"]), (25 * 60, 60))
+        self.assertEqual(len(limits["excursions"]), 7)
+        self.assertIsNone(j["channels"][1]["limits"]["low"])
+
+    def test_a_limits_file_is_read_at_load_and_a_bad_one_is_reported(self):
+        with open(self.path("RIVER.LIM"), "w") as f:
+            f.write("# by hand\nchannel 1 high 89.5\n")
+        term = self.start()
+        term.wait_output_quiet()
+        self.assertIn(0x0C, self.plot_attrs(term), term.screen_dump())
+        term.type_text("a")
+        term.wait_for_text("Excursions:  1", timeout=10)
+        self.assertIn("Limits:      high 89.5", "\n".join(term.text()))
+        term.close()
+
+        with open(self.path("RIVER.LIM"), "w") as f:
+            f.write("channel 1 high 89.5\nchannel 9 low 1\n")
+        term = vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=self.dir)
+        self.addCleanup(term.close)
+        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
+        term.type_text("l")
+        term.wait_for_text("RIVER", timeout=10)
+        term.type_text("c")
+        term.wait_for_text("RIVER.LIM: line 2", timeout=10)
+        term.send_keys("Enter")
+        term.wait_for_text("G Chart", row=24, timeout=10)
+        term.type_text("G")
+        term.wait_for_text("Records 1-500 of 500", row=0, timeout=10)
+        term.type_text("a")
+        term.wait_for_text("Limits:      none", timeout=10)
+
+
+def small(start, words, on_request=False):
+    return lbn([1, 0, 0, 0], 60, words, in_seconds=True, on_request=on_request, start=start)
+
+
+class ToolAnalysis(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="vx-analysis-")
+        self.addCleanup(folder.cleanup)
+        self.dir = folder.name
+
+    def write(self, name, data):
+        p = os.path.join(self.dir, name)
+        with open(p, "wb") as f:
+            f.write(data)
+        return p
+
+    def info(self, path, *options, env=None):
+        return json.loads(tool("info", "--json", *options, path, env=env).stdout)[0]
+
+    def test_json_figures_worked_out_by_hand(self):
+        # 5.0, 9.5 (above 8), 9.5, missing, 1.0 (below 2), 5.0 a minute apart
+        # from 23:58 on 28 March 2026.
+        p = self.write("T.LBN", small((126, 2, 28, 23, 58, 0), [50, 95, 95, MISSING, 10, 50]))
+        j = self.info(p, "--limits", "1:2:8", "--daily", "--tz", "none")
+        c = j["channels"][0]
+        lim = c["limits"]
+        self.assertEqual((lim["seconds_below"], lim["seconds_within"], lim["seconds_above"],
+                          lim["seconds_unknown"]), (60, 120, 120, 60))
+        self.assertEqual(lim["excursions"], [
+            {"side": "above", "start": "2026-03-28T23:59:00", "end": "2026-03-29T00:01:00",
+             "seconds": 120, "peak": 9.5, "peak_time": "2026-03-28T23:59:00"},
+            {"side": "below", "start": "2026-03-29T00:02:00", "end": "2026-03-29T00:03:00",
+             "seconds": 60, "peak": 1.0, "peak_time": "2026-03-29T00:02:00"}])
+        self.assertTrue(lim["alarm"])
+        self.assertEqual(c["time_weighted_average"], 6.0)
+        self.assertEqual([d["date"] for d in c["days"]], ["2026-03-28", "2026-03-29"])
+        self.assertEqual((c["days"][0]["minimum"], c["days"][0]["maximum"]), (5.0, 9.5))
+        self.assertEqual(c["days"][1]["seconds_below"], 60)
+        self.assertIn("mkt", c)
+        # The alarm rules on both sides of their thresholds.
+        for option, seconds, alarm in [("--delay", 120, True), ("--delay", 121, False),
+                                       ("--cumulative", 120, True),
+                                       ("--cumulative", 121, False)]:
+            got = self.info(p, "--limits", "1:2:8", option, str(seconds))
+            self.assertEqual(got["channels"][0]["limits"]["alarm"], alarm, (option, seconds))
+        # On request: durations from the gaps, the last record none.
+        q = self.write("Q.LBN", small((91, 5, 4, 12, 0, 0), [95, 30, 50, 600, 95], True))
+        lim = self.info(q, "--limits", "1::8")["channels"][0]["limits"]
+        self.assertEqual((lim["seconds_above"], lim["seconds_within"]), (30, 600))
+
+    def test_time_zones_in_summer_winter_utc_and_none(self):
+        summer = self.write("S.LBN", small((91, 5, 4, 12, 0, 0), [50, 95]))
+        winter = self.write("W.LBN", small((91, 0, 15, 12, 0, 0), [50, 95]))
+        berlin = {"TZ": "Europe/Berlin"}
+        cases = [(summer, [], berlin, "1991-06-04T12:01:00+02:00"),
+                 (winter, [], berlin, "1991-01-15T12:01:00+01:00"),
+                 (summer, ["--utc"], berlin, "1991-06-04T10:01:00Z"),
+                 (summer, ["--tz", "none"], berlin, "1991-06-04T12:01:00"),
+                 (winter, ["--tz", "America/New_York"], berlin, "1991-01-15T12:01:00-05:00"),
+                 (winter, ["--tz", "America/New_York", "--utc"], {}, "1991-01-15T17:01:00Z")]
+        for path, options, env, want in cases:
+            with self.subTest(path=path, options=options):
+                j = self.info(path, "--limits", "1::8", *options, env=env)
+                self.assertEqual(j["channels"][0]["limits"]["excursions"][0]["start"], want)
+                self.assertEqual(j["channels"][0]["maximum_time"], want)
+                csv = tool("export", "--format", "csv", *options, path, "-o", "-",
+                           env=env).stdout
+                self.assertIn("2," + want + ",9.5", csv)
+
+    def test_refusals_and_an_unreadable_limits_file(self):
+        p = self.write("T.LBN", small((91, 5, 4, 12, 0, 0), [50, 95]))
+        for options, says in [(["--limits", "1:9:2"], "low bound above high bound"),
+                              (["--limits", "1:x:2"], "bad low bound"),
+                              (["--limits", "5:1:2"], "channel must be 1 to 4"),
+                              (["--limits", "2:1:2"], "channel 2 is not logged"),
+                              (["--tz", "Nowhere/City"], "not a time zone"),
+                              (["--tz", "none", "--utc"], "--utc")]:
+            with self.subTest(options=options):
+                r = tool("info", *options, p, status=2)
+                self.assertIn(says, r.stderr)
+                self.assertEqual(r.stdout, "")
+        with open(os.path.join(self.dir, "T.LIM"), "w") as f:
+            f.write("channel 1 high 8\nchannel 1 upper 3\n")
+        for command in (["info"], ["report", "-o", os.path.join(self.dir, "t.pdf")],
+                        ["export", "--format", "xlsx", "-o", os.path.join(self.dir, "t.xlsx")],
+                        ["plot", "--format", "svg", "-o", os.path.join(self.dir, "t.svg")]):
+            with self.subTest(command=command[0]):
+                r = tool(*command, p, status=2)
+                self.assertIn("T.LIM: line 2", r.stderr)
+        # Given limits win over the file; a file that cannot be read is said
+        # and the data goes on without limits.
+        self.assertEqual(self.info(p, "--limits", "1:1:9")["channels"][0]["limits"]["high"], 9)
+        os.remove(os.path.join(self.dir, "T.LIM"))
+        os.mkdir(os.path.join(self.dir, "T.LIM"))
+        r = tool("info", "--json", p)
+        self.assertIn("T.LIM: cannot be read", r.stderr)
+        self.assertIsNone(json.loads(r.stdout)[0]["channels"][0]["limits"]["high"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,162 @@
+// The shared analysis options; see analysis_options.h.
+#include "tools/analysis_options.h"
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+#include "data/byte_stream.h"
+#include "data/data_set.h"
+#include "data/limits_file.h"
+#include "platform/time_zone.h"
+#include "tools/options.h"
+#include "tools/tool_session.h"
+
+namespace vx {
+
+const char* const AnalysisHelp =
+    R"(Excursion analysis (times in the channel's displayed unit, seconds):
+  --limits N:LOW:HIGH
+                     the limits of channel N; either bound may be empty
+                     (1:2:8, 1::8, 2:30:); repeat for several channels.
+                     Without it, NAME.LIM beside the data file is read
+  --delay S          an excursion of at least S seconds raises the alarm
+  --cumulative S     a total of at least S seconds beyond one bound raises
+                     the alarm (without a rule, any excursion does)
+  --activation-energy KJ
+                     of the mean kinetic temperature, kJ/mol (83.144)
+  --daily            the figures of each calendar day
+  --tz ZONE|none     the time zone of the logger's clock (an IANA name; the
+                     local zone by default); none: times without an offset
+  --utc              times in UTC
+)";
+
+bool ReadAnalysisOption(const std::string& name, OptionReader& in, AnalysisRequest& q) {
+  int64_t n = 0;
+  std::string text;
+  if (name == "limits") {
+    if (!in.Value(&text)) return true;
+    LimitsResult r = ParseLimitsArgument(text, q.Limits);
+    if (!r.Ok) in.Fail("--" + r.Message);
+    q.LimitsGiven = true;
+  } else if (name == "delay") {
+    if (in.Integer(0, 1LL << 40, &n)) q.Rules.DelaySeconds = n;
+  } else if (name == "cumulative") {
+    if (in.Integer(0, 1LL << 40, &n)) q.Rules.CumulativeSeconds = n;
+  } else if (name == "activation-energy") {
+    double kj = 0;
+    if (in.Real(1, 1000, &kj)) q.ActivationEnergy = kj;
+  } else if (name == "daily") {
+    if (in.Flag()) q.Daily = true;
+  } else if (name == "tz") {
+    if (!in.Value(&text)) return true;
+    q.NoZone = text == "none";
+    q.Zone = q.NoZone ? "" : text;
+    if (!q.NoZone && text.empty()) in.Fail("--tz takes a time zone name or none");
+  } else if (name == "utc") {
+    if (in.Flag()) q.Utc = true;
+  } else {
+    return false;
+  }
+  if (q.Utc && q.NoZone) in.Fail("--utc needs the time zone; it cannot go with --tz none");
+  return true;
+}
+
+namespace {
+
+// The host path of the limits file, for messages: the data file's with the
+// extension LIM in the case of its own.
+std::string HostLimitsPath(const std::string& path) {
+  std::filesystem::path p(path);
+  std::string ext = p.extension().string();
+  bool lower = ext.size() > 1 && ext[1] >= 'a' && ext[1] <= 'z';
+  return p.replace_extension(lower ? ".lim" : ".LIM").string();
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The limits file beside the data file, as the program finds it on its
+// drive: the name HostLimitsPath gives, else one that differs from it only
+// in case; empty when there is none.
+std::string FindHostLimitsFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path wanted(HostLimitsPath(path));
+  std::error_code ec;
+  if (fs::exists(wanted, ec)) return wanted.string();
+  fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  std::string name = wanted.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (SameLetters(it->path().filename().string(), name)) return it->path().string();
+  return "";
+}
+
+LimitsFileResult ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
+  if (hostPath.empty()) return {};
+  std::unique_ptr<ByteSource> source = OpenHostSource(hostPath);
+  if (!source) return {LimitsFileStatus::Unreadable, "cannot be read"};
+  return ReadLimitsFrom(*source, limits);
+}
+
+void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& path,
+                   ResolvedAnalysis& r) {
+  LimitSet& limits = r.Settings.Limits;
+  if (q.LimitsGiven) {
+    limits = q.Limits;
+  } else {
+    LimitsFileResult file = ReadHostLimitsFile(FindHostLimitsFile(path), limits);
+    std::string where = HostLimitsPath(path) + ": " + file.Message;
+    if (file.Status == LimitsFileStatus::Malformed) {
+      r.Status = 2;
+      r.Message = where;
+      return;
+    }
+    if (file.Status == LimitsFileStatus::Unreadable) {
+      r.Warning = where + "; going on without limits";
+      limits = {};
+    }
+  }
+  for (int c = 0; c < 4; ++c)
+    if (limits[c].Set() && data.ChannelType[c] == 0) {
+      r.Status = 2;
+      r.Message = (q.LimitsGiven ? std::string("--limits") : HostLimitsPath(path)) + ": channel " +
+                  std::to_string(c + 1) + " is not logged";
+      return;
+    }
+}
+
+}  // namespace
+
+ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const std::string& path) {
+  ResolvedAnalysis r;
+  r.Settings.Rules = q.Rules;
+  r.Settings.ActivationEnergy = q.ActivationEnergy;
+  r.Settings.Daily = q.Daily;
+  ResolveLimits(q, data, path, r);
+  if (r.Status != 0) return r;
+  TimeStamping& stamp = r.Settings.Stamping;
+  if (q.NoZone) {
+    stamp.Mode = TimeStamping::Style::None;
+    return r;
+  }
+  // A logger's clock keeps one offset: the zone's at the data's start.
+  const DateTime& t = data.StartTime;
+  std::optional<int32_t> offset = UtcOffsetAt(q.Zone, t.Year() + 1900, t.Month() + 1, t.Day(),
+                                              t.Hour(), t.Minute(), t.Second());
+  if (!offset) {
+    r.Status = 2;
+    r.Message = "--tz " + q.Zone + ": not a time zone the system knows";
+    return r;
+  }
+  stamp.Mode = q.Utc ? TimeStamping::Style::Utc : TimeStamping::Style::Offset;
+  stamp.OffsetSeconds = *offset;
+  return r;
+}
+
+}  // namespace vx

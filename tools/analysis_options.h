@@ -1,0 +1,46 @@
+// The excursion analysis options that info, report, export and plot share:
+// --limits N:LOW:HIGH (repeatable), --delay S, --cumulative S,
+// --activation-energy KJ, --daily, --tz ZONE|none and --utc; and the
+// settings they give for one loaded data file, with its limits file
+// (NAME.LIM beside it) read when no --limits is given.
+#pragma once
+
+#include <string>
+
+#include "documents/facts.h"
+
+namespace vx {
+
+class DataSet;
+class OptionReader;
+
+struct AnalysisRequest {
+  LimitSet Limits{};
+  bool LimitsGiven = false;
+  AlarmRules Rules;
+  double ActivationEnergy = DefaultActivationEnergy;
+  bool Daily = false;
+  std::string Zone;  // empty: the local zone (TZ)
+  bool NoZone = false, Utc = false;
+};
+
+// True when `name` is an analysis option; it is read into the request and
+// a bad value is the reader's usage error.
+bool ReadAnalysisOption(const std::string& name, OptionReader& in, AnalysisRequest& request);
+// The help lines of the options.
+extern const char* const AnalysisHelp;
+
+struct ResolvedAnalysis {
+  AnalysisSettings Settings;
+  int Status = 0;       // 0, or the exit status (usage: 2) with Message saying why
+  std::string Message;  // the reason for a non-zero status
+  std::string Warning;  // a limits file that could not be read: go on without limits
+};
+
+// The settings for the data set loaded from the host file `path`; its
+// limits file is the one beside it named as it is with the extension LIM,
+// in any case.
+ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, DataSet& data,
+                                 const std::string& path);
+
+}  // namespace vx
