@@ -1,6 +1,8 @@
 // The export formats in one table: the word that names each (vantrex-tool
 // export --format), its file name extension, the program's export menu item
-// and the writer. A new format is one row here and its writer.
+// with the screen that writes it there, and the writer. A new format is one
+// row here and its writer; the program's export menu is made from the rows
+// that have a label, in their order.
 #pragma once
 
 #include <array>
@@ -18,17 +20,29 @@ struct ExportSettings {
   CsvOptions Csv;
 };
 
+// The program's screen that asks for the file and writes a format.
+enum class ExportScreen { None, TextFile, Worksheet };
+
+// Each writes the whole export (walking the data set's own cursor) and fails
+// with the program's message when the stream failed.
+Status WriteTextFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
+Status WriteWorksheetFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
+Status WriteCsvFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
+
 struct ExportFormat {
   const char* Key;
   const char* Extension;
   // The export menu's item; null for a format the program's menu lacks.
   const char* Label;
-  // Writes the whole export (walking the data set's own cursor); fails with
-  // the program's message when the stream failed.
+  ExportScreen Screen;
   Status (*Write)(DataSet& data, OutputStream& out, const ExportSettings& settings);
 };
 
-extern const std::array<ExportFormat, 3> ExportFormats;
+inline constexpr std::array<ExportFormat, 3> ExportFormats = {{
+    {"txt", "txt", "Text", ExportScreen::TextFile, WriteTextFormat},
+    {"wks", "wks", "Lotus-123", ExportScreen::Worksheet, WriteWorksheetFormat},
+    {"csv", "csv", nullptr, ExportScreen::None, WriteCsvFormat},
+}};
 
 // Null when no format has that key.
 const ExportFormat* FindExportFormat(std::string_view key);
