@@ -2,8 +2,7 @@
 #include "app/activities.h"
 
 #include "app/program.h"
-#include "data/data_file.h"
-#include "data/limits_file.h"
+#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "files/directory.h"
 #include "files/prompt.h"
@@ -18,28 +17,31 @@ namespace vx {
 Activities RealActivities(Program& program) {
   Activities a;
   a.SelectBaudRate = [](Shell& shell) { return SelectBaudRate(shell); };
+  Shell& app = program.App;
   // Readings from the logger have no limits until they are set.
-  a.ReadLogger = [](DataSet& data) {
-    bool read = ReadLogger(data);
+  a.ReadLogger = [&app](DataSet& data) {
+    bool read = ReadLogger(app, data);
     if (read) data.Limits = {};
     return read;
   };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };
   a.ComputeStatistics = [](DataSet& data) { ComputeStatistics(data, 32767, -32768); };
-  a.AskFileName = [](DataSet& data, FileName& name, int mode) {
-    return AskFileName(data, name, mode);
+  a.AskFileName = [&app](DataSet& data, FileName& name, int mode) {
+    return AskFileName(app, data, name, mode);
   };
-  a.SaveDataFile = [](DataSet& data) { SaveDataFile(data); };
-  a.LoadDataFile = [](DataSet& data) {
-    if (LoadDataFile(data)) LoadLimitsOf(data);
+  a.SaveDataFile = [&app](DataSet& data) { SaveDataFile(app, data); };
+  a.LoadDataFile = [&app](DataSet& data) {
+    if (LoadDataFile(app, data)) LoadLimitsOf(app, data);
   };
-  a.ShowFileSummary = [](DataSet& data) { return ShowFileSummary(data); };
-  a.PrintReport = [&program](DataSet& data) { return WriteReport(data, program.Printer); };
-  a.ExportTextFile = [](DataSet& data) { return ExportTextFile(data); };
+  a.ShowFileSummary = [&app](DataSet& data) { return ShowFileSummary(app, data); };
+  a.PrintReport = [&program](DataSet& data) {
+    return WriteReport(program.App, data, program.Printer);
+  };
+  a.ExportTextFile = [&app](DataSet& data) { return ExportTextFile(app, data); };
   a.ExportWorksheet = [&program](DataSet& data) {
-    return ExportWorksheet(data, program.Worksheet);
+    return ExportWorksheet(program.App, data, program.Worksheet);
   };
-  a.ChangeDriveDir = [](DataSet& data) { ChangeDriveDir(data); };
+  a.ChangeDriveDir = [&app](DataSet& data) { ChangeDriveDir(app, data); };
   return a;
 }
 

@@ -1,7 +1,11 @@
 // The main loop; see main_loop.h.
 #include "app/main_loop.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "app/program.h"
+#include "output/export_formats.h"
 #include "ui/menu_bar.h"
 
 namespace vx {
@@ -15,12 +19,36 @@ constexpr MenuItem MainItems[] = {{"ReadLogger", LoopState::Read},
                                   {"Quit", LoopState::Quit}};
 constexpr MenuBar MainMenu(MainItems);
 
-enum ExportChoice : uint16_t { ExportText = 1, ExportLotus, ExportDirectory, ExportQuit };
-constexpr MenuItem ExportItems[] = {{"Text", ExportText},
-                                    {"Lotus-123", ExportLotus},
-                                    {"Directory", ExportDirectory},
-                                    {"Quit", ExportQuit}};
-constexpr MenuBar ExportMenu(ExportItems);
+// The export menu: the formats of the table that have a label, in its
+// order (each item's result is its row from 1), then Directory and Quit.
+constexpr uint16_t ExportDirectory = 0x100, ExportQuit = 0x101;
+constexpr size_t MenuFormats =
+    std::count_if(ExportFormats.begin(), ExportFormats.end(),
+                  [](const ExportFormat& f) { return f.Label != nullptr; });
+
+static_assert(std::all_of(ExportFormats.begin(), ExportFormats.end(),
+                          [](const ExportFormat& f) {
+                            return (f.Label != nullptr) == (f.Screen != ExportScreen::None);
+                          }),
+              "a format in the export menu needs the screen that writes it, and only such a one");
+
+struct ExportMenuItems {
+  MenuItem Items[MenuFormats + 2];
+};
+
+constexpr ExportMenuItems MakeExportItems() {
+  ExportMenuItems menu{};
+  size_t n = 0;
+  for (size_t row = 0; row < ExportFormats.size(); ++row)
+    if (ExportFormats[row].Label)
+      menu.Items[n++] = {ExportFormats[row].Label, static_cast<uint16_t>(row + 1)};
+  menu.Items[n++] = {"Directory", ExportDirectory};
+  menu.Items[n] = {"Quit", ExportQuit};
+  return menu;
+}
+
+constexpr ExportMenuItems ExportItems = MakeExportItems();
+constexpr MenuBar ExportMenu(ExportItems.Items);
 
 bool Loaded(const DataSet& data) {
   return data.RecordCount != 0;
@@ -91,21 +119,30 @@ void Print(Program& p) {
   p.Acts.PrintReport(p.Data);
 }
 
+// The screen that writes a format of the menu.
+void ExportAs(Program& p, const ExportFormat& format) {
+  switch (format.Screen) {
+    case ExportScreen::TextFile:
+      p.Acts.ExportTextFile(p.Data);
+      break;
+    case ExportScreen::Worksheet:
+      p.Acts.ExportWorksheet(p.Data);
+      break;
+    case ExportScreen::None:
+      break;
+  }
+}
+
 void Export(Program& p) {
   for (;;) {
-    switch (RunMenuBar(p.App, ExportMenu, 21, 5)) {
-      case ExportText:
-        p.Acts.ExportTextFile(p.Data);
-        return;
-      case ExportLotus:
-        p.Acts.ExportWorksheet(p.Data);
-        return;
-      case ExportDirectory:
-        p.Acts.ChangeDriveDir(p.Data);
-        break;
-      default:  // Quit, Esc or Q
-        return;
+    uint16_t choice = RunMenuBar(p.App, ExportMenu, 21, 5);
+    if (choice == ExportDirectory) {
+      p.Acts.ChangeDriveDir(p.Data);
+      continue;
     }
+    // Otherwise a format, or Quit, Esc or Q.
+    if (choice >= 1 && choice <= ExportFormats.size()) ExportAs(p, ExportFormats[choice - 1]);
+    return;
   }
 }
 
@@ -186,7 +223,8 @@ void RunMainLoop(Program& program) {
   for (;;) {
     try {
       if (!storeReserved) {
-        program.Data.ReserveStore(program.App.State.StoreBytes);
+        Status reserved = program.Data.ReserveStore(program.App.State.StoreBytes);
+        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), -1);
         storeReserved = true;
       }
       RunFromRestartPoint(program, history);

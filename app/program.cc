@@ -8,7 +8,7 @@ namespace vx {
 
 Program::Program(PlatformServices services)
     : App(services.Screen, services.Keys, services.Time, services.Files),
-      Data(App, Dates),
+      Data(services.Time, Dates),
       ScreenWindow(App.Screen, 0, 0, 25, 80, MakeColours(0, 7, 0, 15)),
       LinkStatusWindow(App.Screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)),
       Printer(App) {

@@ -14,7 +14,7 @@
 #include "app/activities.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
-#include "output/stream.h"
+#include "output/printer_stream.h"
 #include "output/worksheet.h"
 #include "shell/shell.h"
 #include "ui/event.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "data/data_file.h"
+#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "testkit/engine_rig.h"
@@ -80,7 +80,7 @@ void BM_SaveDataFile(benchmark::State& state) {
   DataSet& data = Data().data;
   for (auto _ : state) {
     data.Unsaved = 1;
-    SaveDataFile(data);
+    SaveDataFile(Data().rig.shell, data);
     if (data.Unsaved) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * (65535 * 8 + 21));
@@ -90,9 +90,9 @@ BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond);
 void BM_LoadDataFile(benchmark::State& state) {
   DataSet& data = Data().data;
   data.Unsaved = 1;
-  SaveDataFile(data);
+  SaveDataFile(Data().rig.shell, data);
   for (auto _ : state) {
-    LoadDataFile(data);
+    LoadDataFile(Data().rig.shell, data);
     if (data.RecordCount != 65535) state.SkipWithError("load failed");
   }
   state.SetBytesProcessed(state.iterations() * (65535 * 8 + 21));

@@ -66,19 +66,19 @@ std::string ReadAll(const std::string& path) {
 }
 
 // The exports without their file name prompt: the report on a file stream,
-// and the worksheet with its windows on the memory screen.
+// and the worksheet writer on a file stream.
 void ExportText() {
   DataSet& data = Data().rig.data;
-  FileStream stream(data.App().Files.Create("C:\\BENCH.TXT"));
+  FileStream stream(Data().rig.disk.Create("C:\\BENCH.TXT"));
   WriteReport(data, stream);
   stream.Close();
 }
 
 void ExportWorksheet() {
   DataSet& data = Data().rig.data;
-  static WorksheetStream stream;
-  stream.Attach(data.App().Files.Create("C:\\BENCH.WKS"));
+  WorksheetStream stream(Data().rig.disk.Create("C:\\BENCH.WKS"));
   WriteWorksheet(data, stream);
+  stream.Close();
 }
 
 void BM_TextExport(benchmark::State& state) {

@@ -1,4 +1,4 @@
-// Saving and loading "lbn" data files; see data_file.h.
+// The lbn data file's codec; see data_file.h.
 #include "data/data_file.h"
 
 #include <cstdint>
@@ -7,21 +7,19 @@
 
 #include "data/data_set.h"
 #include "data/values.h"
-#include "shell/shell.h"
-#include "ui/window.h"
+#include "platform/disk.h"
 
 namespace vx {
 namespace {
 
-constexpr ColourSet ProgressColours = MakeColours(1, 0, 7, 15);
 constexpr uint8_t LastUnscaledType = 0xFA;
 constexpr size_t ChunkBytes = 16384;
 
 // Buffered writes with a sticky failure, so that one check at the end (or
-// at any word) tells whether everything reached the file.
+// at any word) tells whether everything reached the sink.
 class ByteWriter {
  public:
-  explicit ByteWriter(DiskFile& file) : file_(file) {}
+  explicit ByteWriter(ByteSink& sink) : sink_(sink) {}
   void Byte(uint8_t b) {
     if (used_ == ChunkBytes) Flush();
     buffer_[used_++] = b;
@@ -34,27 +32,27 @@ class ByteWriter {
     for (int i = 0; i < n; ++i) Byte(0);
   }
   bool Flush() {
-    if (used_ != 0 && !failed_ && !file_.Write(buffer_, used_)) failed_ = true;
+    if (used_ != 0 && !failed_ && !sink_.Write(buffer_, used_)) failed_ = true;
     used_ = 0;
     return !failed_;
   }
   bool Failed() const { return failed_; }
 
  private:
-  DiskFile& file_;
+  ByteSink& sink_;
   uint8_t buffer_[ChunkBytes];
   size_t used_ = 0;
   bool failed_ = false;
 };
 
-// Buffered reads; false once the file has ended or a read has failed.
+// Buffered reads; false once the source has ended or a read has failed.
 class ByteReader {
  public:
-  explicit ByteReader(DiskFile& file) : file_(file) {}
+  explicit ByteReader(ByteSource& source) : source_(source) {}
   bool Byte(uint8_t* b) {
     if (next_ == size_) {
       if (failed_) return false;
-      long n = file_.Read(buffer_, ChunkBytes);
+      long n = source_.Read(buffer_, ChunkBytes);
       if (n <= 0) {
         failed_ = true;
         return false;
@@ -79,13 +77,13 @@ class ByteReader {
   }
 
  private:
-  DiskFile& file_;
+  ByteSource& source_;
   uint8_t buffer_[ChunkBytes];
   size_t size_ = 0, next_ = 0;
   bool failed_ = false;
 };
 
-void WriteHeader(DataSet& data, ByteWriter& out) {
+void WriteHeader(const DataSet& data, ByteWriter& out) {
   for (int c = 0; c < 4; ++c) {
     out.Byte(data.ChannelType[c]);
     if (data.ChannelType[c] > LastUnscaledType) {
@@ -114,7 +112,7 @@ void WriteHeader(DataSet& data, ByteWriter& out) {
 }
 
 // The header into the staged data set; false when the file ends inside it.
-bool ReadHeader(ByteReader& in, DataSet& staged, int32_t* interval, int8_t start[6]) {
+bool ReadHeader(ByteReader& in, DataSet& staged, int32_t* interval, uint8_t start[6]) {
   staged.ChannelCount = 0;
   for (int c = 0; c < 4; ++c) {
     uint8_t type = 0;
@@ -144,7 +142,7 @@ bool ReadHeader(ByteReader& in, DataSet& staged, int32_t* interval, int8_t start
   for (int i = 0; i < 6; ++i) {
     uint8_t b = 0;
     if (!in.Byte(&b)) return false;
-    start[i] = static_cast<int8_t>(b);
+    start[i] = b;
   }
   if (!in.Skip(2)) return false;
   staged.IntervalInSeconds = inSeconds;
@@ -154,116 +152,69 @@ bool ReadHeader(ByteReader& in, DataSet& staged, int32_t* interval, int8_t start
   return true;
 }
 
+// The start fields as stored: the year since 1900 unsigned (the years
+// 2028 to 2069 lie above 127; beyond 2069 the time saturates), the other
+// bytes signed, a negative one keeping the current time's field.
+void SetStart(DateTime& start, const uint8_t bytes[6]) {
+  auto field = [bytes](int i) { return static_cast<int16_t>(static_cast<int8_t>(bytes[i])); };
+  start.SetFields(bytes[0], static_cast<int16_t>(field(1) + 1), field(2), field(3), field(4),
+                  field(5));
+}
+
 }  // namespace
 
-void SaveDataFile(DataSet& data) {
-  if (!data.Unsaved) return;
-  Shell& app = data.App();
-  std::unique_ptr<DiskFile> file = app.Files.Create(data.DataFileName.FullPath());
-  if (!file) {
-    app.ShowMessage("Cannot create file", 254);
-    return;
-  }
-  Window box(app.Screen, 11, 30, 4, 20, ProgressColours);
-  box.Open();
-  box.PrintCentred(0, "Please wait");
-  box.PrintCentred(1, "Saving file...");
-  app.Screen.Present();  // seen while the file is written
-
-  auto out = std::make_unique<ByteWriter>(*file);
+Status WriteDataFile(const DataSet& data, ByteSink& sink) {
+  auto out = std::make_unique<ByteWriter>(sink);
   WriteHeader(data, *out);
-  data.Rewind();
-  for (;;) {
-    uint16_t word = data.ReadWordAndAdvance();
+  // The words from the first record up to and including the marker; a
+  // store without one ends with it.
+  for (StorePosition p = data.FirstRecord;; ++p) {
+    uint16_t word = data.HasStore() && p < data.StoreLimit ? data.WordAt(p) : EndMarker;
     out->Word(word);
     if (out->Failed() || word == EndMarker) break;
   }
-  // The rename happens only after the last byte is flushed and synced; a
-  // file left uncommitted is removed when it is closed.
-  bool saved = out->Flush() && file->Commit();
-  if (!saved) {
-    app.ShowMessage("File error", 254);
-    box.Destroy();
-    return;
-  }
-  data.Unsaved = 0;
-  box.Destroy();
+  if (!out->Flush()) return Status::Failure("File error", DosError::WriteFault);
+  return Status::Done();
 }
 
-namespace {
-
-// The load itself; false when it failed (its message shown) and the data
-// set is as it was.
-bool ReadDataFile(DataSet& data) {
-  Shell& app = data.App();
-  DateTime start(app.Time, data.Dates());
-  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
-  if (!file) {
-    app.ShowMessage("Cannot find file", 254);
-    return false;
-  }
-  Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
-  box.Open();
-  box.PrintCentred(0, "Please wait");
-  box.PrintCentred(1, "Loading file...");
-  box.UseHighlight();
-  box.PrintCentred(2, data.DataFileName.FullPath());
-  app.Screen.Present();
-
+Status ReadDataFile(ByteSource& source, DataSet& data, StoredSettings* settings) {
   // Everything goes into a staging copy first; the data set itself changes
   // only once the whole file has been read.
   std::unique_ptr<DataSet> staged = data.MakeStaging();
-  if (!staged) {
-    app.ShowMessage("Insufficient memory", 254);
-    box.Destroy();
-    return false;
-  }
-  auto in = std::make_unique<ByteReader>(*file);
+  if (!staged) return Status::Failure(StoreFullMessage, DosError::NoMemory);
+  auto in = std::make_unique<ByteReader>(source);
   int32_t interval = 0;
-  int8_t startBytes[6] = {};
-  if (!ReadHeader(*in, *staged, &interval, startBytes)) {
-    app.ShowMessage("File error 1", 254);
-    box.Destroy();
-    return false;
-  }
+  uint8_t startBytes[6] = {};
+  if (!ReadHeader(*in, *staged, &interval, startBytes)) return Status::Failure("File error 1");
   staged->Rewind();
   bool complete = !staged->LogOnRequest || in->Skip(2);
+  bool full = false;
   while (complete) {
     uint16_t word = 0;
     if (!in->Word(&word)) {
       complete = false;
       break;
     }
-    // A full store has shown its message and ended the data; the rest of
-    // the file is not read.
-    if (!staged->AppendReading(word) || word == EndMarker) break;
+    // A full store ends the data; the rest of the file is not read.
+    if (!staged->AppendReading(word)) {
+      full = true;
+      break;
+    }
+    if (word == EndMarker) break;
   }
-  if (!complete) {
-    app.ShowMessage("File error 2", 254);
-    box.Destroy();
-    return false;
+  if (!complete) return Status::Failure("File error 2");
+  if (settings) {
+    int32_t word = staged->IntervalInSeconds ? interval : interval / 60;
+    settings->IntervalWord = static_cast<int16_t>(word);
+    std::memcpy(settings->Start, startBytes, sizeof startBytes);
   }
-  file.reset();
 
-  start.SetFields(startBytes[0], static_cast<int16_t>(startBytes[1] + 1), startBytes[2],
-                  startBytes[3], startBytes[4], startBytes[5]);
+  DateTime start(data.Time(), data.Dates());
+  SetStart(start, startBytes);
   data.TakeFill(*staged);
   data.CompleteFill(start, interval);
   data.Unsaved = 0;
-  box.Destroy();
-  return true;
-}
-
-}  // namespace
-
-bool LoadDataFile(DataSet& data) {
-  // The choice is consumed either way; a later load without one keeps the
-  // name it is given.
-  FileName before = data.NameBeforeChoice;
-  data.NameBeforeChoice = FileName();
-  if (ReadDataFile(data)) return true;
-  if (before.Name()[0] != 0) data.DataFileName = before;
-  return false;
+  return full ? Status::Notice(StoreFullMessage) : Status::Done();
 }
 
 }  // namespace vx

@@ -12,22 +12,34 @@
 //   2 bytes            on request only: a placeholder for the first gap
 //   readings           the store's words up to and including the EndMarker
 //
-// Saving writes a temporary file and renames it over the target only when
-// every byte is written and flushed, so a failed save never destroys the
-// previous file. Loading reads the whole file into a staging store first, so
-// a failed load leaves the data set exactly as it was.
+// Loading reads the whole file into a staging store first, so a failed load
+// leaves the data set exactly as it was.
 #pragma once
+
+#include <cstdint>
+
+#include "data/byte_stream.h"
+#include "data/status.h"
 
 namespace vx {
 
 class DataSet;
 
-// Both act on the file named by the data set's DataFileName and report
-// their failures themselves. A load that fails also gives the data set back
-// its name from before the directory screen's choice (NameBeforeChoice), so
-// the name stays that of the readings it holds.
-void SaveDataFile(DataSet& data);
-// LoadDataFile: true when the file was loaded.
-bool LoadDataFile(DataSet& data);
+// The data set's settings and readings, up to and including the EndMarker.
+// Fails with "File error" when the sink refused a byte.
+Status WriteDataFile(const DataSet& data, ByteSink& sink);
+
+// Reads a whole file into the data set, completes the fill and marks it
+// saved. Failures ("Insufficient memory" for no staging store, "File error
+// 1" for a file that ends in its settings, "File error 2" for one that ends
+// before its marker) leave the data set as it was. A store that fills up
+// ends the readings there and is done with the notice StoreFullMessage.
+// Settings gives the interval word and the start bytes as the file holds
+// them, which the data set keeps only as times.
+struct StoredSettings {
+  int16_t IntervalWord = 0;
+  uint8_t Start[6] = {};
+};
+Status ReadDataFile(ByteSource& source, DataSet& data, StoredSettings* settings = nullptr);
 
 }  // namespace vx

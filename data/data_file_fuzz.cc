@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/data_file.h"
+#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
 #include "testkit/engine_rig.h"
@@ -15,7 +15,7 @@ namespace {
 // a second data set to load what the first saved.
 struct Harness {
   testing::DataRig rig{2000, "IN.LBN"};
-  DataSet again{rig.shell, rig.dates};
+  DataSet again{rig.clock, rig.dates};
   Harness() {
     again.ReserveStore(2000);
     again.DataFileName.ParsePath("C:\\OUT.LBN");
@@ -53,21 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   DataSet& data = h.rig.data;
   h.rig.drive.Write("IN.LBN", bytes, size);
   data.Unsaved = 0;
-  LoadDataFile(data);
+  LoadDataFile(h.rig.shell, data);
   CheckConsistent(data);
   if (data.Unsaved || data.RecordCount == 0) return 0;
 
   // What was loaded saves and loads again to the same readings.
   data.DataFileName.ParsePath("C:\\OUT.LBN");
   data.Unsaved = 1;
-  SaveDataFile(data);
+  SaveDataFile(h.rig.shell, data);
   data.DataFileName.ParsePath("C:\\IN.LBN");
   Check(data.Unsaved == 0);
-  LoadDataFile(h.again);
+  LoadDataFile(h.rig.shell, h.again);
   Check(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
-  // A start year from 2028 on is stored in a byte read as negative, which
-  // keeps the current year.
-  if (data.StartTime.Year() < 128) Check(h.again.StartTime.Seconds() == data.StartTime.Seconds());
+  Check(h.again.StartTime.Seconds() == data.StartTime.Seconds());
   for (StorePosition p = data.FirstRecord; p < data.EndPosition; ++p)
     Check(h.again.WordAt(p) == data.WordAt(p));
   return 0;

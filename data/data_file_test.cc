@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "data/values.h"
 #include "testkit/data_fixture.h"
@@ -55,20 +56,20 @@ class DataFileTest : public testing::DataFixture {
     return t;
   }
   Bytes Save() {
-    SaveDataFile(data);
+    SaveDataFile(shell, data);
     return drive.ReadBytes("TEST.LBN");
   }
   // A new data set, loaded from C:\TEST.LBN.
   std::unique_ptr<DataSet> LoadAnew() {
-    auto loaded = std::make_unique<DataSet>(shell, dates);
+    auto loaded = std::make_unique<DataSet>(clock, dates);
     loaded->ReserveStore(65536);
     loaded->DataFileName.ParsePath("C:\\TEST.LBN");
-    LoadDataFile(*loaded);
+    LoadDataFile(shell, *loaded);
     return loaded;
   }
   void Load(const Bytes& bytes) {
     drive.Write("TEST.LBN", bytes);
-    LoadDataFile(data);
+    LoadDataFile(shell, data);
   }
   void SetScaled(DataSet& d, int c, int16_t low, int16_t span, int16_t rawLow, int16_t rawHigh,
                  const char* unit) {
@@ -159,7 +160,7 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
        {1, 2, 30, 3, 4, 65535, 5, 6}},
   };
   for (const auto& c : cases) {
-    DataSet source(shell, dates);
+    DataSet source(clock, dates);
     source.ReserveStore(65536);
     source.DataFileName.ParsePath("C:\\TEST.LBN");
     Fill(source, c.Settings, c.Words);
@@ -171,14 +172,14 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
     }
     source.CompleteFill(At(2003, 12, 31, 23, 59, 58), c.Settings.Interval);
     ComputeStatistics(source);
-    SaveDataFile(source);
+    SaveDataFile(shell, source);
     Bytes first = drive.ReadBytes("TEST.LBN");
     std::string before = Snapshot(source);
 
     std::unique_ptr<DataSet> other = LoadAnew();
     ComputeStatistics(*other);
     other->Unsaved = 1;
-    SaveDataFile(*other);
+    SaveDataFile(shell, *other);
     EXPECT_EQ(drive.ReadBytes("TEST.LBN"), first) << c.What;
     EXPECT_EQ(Snapshot(*other), before) << c.What;
   }
@@ -188,7 +189,7 @@ TEST_F(DataFileTest, RoundTripsKeepEverySettingAndReading) {
 TEST_F(DataFileTest, SavingADataSetThatIsNotUnsavedTouchesNothing) {
   Fill(data, {{1}}, {1, 2});
   data.Unsaved = 0;
-  SaveDataFile(data);
+  SaveDataFile(shell, data);
   EXPECT_FALSE(drive.Exists("TEST.LBN"));
   EXPECT_TRUE(keys.Messages.empty());
 }
@@ -197,7 +198,7 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   Fill(data, {{1}}, {1, 2});
   TextScreen::Grid before = screen.Cells();
   data.DataFileName.ParsePath("C:\\NODIR\\X.LBN");
-  SaveDataFile(data);
+  SaveDataFile(shell, data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"Cannot create file"});
   EXPECT_EQ(data.Unsaved, 1);
   EXPECT_EQ(screen.Cells(), before);
@@ -205,7 +206,7 @@ TEST_F(DataFileTest, ProgressWindowsShowWhileWorkingAndLeaveTheScreenAsItWas) {
   keys.Clear();
   drive.Write("EMPTY.LBN", Bytes{});
   data.DataFileName.ParsePath("C:\\EMPTY.LBN");
-  LoadDataFile(data);
+  LoadDataFile(shell, data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error 1"});
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
   EXPECT_THAT(keys.Screens[0][13], ::testing::HasSubstr("Loading file..."));
@@ -219,7 +220,7 @@ TEST_F(DataFileTest, AFailedWriteKeepsTheOldFileAndTheDataSetUnsaved) {
   Fill(data, {{1}}, std::vector<uint16_t>(10000, 0x0101));
   TextScreen::Grid before = screen.Cells();
   disk.FailWrite(2);
-  SaveDataFile(data);
+  SaveDataFile(shell, data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"File error"});
   EXPECT_THAT(keys.Screens[0][12], ::testing::HasSubstr("Please wait"));
   EXPECT_THAT(keys.Screens[0][13], ::testing::HasSubstr("Saving file..."));
@@ -234,7 +235,7 @@ TEST_F(DataFileTest, ADeviceErrorIsNeverASuccessfulSave) {
   DeviceErrorGuard guard(shell, GeneralErrorHandler);
   Fill(data, {{1}}, {1, 2});
   data.DataFileName.ParsePath("D:\\TEST.LBN");
-  SaveDataFile(data);
+  SaveDataFile(shell, data);
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"General error", "Cannot create file"}));
   EXPECT_EQ(data.Unsaved, 1);
 }
@@ -250,7 +251,7 @@ TEST_F(DataFileTest, AReadFaultIsAFailedLoad) {
   for (auto [n, message] : {std::pair{1, "File error 1"}, {2, "File error 2"}}) {
     keys.Clear();
     disk.FailRead(n);
-    LoadDataFile(data);
+    LoadDataFile(shell, data);
     EXPECT_EQ(keys.Messages, (std::vector<std::string>{"General error", message})) << n;
     EXPECT_EQ(Snapshot(data), before) << n;
   }
@@ -303,7 +304,7 @@ TEST_F(DataFileTest, AFailedLoadLeavesTheDataSetAsItWas) {
   }
   keys.Clear();
   data.DataFileName.ParsePath("C:\\MISSING.LBN");
-  LoadDataFile(data);
+  LoadDataFile(shell, data);
   EXPECT_EQ(keys.Messages, std::vector<std::string>{"Cannot find file"});
   data.DataFileName.ParsePath("C:\\TEST.LBN");
   EXPECT_EQ(Snapshot(data), before);
@@ -319,7 +320,7 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   };
   Fill(data, {{1, 2}}, {100, 500, 110, 510, 120, 520});
   data.DataFileName.ParsePath("C:\\GOOD.LBN");
-  SaveDataFile(data);
+  SaveDataFile(shell, data);
   Bytes good = drive.ReadBytes("GOOD.LBN");
   drive.Write("CUT.LBN", Bytes(good.begin(), good.end() - 3));
   drive.Write("SHORT.LBN", Bytes(good.begin(), good.begin() + 5));
@@ -327,7 +328,7 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   Fill(data, {{1}}, {1});
   data.DataFileName.ParsePath("C:\\UNTITLED.LBN");
   choose("C:\\GOOD.LBN");
-  LoadDataFile(data);
+  LoadDataFile(shell, data);
   ASSERT_TRUE(keys.Messages.empty());
   ComputeStatistics(data);
   EXPECT_EQ(data.RecordCount, 3);
@@ -345,14 +346,14 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   for (const Case& c : cases) {
     keys.Clear();
     choose(c.Path);
-    LoadDataFile(data);
+    LoadDataFile(shell, data);
     EXPECT_EQ(keys.Messages, std::vector<std::string>{c.Message}) << c.Path;
     EXPECT_EQ(Snapshot(data), before) << c.Path;
   }
   // Without a choice (the companion tool names its file itself) the name
   // given stays.
   data.DataFileName.ParsePath("C:\\CUT.LBN");
-  LoadDataFile(data);
+  LoadDataFile(shell, data);
   EXPECT_STREQ(data.DataFileName.FullPath(), "C:\\CUT.LBN");
 }
 
@@ -378,12 +379,12 @@ TEST_F(DataFileTest, LoadingTakesUnitsDatesAndTheScaleAsTheFileHasThem) {
     const char* Expected;
   } cases[] = {
       {"as stored", {0x5B, 0x05, 0x04, 0x0C, 0x1E, 0x00}, "Tuesday 4 June 1991 12:30:00"},
-      {"year byte 128 keeps the current year",
+      {"the year byte is unsigned",
        {0x80, 0x05, 0x04, 0x0C, 0x1E, 0x00},
-       "Monday 4 June 2001 12:30:00"},
-      {"every byte 0x80 or more keeps the clock",
+       "Sunday 4 June 2028 12:30:00"},
+      {"every other byte 0x80 or more keeps the clock",
        {0x80, 0x80, 0xFE, 0x90, 0xA0, 0xB0},
-       "Saturday 3 Febuary 2001 04:05:06"},
+       "Thursday 3 Febuary 2028 04:05:06"},
       {"years before 1980 saturate",
        {0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
        "Tuesday 1 January 1980 00:00:00"},
@@ -411,6 +412,51 @@ TEST_F(DataFileTest, LoadingTakesUnitsDatesAndTheScaleAsTheFileHasThem) {
   EXPECT_EQ(data.ChannelValue(0), 50.0);  // 10.0 degrees in Fahrenheit
   EXPECT_EQ(data.ChannelValue(2), 0x1234);
   EXPECT_TRUE(dates.DayFirstDates);
+}
+
+// The codec alone, on memory: the start years above 127 (2028 to 2069)
+// come back as they were saved, and each failure is its status, with the
+// data set left as it was.
+TEST_F(DataFileTest, TheCodecRoundTripsYearsFrom2028On) {
+  for (int year : {2027, 2028, 2069}) {
+    Fill(data, {{1}}, {100, 200});
+    data.StartTime = At(year, 12, 31, 23, 59, 0);
+    MemorySink sink;
+    ASSERT_TRUE(WriteDataFile(data, sink).Ok());
+    EXPECT_EQ(static_cast<uint8_t>(sink.Bytes()[11]), year - 1900);
+    DataSet again(clock, dates);
+    again.ReserveStore(65536);
+    MemorySource source(sink.Bytes());
+    ASSERT_TRUE(ReadDataFile(source, again).Ok()) << year;
+    EXPECT_EQ(again.StartTime.Seconds(), data.StartTime.Seconds()) << year;
+    EXPECT_EQ(again.RecordCount, 2);
+  }
+}
+
+TEST_F(DataFileTest, TheCodecReportsFailuresWithTheirMessages) {
+  Fill(data, {{1}}, {100, 200});
+  MemorySink sink;
+  ASSERT_TRUE(WriteDataFile(data, sink).Ok());
+  const std::string whole = sink.Bytes();
+  struct Case {
+    size_t Cut;
+    const char* Message;
+  } cases[] = {{5, "File error 1"}, {whole.size() - 1, "File error 2"}};
+  for (const Case& c : cases) {
+    DataSet other(clock, dates);
+    other.ReserveStore(65536);
+    MemorySource source(std::string_view(whole).substr(0, c.Cut));
+    Status status = ReadDataFile(source, other);
+    EXPECT_TRUE(status.Failed()) << c.Cut;
+    EXPECT_STREQ(status.Message(), c.Message);
+    EXPECT_EQ(other.RecordCount, 0);
+  }
+  // A sink that takes nothing fails the save.
+  struct Refusing : ByteSink {
+    bool Write(const void*, size_t) override { return false; }
+  } refusing;
+  EXPECT_STREQ(WriteDataFile(data, refusing).Message(), "File error");
+  EXPECT_TRUE(keys.Messages.empty());  // the codec shows nothing
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "data/values.h"
-#include "shell/shell.h"
+#include "platform/disk.h"
 
 namespace vx {
 namespace {
@@ -27,24 +27,31 @@ bool ReadingStore::Reserve(uint32_t bytes) {
   return true;
 }
 
-DataSet::DataSet(Shell& shell, DateSettings& dates)
-    : CursorTime(shell.Time, dates),
-      StartTime(shell.Time, dates),
-      EndTime(shell.Time, dates),
-      MinimumTime{DateTime(shell.Time, dates), DateTime(shell.Time, dates),
-                  DateTime(shell.Time, dates), DateTime(shell.Time, dates)},
-      MaximumTime{DateTime(shell.Time, dates), DateTime(shell.Time, dates),
-                  DateTime(shell.Time, dates), DateTime(shell.Time, dates)},
-      shell_(&shell),
+DataSet::DataSet(Clock& clock, DateSettings& dates)
+    : CursorTime(clock, dates),
+      StartTime(clock, dates),
+      EndTime(clock, dates),
+      MinimumTime{DateTime(clock, dates), DateTime(clock, dates), DateTime(clock, dates),
+                  DateTime(clock, dates)},
+      MaximumTime{DateTime(clock, dates), DateTime(clock, dates), DateTime(clock, dates),
+                  DateTime(clock, dates)},
+      clock_(&clock),
       dates_(&dates) {}
 
-void DataSet::ReserveStore(uint32_t bytes) {
+Status DataSet::ReserveStore(uint32_t bytes) {
   auto store = std::make_shared<ReadingStore>();
-  if (!store->Reserve(bytes)) App().ShowMessage("insufficient memory", -1);
+  if (!store->Reserve(bytes)) return Status::Failure("insufficient memory", DosError::NoMemory);
   store_ = std::move(store);
   StoreBase = 0;
   StoreLimit = StoreBase + store_->WordCount();
   Cursor = FirstRecord = EndPosition = StoreBase;
+  return Status::Done();
+}
+
+char* DataSet::ClaimValueText() const {
+  char* text = valueTexts_[nextValueText_];
+  nextValueText_ = (nextValueText_ + 1) % 8;
+  return text;
 }
 
 bool DataSet::AtRecordLimit() const {
@@ -57,10 +64,7 @@ bool DataSet::AtRecordLimit() const {
 }
 
 int16_t DataSet::AppendReading(uint16_t word) {
-  if (!HasStore()) {
-    App().ShowMessage("Insufficient memory", 0);
-    return 0;
-  }
+  if (!HasStore()) return 0;
   bool recordLimit = word != EndMarker && AtRecordLimit();
   if (Cursor < StoreLimit && !recordLimit) {
     store_->Words()[Cursor++] = word;
@@ -70,7 +74,6 @@ int16_t DataSet::AppendReading(uint16_t word) {
   // the marker goes where the next reading would have gone.
   if (Cursor >= StoreLimit) Cursor = StoreLimit - 1;
   store_->Words()[Cursor] = EndMarker;
-  App().ShowMessage("Insufficient memory", 0);
   return 0;
 }
 
@@ -221,7 +224,7 @@ void DataSet::CopyChannelSettings(const DataSet& from) {
 }
 
 std::unique_ptr<DataSet> DataSet::MakeView() const {
-  auto view = std::make_unique<DataSet>(*shell_, *dates_);
+  auto view = std::make_unique<DataSet>(*clock_, *dates_);
   view->store_ = store_;
   view->CopyChannelSettings(*this);
   view->StartTime = StartTime;
@@ -244,7 +247,7 @@ std::unique_ptr<DataSet> DataSet::MakeStaging() const {
   if (!HasStore()) return nullptr;
   auto store = std::make_shared<ReadingStore>();
   if (!store->Reserve(store_->WordCount() * 2)) return nullptr;
-  auto staged = std::make_unique<DataSet>(*shell_, *dates_);
+  auto staged = std::make_unique<DataSet>(*clock_, *dates_);
   staged->store_ = std::move(store);
   staged->StoreBase = 0;
   staged->StoreLimit = staged->store_->WordCount();

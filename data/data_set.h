@@ -26,16 +26,21 @@
 
 #include "data/date_time.h"
 #include "data/limits.h"
+#include "data/status.h"
 #include "names/file_name.h"
 
 namespace vx {
 
-class Shell;
+class Clock;
 
 constexpr uint16_t EndMarker = 0xD0D0;
 constexpr uint16_t MissingReading = 0xD000;
 constexpr uint32_t MaxStoreBytes = 1048575;
 constexpr uint16_t MaxRecords = 65535;
+// What the user is told when the store cannot take another reading.
+constexpr const char* StoreFullMessage = "Insufficient memory";
+// The longest value text FormatValue makes, its terminator included.
+constexpr size_t ValueTextSize = 64;
 
 // Word indices into the store; 32 bits, since the store may pass 64 KiB.
 using StorePosition = uint32_t;
@@ -55,14 +60,17 @@ class ReadingStore {
 
 class DataSet {
  public:
-  DataSet(Shell& shell, DateSettings& dates);
+  // The clock gives the times of new DateTime values (the current time).
+  DataSet(Clock& clock, DateSettings& dates);
   DataSet(const DataSet&) = delete;
   DataSet& operator=(const DataSet&) = delete;
 
-  // A failure shows "insufficient memory" and aborts to the main loop.
-  void ReserveStore(uint32_t bytes);
+  // Fails with "insufficient memory" (the program then abandons the
+  // operation) and leaves the data set as it was.
+  Status ReserveStore(uint32_t bytes);
   // 1 stored; 0 when the store is full or the data set already holds 65535
-  // records ("Insufficient memory" shown, the data ended with the EndMarker).
+  // records (the data ended with the EndMarker; the caller tells the user
+  // StoreFullMessage).
   int16_t AppendReading(uint16_t word);
   void CompleteFill(const DateTime& start, int32_t interval);
   void Rewind();
@@ -96,8 +104,11 @@ class DataSet {
   uint16_t WordAt(StorePosition p) const { return store_->Words()[p]; }
   bool HasStore() const { return store_ && store_->Words(); }
 
-  Shell& App() const { return *shell_; }
+  Clock& Time() const { return *clock_; }
   DateSettings& Dates() const { return *dates_; }
+  // A buffer of ValueTextSize bytes for a value text (FormatValue); it
+  // stays valid until eight more have been claimed from this data set.
+  char* ClaimValueText() const;
 
   StorePosition Cursor = 0;
   StorePosition FirstRecord = 0;
@@ -142,9 +153,11 @@ class DataSet {
   bool AtRecordLimit() const;
   int32_t GapSeconds(StorePosition gap) const;
 
-  Shell* shell_;
+  Clock* clock_;
   DateSettings* dates_;
   std::shared_ptr<ReadingStore> store_;
+  mutable char valueTexts_[8][ValueTextSize] = {};
+  mutable unsigned nextValueText_ = 0;
 };
 
 }  // namespace vx

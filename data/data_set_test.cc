@@ -23,12 +23,13 @@ std::vector<uint16_t> Words(const DataSet& set, StorePosition from, StorePositio
 
 TEST_F(DataSetTest, ReserveStoreRefusesImpossibleSizes) {
   for (uint32_t bytes : {0u, 1u, 1048576u, 0xFFFFFFFFu}) {
-    DataSet set(shell, dates);
-    EXPECT_THROW(set.ReserveStore(bytes), AbortToMainLoopSignal) << bytes;
+    DataSet set(clock, dates);
+    Status reserved = set.ReserveStore(bytes);
+    EXPECT_TRUE(reserved.Failed()) << bytes;
+    EXPECT_STREQ(reserved.Message(), "insufficient memory");
     EXPECT_FALSE(set.HasStore());
   }
-  EXPECT_EQ(keys.Messages, std::vector<std::string>(4, "insufficient memory"));
-  DataSet largest(shell, dates);
+  DataSet largest(clock, dates);
   largest.ReserveStore(MaxStoreBytes);
   EXPECT_EQ(largest.StoreLimit - largest.StoreBase, 524287u);
   EXPECT_EQ(largest.Cursor, largest.StoreBase);
@@ -38,13 +39,9 @@ TEST_F(DataSetTest, ReserveStoreRefusesImpossibleSizes) {
 // A 64 KiB store holds 32768 words, the EndMarker included.
 TEST_F(DataSetTest, StoreFullReplacesTheLastReadingWithTheMarker) {
   for (uint32_t readings : {32767u, 32768u, 40000u}) {
-    keys.Clear();
+    refusals = 0;
     Fill(data, {{1}}, std::vector<uint16_t>(readings, 7));
-    bool full = readings >= 32768;
-    EXPECT_EQ(keys.Messages.size(), full ? 1u : 0u) << readings;
-    if (full) {
-      EXPECT_EQ(keys.Messages[0], "Insufficient memory");
-    }
+    EXPECT_EQ(refusals, readings >= 32768 ? 1 : 0) << readings;
     EXPECT_EQ(data.RecordCount, 32767) << readings;
     EXPECT_EQ(data.WordAt(32767), EndMarker);
     EXPECT_EQ(data.WordAt(32766), 7);
@@ -61,23 +58,23 @@ TEST_F(DataSetTest, StoreFullReplacesTheLastReadingWithTheMarker) {
 TEST_F(DataSetTest, AFillStopsAt65535Records) {
   data.ReserveStore(MaxStoreBytes);
   Fill(data, {{1}}, std::vector<uint16_t>(70000, 3));
-  EXPECT_EQ(keys.Messages, std::vector<std::string>{"Insufficient memory"});
+  EXPECT_EQ(refusals, 1);
   EXPECT_EQ(data.RecordCount, 65535);
   EXPECT_EQ(data.WordAt(65535), EndMarker);
   EXPECT_EQ(data.WordAt(65534), 3);
 
   // On request: 65535 records, 65534 gaps, the marker in the next gap's place.
-  keys.Clear();
+  refusals = 0;
   Fill(data, {{1, 2}, true}, std::vector<uint16_t>(250000, 1));
-  EXPECT_EQ(keys.Messages.size(), 1u);
+  EXPECT_EQ(refusals, 1);
   EXPECT_EQ(data.RecordCount, 65535);
   EXPECT_EQ(data.EndPosition, 65535u * 3);
   EXPECT_EQ(data.WordAt(65535 * 3 - 1), EndMarker);
   EXPECT_EQ(data.Interval, 60);
 
-  keys.Clear();
+  refusals = 0;
   Fill(data, {{1}}, std::vector<uint16_t>(65535, 3));
-  EXPECT_TRUE(keys.Messages.empty());
+  EXPECT_EQ(refusals, 0);
   EXPECT_EQ(data.RecordCount, 65535);
 }
 
@@ -135,7 +132,7 @@ TEST_F(DataSetTest, DataSetsWithoutRecords) {
     ComputeStatistics(data);
     EXPECT_EQ(data.MakeView()->RecordCount, 0) << c.What;
   }
-  DataSet none(shell, dates);
+  DataSet none(clock, dates);
   EXPECT_EQ(none.RecordNumber(), 0);  // no channels: no width
 }
 

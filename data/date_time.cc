@@ -113,6 +113,7 @@ int32_t DateTime::SetFields(int16_t year, int16_t month, int16_t day, int16_t ho
   if (hour >= 0) hour_ = hour;
   if (minute >= 0) minute_ = minute;
   if (second >= 0) second_ = second;
+  derivedDay_ = -1;  // the fields as given may be out of range: derive them all
   Normalise();
   return seconds_;
 }
@@ -127,6 +128,7 @@ DateTime& DateTime::Assign(const DateTime& other) {
   year_ = other.year_;
   weekday_ = other.weekday_;
   seconds_ = other.seconds_;
+  derivedDay_ = other.derivedDay_;
   std::memcpy(dateText_, other.dateText_, sizeof dateText_);
   std::memcpy(timeText_, other.timeText_, sizeof timeText_);
   return *this;
@@ -167,6 +169,10 @@ void DateTime::Derive() {
   hour_ = static_cast<int16_t>(secondOfDay / 3600);
   minute_ = static_cast<int16_t>(secondOfDay / 60 % 60);
   second_ = static_cast<int16_t>(secondOfDay % 60);
+  // Steps within one day, as the report's and the exports' mostly are,
+  // keep the date fields.
+  if (days == derivedDay_) return;
+  derivedDay_ = days;
   weekday_ = static_cast<int16_t>((days + 2) % 7);  // 1 January 1980 was a Tuesday
 
   // Every fourth year from 1980 is a leap year, exactly so up to 2069.

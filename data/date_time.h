@@ -78,6 +78,7 @@ class DateTime {
   const DateSettings* settings_;
   int16_t second_ = 0, minute_ = 0, hour_ = 0, day_ = 1, month_ = 0, year_ = 80, weekday_ = 2;
   int32_t seconds_ = EarliestSeconds;
+  int32_t derivedDay_ = -1;  // the day (0 = 1 January 1980) the date fields hold
   char dateText_[28] = {};
   char timeText_[9] = {};
 };

@@ -22,15 +22,21 @@ struct LimitsFileResult {
   std::string Message;  // for Unreadable and Malformed: what is wrong ("line 2: bad number")
 };
 
+class ByteSource;
+class DataSet;
+
 // Read: `limits` holds the file's; otherwise `limits` is left alone.
+LimitsFileResult ReadLimitsFrom(ByteSource& source, LimitSet& limits);
+// A path with no file is Absent.
 LimitsFileResult ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits);
 bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits);
 
-class DataSet;
+// Read, or Malformed when a bound is on a channel the data set does not log.
+LimitsFileResult CheckLimitsFit(const DataSet& data, const LimitSet& limits);
 
 // After a load: the data set's limits from its data file's limits file, or
-// none. A file that cannot be read or is not a limits file shows its
-// message (naming the file and the line), and the data keeps no limits.
-void LoadLimitsOf(DataSet& data);
+// none (also when the file cannot be read or is not a limits file, which
+// the result says).
+LimitsFileResult LoadLimitsOf(Disk& disk, DataSet& data);
 
 }  // namespace vx

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/analysis.h"
+#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/series.h"
 #include "testkit/data_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
     if (c.ReadFails) disk.FailRead();
     data.Limits[0] = {1.0, 1.0};  // what an earlier file left
     keys.Clear();
-    LoadLimitsOf(data);
+    LoadLimitsOf(shell, data);
     disk.Clear();
     if (*c.Message) {
       ASSERT_EQ(keys.Messages.size(), 1u);

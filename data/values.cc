@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "data/data_set.h"
-#include "shell/shell.h"
 
 namespace vx {
 
@@ -113,16 +113,32 @@ char* FixedText(char* end, double value, int decimals, int width) {
 
 }  // namespace
 
-const char* FormatValue(const DataSet& data, double value, int channel) {
-  if (value < -999.0) return " ****";
+size_t FormatValueInto(const DataSet& data, double value, int channel, char* out) {
+  if (value < -999.0) {
+    std::memcpy(out, " ****", 6);
+    return 5;
+  }
   int decimals = ChannelTypeOf(TypeOf(data, channel)).Decimals;
   if (decimals == DecimalsByMagnitude)
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
   char text[32];
   char* end = text + sizeof text;
   char* start = FixedText(end, value, decimals, 6);
-  if (!start) return data.App().FormatText("%6.*f", decimals, value);
-  return data.App().RingText(start, static_cast<size_t>(end - start));
+  if (!start) {
+    // Beyond every reading's range; cut to the buffer if it ever came.
+    int n = std::snprintf(out, ValueTextSize, "%6.*f", decimals, value);
+    return std::min<size_t>(n < 0 ? 0 : static_cast<size_t>(n), ValueTextSize - 1);
+  }
+  size_t length = static_cast<size_t>(end - start);
+  std::memcpy(out, start, length);
+  out[length] = 0;
+  return length;
+}
+
+const char* FormatValue(const DataSet& data, double value, int channel) {
+  char* text = data.ClaimValueText();
+  FormatValueInto(data, value, channel, text);
+  return text;
 }
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // type facts are in channel_types.h), and the six-column value text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/channel_types.h"
@@ -20,7 +21,10 @@ double DecodeReading(const DataSet& data, int16_t raw, int channel);
 // DecodeReading without the MissingReading test, for a computed raw value
 // such as a mean, which may well be 0xD000 without meaning "missing".
 double DecodeComputed(const DataSet& data, int16_t raw, int channel);
-// Valid until the shell's text ring comes round to it again.
+// The six-column value text into out (ValueTextSize bytes); returns its
+// length.
+size_t FormatValueInto(const DataSet& data, double value, int channel, char* out);
+// The same in the data set's own ring of value texts (DataSet::ClaimValueText).
 const char* FormatValue(const DataSet& data, double value, int channel);
 
 }  // namespace vx

@@ -7,24 +7,11 @@
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "data/values.h"
+#include "output/csv_export.h"
 #include "platform/cp437.h"
-#include "shell/shell.h"
 
 namespace vx {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Trim(const char* text) {
   std::string s = text;
@@ -48,7 +35,7 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
   ChannelFacts f;
   f.Channel = c;
   f.Type = data.ChannelType[c];
-  f.Unit = Utf8FromCp437(data.ChannelUnit[c]);
+  f.Unit = Cp437ToUtf8(data.ChannelUnit[c]);
   f.HasReadings = data.ChannelMaximum[c] != NoValue;
   f.Maximum = data.ChannelMaximum[c];
   f.Minimum = data.ChannelMinimum[c];
@@ -66,8 +53,8 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
   char* end = nullptr;
   double shown = std::strtod(f.AverageText.c_str(), &end);
   if (f.HasReadings && !f.AverageText.empty() && !*end) f.Average = shown;
-  f.MaximumTime = IsoText(data.MaximumTime[c]);
-  f.MinimumTime = IsoText(data.MinimumTime[c]);
+  f.MaximumTime = IsoDateTime(data.MaximumTime[c], 'T');
+  f.MinimumTime = IsoDateTime(data.MinimumTime[c], 'T');
   f.MaximumWhen = When(data.MaximumTime[c]);
   f.MinimumWhen = When(data.MinimumTime[c]);
   return f;
@@ -75,26 +62,8 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
 
 }  // namespace
 
-std::string Utf8FromCp437(const char* text) {
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (*p >= 0x20 && *p < 0x7F)
-      out += static_cast<char>(*p);
-    else
-      AppendUtf8(out, Cp437ToUnicode(*p));
-  }
-  return out;
-}
-
-std::string IsoText(const DateTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.Year() + 1900, t.Month() + 1,
-                t.Day(), t.Hour(), t.Minute(), t.Second());
-  return text;
-}
-
 std::string IsoAt(const DataSet& data, int64_t seconds) {
-  return IsoText(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)));
+  return IsoDateTime(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)), 'T');
 }
 
 std::string WhenAt(const DataSet& data, int64_t seconds) {
@@ -116,15 +85,15 @@ DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings) {
   DataFacts f;
   f.Settings = settings;
   f.Name = data.DataFileName.Name();
-  DateTime now(data.App().Time, data.Dates());
+  DateTime now(data.Time(), data.Dates());
   f.Heading = std::string(now.MonthDayYear()) + " " + now.TimeText(false);
   f.Period = PeriodText(data);
   f.LogOnRequest = data.LogOnRequest != 0;
   f.IntervalSeconds = data.Interval;
   f.Records = data.RecordCount;
   f.StartSeconds = data.StartTime.Seconds();
-  f.Start = IsoText(data.StartTime);
-  f.End = IsoText(data.EndTime);
+  f.Start = IsoDateTime(data.StartTime, 'T');
+  f.End = IsoDateTime(data.EndTime, 'T');
   f.StartWhen = When(data.StartTime);
   f.EndWhen = When(data.EndTime);
   for (int c = 0; c < 4; ++c)

@@ -75,10 +75,6 @@ std::string StampAt(const DataFacts& facts, int64_t seconds);
 std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
                        int extraDecimals = 0);
 
-// Code page 437 text as UTF-8.
-std::string Utf8FromCp437(const char* text);
-// "YYYY-MM-DDTHH:MM:SS" of a date-time.
-std::string IsoText(const DateTime& t);
 // The date-time `seconds` after the data's start, as ISO text or as the
 // report's time and long date.
 std::string IsoAt(const DataSet& data, int64_t seconds);

@@ -18,8 +18,8 @@
 #include "documents/documents.h"
 #include "documents/facts.h"
 #include "documents/page_flow.h"
+#include "output/csv_export.h"
 #include "platform/disk.h"
-#include "shell/shell.h"
 
 namespace vx {
 namespace {
@@ -250,13 +250,15 @@ bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, 
   int total = RunSections(nullptr, w, h, r, 0);
 
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
-  DateTime now(data.App().Time, data.Dates());
+  DateTime now(data.Time(), data.Dates());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                  ("Logger File " + facts.Name).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
   // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, IsoText(now).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, IsoText(now).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 IsoDateTime(now, 'T').c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE,
+                                 IsoDateTime(now, 'T').c_str());
   cairo_t* cr = cairo_create(surface);
   RunSections(cr, w, h, r, total);
   cairo_status_t status = cairo_status(cr);

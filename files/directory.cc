@@ -160,8 +160,7 @@ const char* FileNameMessage(int status) {
   return "No file name";
 }
 
-int16_t ShowDirectory(DataSet& data, int16_t again) {
-  Shell& shell = data.App();
+int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
   const std::string pattern = DirectoryPattern(data.DataFileName);
   DeviceErrorGuard guard(shell, DiskErrorHandler);
 
@@ -214,12 +213,12 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
         break;
       case Erase:
         if (screen.FilesPresent()) {
-          EraseFile(data, *listing.Current());
+          EraseFile(shell, data, *listing.Current());
           return again;
         }
         break;
       case OtherDirectory:
-        ChangeDriveDir(data);
+        ChangeDriveDir(shell, data);
         return again;
       case Keys::Down:
         screen.Down();
@@ -243,8 +242,7 @@ int16_t ShowDirectory(DataSet& data, int16_t again) {
   }
 }
 
-void EraseFile(DataSet& data, const DirectoryEntry& entry) {
-  Shell& shell = data.App();
+void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry) {
   Window box(shell.Screen, 21, 26, 3, 28, MakeColours(1, 12, 0, 7));
   box.Open();
   box.Print(" Erase ");
@@ -273,8 +271,7 @@ void EraseFile(DataSet& data, const DirectoryEntry& entry) {
   box.Destroy();
 }
 
-void ChangeDriveDir(DataSet& data) {
-  Shell& shell = data.App();
+void ChangeDriveDir(Shell& shell, DataSet& data) {
   FileName& name = data.DataFileName;
   Window box(shell.Screen, 21, 20, 3, 40, MakeColours(1, 0, 7, 15));
   box.Open();

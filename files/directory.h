@@ -11,6 +11,7 @@
 namespace vx {
 
 class DataSet;
+class Shell;
 class FileName;
 struct DirectoryEntry;
 
@@ -35,13 +36,13 @@ const char* FileNameMessage(int status);
 // (after an erase, a change of directory or a refused choice). A drive or
 // directory that cannot be listed gives way to the last one that could
 // (ListedDirectory; drive C:'s root before any).
-int16_t ShowDirectory(DataSet& data, int16_t again);
+int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again);
 
 // Asks " Erase NAME Y/N?" and deletes the file in the DataFileName's drive
 // and directory on Y or y.
-void EraseFile(DataSet& data, const DirectoryEntry& entry);
+void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry);
 
 // Lets the user edit the drive and directory of the DataFileName.
-void ChangeDriveDir(DataSet& data);
+void ChangeDriveDir(Shell& shell, DataSet& data);
 
 }  // namespace vx

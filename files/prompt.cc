@@ -15,10 +15,10 @@
 namespace vx {
 namespace {
 
-bool OpenMode(DataSet& data) {
+bool OpenMode(Shell& shell, DataSet& data) {
   int16_t result = 0;
   for (;;) {
-    result = ShowDirectory(data, result);
+    result = ShowDirectory(shell, data, result);
     if (result == DirectoryResult::Chosen) return true;
     if (result == DirectoryResult::Left) return false;
   }
@@ -106,10 +106,9 @@ void TakeFreeUntitledName(Shell& shell, FileName& name) {
   }
 }
 
-bool AskFileName(DataSet& data, FileName& name, int mode) {
-  Shell& shell = data.App();
+bool AskFileName(Shell& shell, DataSet& data, FileName& name, int mode) {
   DeviceErrorGuard guard(shell, DiskErrorHandler);
-  if (mode == FileNameMode::Open) return OpenMode(data);
+  if (mode == FileNameMode::Open) return OpenMode(shell, data);
   if (mode == FileNameMode::Save && shell.State.NameFromLogger) return true;
 
   const FileName before = name;

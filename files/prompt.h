@@ -21,7 +21,7 @@ constexpr int Open = 0, Save = 1, AskAlways = 2;
 // (drive, directory and extension stay), or returns it unchanged at once
 // when the name is taken from the logger. Returns true when a file name is
 // settled; false when the user gave up, with the name as it was.
-bool AskFileName(DataSet& data, FileName& name, int mode);
+bool AskFileName(Shell& shell, DataSet& data, FileName& name, int mode);
 
 // A name for a file whose logger name was refused, that replaces no file:
 // "UNTITLED", or the first free of UNTITLE1 .. UNTITLE9, UNTITL10 .. in the

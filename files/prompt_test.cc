@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/data_file.h"
+#include "data/data_file_screens.h"
 #include "names/file_name.h"
 #include "testkit/screens_rig.h"
 
@@ -39,7 +39,7 @@ struct PromptRig : ScreensRig {
     Type(typed);
     Press({Keys::Enter});
   }
-  bool Save() { return AskFileName(Data, Data.DataFileName, FileNameMode::Save); }
+  bool Save() { return AskFileName(App, Data, Data.DataFileName, FileNameMode::Save); }
   ~PromptRig() {
     EXPECT_EQ(App.HandlerDepth(), 0u);
     EXPECT_EQ(App.State.DeviceErrorCount, 0);
@@ -225,7 +225,7 @@ TEST(AskFileName, OpenModeChoosesOnTheDirectoryScreenOnly) {
     rig.AddFile("B.LBN");
     rig.AddFile("data/in.lbn");
     rig.Type(c.Keys);
-    EXPECT_EQ(AskFileName(rig.Data, rig.Data.DataFileName, FileNameMode::Open), c.Want);
+    EXPECT_EQ(AskFileName(rig.App, rig.Data, rig.Data.DataFileName, FileNameMode::Open), c.Want);
     EXPECT_STREQ(rig.Data.DataFileName.FullPath(), c.Path);
     EXPECT_EQ(rig.Exists("B.LBN"), c.BKept);
     for (const Picture& p : rig.Script.Pictures) EXPECT_FALSE(ShowsPrompt(p));
@@ -237,7 +237,7 @@ TEST(AskFileName, OpenModeOnADriveNotReadyGivesUp) {
   PromptRig rig;
   ASSERT_EQ(rig.Data.DataFileName.SetParts('A', "", nullptr, nullptr, true), 0);
   rig.Press({'x'});
-  EXPECT_FALSE(AskFileName(rig.Data, rig.Data.DataFileName, FileNameMode::Open));
+  EXPECT_FALSE(AskFileName(rig.App, rig.Data, rig.Data.DataFileName, FileNameMode::Open));
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
 }
 
@@ -263,7 +263,7 @@ TEST(FullDisk, SaveOverAnOldFileThatFailsKeepsTheOldFile) {
   rig.Press({'x'});
   rig.Files.FailWrite(2);
   try {
-    SaveDataFile(data);
+    SaveDataFile(rig.App, data);
   } catch (const AbortToMainLoopSignal&) {
   }
   EXPECT_TRUE(rig.Last().Shows("File error"));

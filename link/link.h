@@ -61,7 +61,7 @@ uint8_t ReceiveBlock(Shell& shell, ReceiveBuffer& buffer);
 // True when the transfer ended normally (end-of-file block, or the reading
 // store full); false when a key between two blocks left it. Does not return
 // when an aborting message abandons it.
-bool ReadLogger(DataSet& data);
+bool ReadLogger(Shell& shell, DataSet& data);
 // The baud menu; returns the rate now in force (also stored in BaudRate).
 int32_t SelectBaudRate(Shell& shell);
 

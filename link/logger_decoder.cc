@@ -51,8 +51,8 @@ DecodeOutcome LoggerDecoder::Take(const ReceiveBuffer& b, uint8_t length) {
   return TakeData(b, length) ? DecodeOutcome::Taken : DecodeOutcome::StoreFull;
 }
 
-void LoggerDecoder::Finish() {
-  data_.AppendReading(EndMarker);
+bool LoggerDecoder::Finish() {
+  return data_.AppendReading(EndMarker);
 }
 
 void LoggerDecoder::TakeUnits(const ReceiveBuffer& b) {

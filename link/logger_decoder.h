@@ -37,8 +37,9 @@ class LoggerDecoder {
   // A good block of the given length, as CheckBlock leaves it (the data
   // followed by zero bytes).
   DecodeOutcome Take(const ReceiveBuffer& block, uint8_t length);
-  // The end marker after the words taken, whatever ended the file.
-  void Finish();
+  // The end marker after the words taken, whatever ended the file; false
+  // when the store had no room for it.
+  bool Finish();
 
  private:
   void TakeHeader(const ReceiveBuffer& b);

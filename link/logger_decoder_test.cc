@@ -96,8 +96,8 @@ TEST_F(LoggerDecoderTest, DataBlocksUpToAFullStore) {
   // words it holds.
   EXPECT_EQ(Take(decoder, {0, 0, 0, 10, 0, 5, 0, 11}), DecodeOutcome::Taken);
   EXPECT_EQ(Take(decoder, {0, 5, 0, 12, 0, 5, 0, 13, 0, 5, 0, 14}), DecodeOutcome::StoreFull);
-  EXPECT_EQ(keys.Messages, (std::vector<std::string>{"Insufficient memory"}));
-  decoder.Finish();
+  EXPECT_TRUE(keys.Messages.empty());  // the caller tells the user
+  EXPECT_TRUE(decoder.Finish());
   EXPECT_EQ(Stored(), (std::vector<uint16_t>{10, 5, 11, 5, 12, 5, 13, EndMarker}));
 }
 

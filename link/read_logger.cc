@@ -58,6 +58,7 @@ class StatusLines : public ReceiveWatch {
       : shell_(shell), staged_(staged), status_(status) {}
   bool Leave() override { return shell_.KeyWaiting(); }
   void Taken(BlockKind kind, DecodeOutcome outcome, int blocks) override {
+    if (outcome == DecodeOutcome::StoreFull) shell_.ShowMessage(StoreFullMessage, 0);
     if (kind == BlockKind::FileName) {
       if (outcome == DecodeOutcome::NameRefused) NameRefused();
       status_.PrintCentred(4, "Receiving data block...");
@@ -84,8 +85,7 @@ class StatusLines : public ReceiveWatch {
 
 }  // namespace
 
-bool ReadLogger(DataSet& data) {
-  Shell& shell = data.App();
+bool ReadLogger(Shell& shell, DataSet& data) {
   std::unique_ptr<DataSet> staged = data.MakeStaging();
   if (!staged) shell.ShowMessage("insufficient memory", -1);
   staged->Rewind();
@@ -112,7 +112,7 @@ bool ReadLogger(DataSet& data) {
   } else {
     shell.GetKey();  // the key that left the link
   }
-  decoder.Finish();
+  if (!decoder.Finish()) shell.ShowMessage(StoreFullMessage, 0);
   // Only a transfer that ended normally replaces what the user had.
   if (done) data.TakeFill(*staged);
   return done;

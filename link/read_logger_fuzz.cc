@@ -80,18 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   HostDisk disk("/nonexistent-vantrex-fuzz");
   Shell shell(screen, keys, clock, disk);
   DateSettings dates;
-  DataSet data(shell, dates);
+  DataSet data(clock, dates);
   MemoryUart uart;
   Window status(screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15));
   shell.State.ComPort = 1;
   shell.State.ComBase = 0x300;
   shell.Serial = &uart;
   shell.LinkStatusWindow = &status;
-  try {
-    data.ReserveStore(storeBytes);
-  } catch (const AbortToMainLoopSignal&) {
-    return 0;
-  }
+  if (data.ReserveStore(storeBytes).Failed()) return 0;
   uart.Feed(std::vector<uint8_t>(bytes + 2, bytes + size));
   uart.OnIdle = [&](int) { keys.Pressed = true; };
 
@@ -99,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Snapshot before(data);
     bool done = false;
     try {
-      done = ReadLogger(data);
+      done = ReadLogger(shell, data);
     } catch (const AbortToMainLoopSignal&) {
       Check(Snapshot(data) == before);
       if (keys.Pressed || uart.Pending() == 0) break;

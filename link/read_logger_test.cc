@@ -47,7 +47,7 @@ TEST_F(ReadLoggerTest, CleanTypeNineteenTransferOfTwoDataBlocks) {
       EXPECT_EQ(TrimmedRow(screen, 14, 16, 64), "Receiving data block...");
     }
   };
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(Answers(), "AAAAANA");
   EXPECT_EQ(counts, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   std::vector<uint16_t> expected = Sequence(240);
@@ -78,14 +78,14 @@ TEST_F(ReadLoggerTest, StatusLineShowsRatesAbove32767Whole) {
   uart.OnSend = [&](int, uint8_t b) {
     if (b == Nak) line = TrimmedRow(screen, 11, 16, 64);
   };
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(line, "Waiting for data on serial port 2 at 57600 Baud.");
   EXPECT_EQ(uart.Settings(1).Speed, 57600u);
 
   // Six digits would run over the row by one.
   shell.State.BaudRate = 115200;
   uart.Feed(1, FrameBlock(EndOfFileBlock()));
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(line, "Waiting for data on port 2 at 115200 Baud.");
 }
 
@@ -100,7 +100,7 @@ TEST_F(ReadLoggerTest, UnitsBlockOfTypeEighteenAndDefaultUnitsForALaterTypeNinet
   f.ScaleLow[1] = -50, f.ScaleSpan[1] = 200, f.RawLow[1] = 0, f.RawHigh[1] = 4000;
   f.FreeText = "Deg F";
   Send(f);
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(Answers(), "AAAAAANA");  // the units block is acknowledged too
   EXPECT_STREQ(data.ChannelUnit[0],
                "\xF8"
@@ -114,14 +114,14 @@ TEST_F(ReadLoggerTest, UnitsBlockOfTypeEighteenAndDefaultUnitsForALaterTypeNinet
 
   f.FreeText = "Deg C";
   Send(f);
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(data.FahrenheitScale, 0);
 
   // Type 19: the block after the name is the header, units come by type.
   f.Type = TypeWithoutUnits;
   f.ChannelType[0] = 6;
   Send(f);
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_STREQ(data.ChannelUnit[0], "mb");
   EXPECT_STREQ(data.ChannelUnit[1], "");
   EXPECT_EQ(data.ChannelType[1], 0xFB);
@@ -132,7 +132,7 @@ TEST_F(ReadLoggerTest, LogOnRequestDropsTheLeadingGapWordOfTheFirstBlockOnly) {
   f.LogOnRequest = true;
   f.Words = Sequence(239, 1000);
   Send(f);
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   std::vector<uint16_t> expected = Sequence(239, 1000);
   expected.push_back(EndMarker);
   EXPECT_EQ(Stored(), expected);
@@ -155,7 +155,7 @@ TEST_F(ReadLoggerTest, HeaderIntervalsFlagsAsSentAndStartTime) {
           {1, 0, 0, 0, c.hi, c.lo, c.unit, c.onRequest},
           {91, 11, 30, 23, 59, 58},
           EndOfFileBlock()});
-    EXPECT_TRUE(ReadLogger(data));
+    EXPECT_TRUE(ReadLogger(shell, data));
     EXPECT_EQ(data.Interval, c.interval) << int(c.lo) << " " << int(c.unit);
     EXPECT_EQ(data.IntervalInSeconds, c.unit);
     EXPECT_EQ(data.LogOnRequest, c.onRequest);
@@ -182,7 +182,7 @@ TEST_F(ReadLoggerTest, FileNamesFoldedToUpperCaseOrRefused) {
     std::vector<uint8_t> name{TypeWithoutUnits};
     name.insert(name.end(), c.sent, c.sent + std::strlen(c.sent));
     Send({name, {1, 0, 0, 0, 0, 1, 0, 0}, {91, 0, 0, 0, 0, 0}, EndOfFileBlock()});
-    EXPECT_TRUE(ReadLogger(data));
+    EXPECT_TRUE(ReadLogger(shell, data));
     EXPECT_STREQ(data.DataFileName.Name(), c.kept) << c.sent;
     EXPECT_STREQ(data.DataFileName.Directory(), "\\DATA");
     EXPECT_EQ(data.DataFileName.Drive(), 'C');
@@ -210,7 +210,7 @@ TEST_F(ReadLoggerTest, RefusedNameWithTheLoggersNameTakesAFreeUntitledName) {
           {1, 0, 0, 0, 0, 1, 0, 0},
           {91, 0, 0, 0, 0, 0},
           EndOfFileBlock()});
-    EXPECT_TRUE(ReadLogger(data));
+    EXPECT_TRUE(ReadLogger(shell, data));
     EXPECT_STREQ(data.DataFileName.Name(), c.name);
     EXPECT_EQ(shown, std::string("Name not usable, saving as ") + c.name + ".LBN");
   }
@@ -222,7 +222,7 @@ TEST_F(ReadLoggerTest, BadBlocksAreNakedAndTheSameKindIsExpectedAgain) {
   uart.Feed(FrameBlock(blocks[0]));
   for (int i = 0; i < 11; ++i) uart.Feed(Spoilt(FrameBlock(blocks[1])));
   for (size_t i = 1; i < blocks.size(); ++i) uart.Feed(FrameBlock(blocks[i]));
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(Answers(), "A" + std::string(11, 'N') + "AAAANA");
   EXPECT_EQ(data.ChannelCount, 2);
   EXPECT_EQ(data.Interval, 900);
@@ -234,7 +234,7 @@ TEST_F(ReadLoggerTest, TwelfthBadBlockInARowIsATransmissionError) {
   uart.Feed(FrameBlock(blocks[0]));
   for (int i = 0; i < 12; ++i) uart.Feed(Spoilt(FrameBlock(blocks[1])));
   uart.Feed(FrameBlock(blocks[1]));
-  EXPECT_THROW(ReadLogger(data), AbortToMainLoopSignal);
+  EXPECT_THROW(ReadLogger(shell, data), AbortToMainLoopSignal);
   EXPECT_EQ(Answers(), "A" + std::string(12, 'N'));
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"Transmission error -1"}));
   ExpectPreviousIntact();
@@ -245,7 +245,7 @@ TEST_F(ReadLoggerTest, TypeTwentyIsRefusedWithoutAReply) {
   LoggerFile f = TwoBlockFile();
   f.Type = TypeNotBinary;
   Send(f);
-  EXPECT_THROW(ReadLogger(data), AbortToMainLoopSignal);
+  EXPECT_THROW(ReadLogger(shell, data), AbortToMainLoopSignal);
   EXPECT_EQ(Answers(), "");
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"Binary File only"}));
   ExpectPreviousIntact();
@@ -257,7 +257,7 @@ TEST_F(ReadLoggerTest, KeyBetweenBlocksLeavesWithoutReplyAndKeepsThePreviousData
   uart.OnSend = [&](int, uint8_t b) {
     if (b == Ack && Answers() == "AAA") keys.Press(Keys::F1);
   };
-  EXPECT_FALSE(ReadLogger(data));
+  EXPECT_FALSE(ReadLogger(shell, data));
   EXPECT_EQ(Answers(), "AAA");
   EXPECT_FALSE(keys.KeyWaiting());  // the key was taken, all of it
   EXPECT_TRUE(keys.Messages.empty());
@@ -271,7 +271,7 @@ TEST_F(ReadLoggerTest, KeyWhileTheLineIsIdleIsUserAbonded) {
   uart.OnIdle = [&](int) {
     if (uart.Sent().size() >= 6) keys.Press('x');  // after two XONs
   };
-  EXPECT_THROW(ReadLogger(data), AbortToMainLoopSignal);
+  EXPECT_THROW(ReadLogger(shell, data), AbortToMainLoopSignal);
   EXPECT_EQ(Answers(), "AAAAXX");
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"User abonded"}));
   ExpectPreviousIntact();
@@ -285,7 +285,7 @@ TEST_F(ReadLoggerTest, DeviceHangingUpMidFileAbandonsAndKeepsThePreviousData) {
   half.resize(100);
   uart.Feed(half);
   uart.FailWhenDrained(0, "/dev/ttyUSB0 failed: line hung up");
-  EXPECT_THROW(ReadLogger(data), AbortToMainLoopSignal);
+  EXPECT_THROW(ReadLogger(shell, data), AbortToMainLoopSignal);
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"/dev/ttyUSB0 failed: line hung up"}));
   ExpectPreviousIntact();
 }
@@ -296,7 +296,7 @@ TEST_F(ReadLoggerTest, ShortDataBlockYieldsOnlyTheWordsItHolds) {
         {91, 0, 0, 0, 0, 0},
         {0x01, 0x02, 0x03, 0x04, 0x05},
         EndOfFileBlock()});
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(Stored(), (std::vector<uint16_t>{0x0102, 0x0304, EndMarker}));
 }
 
@@ -307,7 +307,7 @@ class FullStoreTest : public LinkTest {
 
 TEST_F(FullStoreTest, FullStoreAcknowledgesTheBlockAndEndsWithASecondAck) {
   Send(TwoBlockFile());
-  EXPECT_TRUE(ReadLogger(data));
+  EXPECT_TRUE(ReadLogger(shell, data));
   EXPECT_EQ(Answers(), "AAAAA");
   EXPECT_EQ(keys.Messages, (std::vector<std::string>{"Insufficient memory"}));
   std::vector<uint16_t> expected = Sequence(99);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/calendar.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "output/stream.h"
@@ -12,19 +13,6 @@
 
 namespace vx {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Trimmed(const char* text) {
   while (*text == ' ') ++text;
@@ -34,19 +22,6 @@ std::string Trimmed(const char* text) {
 }
 
 }  // namespace
-
-std::string Cp437ToUtf8(const char* text) {
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    // Plain ASCII stays itself; the code page's graphic glyphs stand in only
-    // for the bytes that would otherwise be control characters or above.
-    if (*p >= 0x20 && *p < 0x7F)
-      out += static_cast<char>(*p);
-    else
-      AppendUtf8(out, Cp437ToUnicode(*p));
-  }
-  return out;
-}
 
 std::string CsvField(const std::string& text, char separator) {
   if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
@@ -133,11 +108,11 @@ void WriteValueField(OutputStream& out, const DataSet& data, double value, int c
 }  // namespace
 
 std::string IsoDateTime(const DateTime& t, char between) {
-  char text[64];
+  char text[20];
   if (IsoDateTimeText(text, t, between)) return std::string(text, 19);
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", t.Year() + 1900, t.Month() + 1,
-                t.Day(), between, t.Hour(), t.Minute(), t.Second());
-  return text;
+  std::string iso = IsoTime(t.Seconds(), TimeStamping{});
+  iso[10] = between;
+  return iso;
 }
 
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {

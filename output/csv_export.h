@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/calendar.h"
+#include "platform/cp437.h"
 
 namespace vx {
 
@@ -24,8 +25,6 @@ struct CsvOptions {
   TimeStamping Stamping;  // the Time column's offset (none by default)
 };
 
-// Code page 437 text (up to its terminator) as UTF-8.
-std::string Cp437ToUtf8(const char* text);
 // The field as it stands, or in double quotes with its quotes doubled when
 // it holds the separator, a quote, CR or LF.
 std::string CsvField(const std::string& text, char separator);

@@ -28,12 +28,12 @@ class ExportTest : public OutputFixture {
 TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
   FillReportSample();
   keys.Push(Keys::Enter);  // the name offered, FIELD
-  EXPECT_EQ(ExportTextFile(data), 0);
+  EXPECT_EQ(ExportTextFile(shell, data), 0);
   EXPECT_EQ(Read("FIELD.TXT"), ReadFile(FixturePath("report_small.txt")));
 
   FillWorksheetSample();
   keys.Push(Keys::Enter);
-  EXPECT_EQ(ExportWorksheet(data, worksheet), 0);
+  EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
   EXPECT_EQ(drive.List().size(), 2u);
   EXPECT_EQ(keys.Remaining(), 0u);
@@ -43,9 +43,9 @@ TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
 TEST_F(ExportTest, CancelledPromptWritesNothing) {
   FillReportSample();
   keys.Push(Keys::Esc);
-  EXPECT_EQ(ExportTextFile(data), 0);
+  EXPECT_EQ(ExportTextFile(shell, data), 0);
   keys.Push(Keys::Esc);
-  EXPECT_EQ(ExportWorksheet(data, worksheet), 0);
+  EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
   EXPECT_TRUE(drive.List().empty());
   EXPECT_EQ(keys.Remaining(), 0u);  // no message box waited for a key
 }
@@ -56,9 +56,9 @@ TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
   for (int run = 0; run < 2; ++run) {
     keys.Push({Keys::Enter, Keys::Enter});  // the prompt, then the message
     if (run == 0)
-      EXPECT_THROW(ExportTextFile(data), AbortToMainLoopSignal);
+      EXPECT_THROW(ExportTextFile(shell, data), AbortToMainLoopSignal);
     else
-      EXPECT_THROW(ExportWorksheet(data, worksheet), AbortToMainLoopSignal);
+      EXPECT_THROW(ExportWorksheet(shell, data, worksheet), AbortToMainLoopSignal);
     EXPECT_EQ(MessageShown(), "Cannot create file") << ::testing::PrintToString(keys.Messages);
   }
   EXPECT_TRUE(drive.List().empty());
@@ -72,8 +72,8 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   struct Case {
     const char* File;
     std::function<void()> Export;
-  } cases[] = {{"FIELD.TXT", [&] { ExportTextFile(data); }},
-               {"FIELD.WKS", [&] { ExportWorksheet(data, worksheet); }}};
+  } cases[] = {{"FIELD.TXT", [&] { ExportTextFile(shell, data); }},
+               {"FIELD.WKS", [&] { ExportWorksheet(shell, data, worksheet); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
     // The prompt, "Delete Old", then the message.
@@ -91,7 +91,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   // Nothing of the abandoned worksheet reaches the next export.
   FillWorksheetSample();
   keys.Push({Keys::Enter, Keys::Enter});
-  ExportWorksheet(data, worksheet);
+  ExportWorksheet(shell, data, worksheet);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
 }
 

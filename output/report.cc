@@ -5,7 +5,6 @@
 #include "data/date_time.h"
 #include "data/values.h"
 #include "output/stream.h"
-#include "shell/shell.h"
 
 namespace vx {
 namespace {
@@ -18,8 +17,10 @@ bool Logged(const DataSet& data, int channel) {
   return data.ChannelType[channel] != 0;
 }
 
-void WriteValue(OutputStream& stream, DataSet& data, double value, int channel) {
-  stream.WriteText(FormatValue(data, value, channel));
+// Straight into the stream, without a text of the data set's ring.
+void WriteValue(OutputStream& stream, const DataSet& data, double value, int channel) {
+  char text[ValueTextSize];
+  stream.WriteBytes(text, FormatValueInto(data, value, channel, text));
 }
 
 // "%7u": RecordNumber is unsigned 16-bit, so numbers above 32767 print as
@@ -36,14 +37,15 @@ void WriteRecordNumber(OutputStream& stream, uint16_t record) {
   stream.WriteBytes(text, sizeof text);
 }
 
-void WriteTimeAndDate(OutputStream& stream, DateTime& time) {
+void WriteTimeAndDate(OutputStream& stream, const DateTime& given) {
+  DateTime time(given);  // the texts are made in a value's own buffers
   stream.WriteText(time.TimeText(true));
   stream.WriteChar(' ');
   stream.WriteText(time.LongDate());
   stream.WriteChar(' ');
 }
 
-void WriteLoggingPeriod(DataSet& data, OutputStream& stream) {
+void WriteLoggingPeriod(const DataSet& data, OutputStream& stream) {
   if (data.LogOnRequest) {
     stream.WriteText("Log period : on request");
     return;
@@ -55,8 +57,8 @@ void WriteLoggingPeriod(DataSet& data, OutputStream& stream) {
   stream.WriteText("secs ");
 }
 
-void WriteExtreme(DataSet& data, OutputStream& stream, const char* label, double value,
-                  DateTime& time, int channel) {
+void WriteExtreme(const DataSet& data, OutputStream& stream, const char* label, double value,
+                  const DateTime& time, int channel) {
   stream.WriteText(Separator);
   stream.WriteText(label);
   WriteValue(stream, data, value, channel);
@@ -64,7 +66,7 @@ void WriteExtreme(DataSet& data, OutputStream& stream, const char* label, double
   if (value > NoValue) WriteTimeAndDate(stream, time);
 }
 
-void WriteChannelSummaries(DataSet& data, OutputStream& stream) {
+void WriteChannelSummaries(const DataSet& data, OutputStream& stream) {
   for (int c = 0; c < 4; ++c) {
     if (!Logged(data, c)) continue;
     stream.WriteText("CHANNEL ");
@@ -79,24 +81,16 @@ void WriteChannelSummaries(DataSet& data, OutputStream& stream) {
   }
 }
 
-// The stop test between record lines on the printer: Esc stops after the
-// current line, any other key is taken and ignored.
-bool StopRequested(DataSet& data) {
-  Shell& app = data.App();
-  if (!app.KeyWaiting()) return false;
-  return app.GetKey() == Keys::Esc;
-}
-
 }  // namespace
 
-void WriteTimeStampLine(OutputStream& stream, const char* label, DateTime& time) {
+void WriteTimeStampLine(OutputStream& stream, const char* label, const DateTime& time) {
   stream.WriteText(Separator);
   stream.WriteText(label);
   WriteTimeAndDate(stream, time);
 }
 
-void WriteReportHeader(DataSet& data, OutputStream& stream) {
-  DateTime now(data.App().Time, data.Dates());
+void WriteReportHeader(const DataSet& data, OutputStream& stream) {
+  DateTime now(data.Time(), data.Dates());
   stream.WriteText(Separator);
   stream.WriteChar('\t');
   stream.WriteText(now.MonthDayYear());
@@ -112,13 +106,12 @@ void WriteReportHeader(DataSet& data, OutputStream& stream) {
   stream.WriteText(Separator);
 }
 
-bool WriteReadingsTable(DataSet& data, OutputStream& stream) {
+bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintControl* print) {
   std::unique_ptr<DataSet> view = data.MakeView();
-  PrinterStream* printer = stream.AsPrinter();
 
   // The date column shows a date only when it changes; 1 January 1980 counts
   // as already shown.
-  DateTime shown(data.App().Time, data.Dates(), "1/1/80", 0, 0, 0);
+  DateTime shown(data.Time(), data.Dates(), "1/1/80", 0, 0, 0);
   int shownDay = shown.Day(), shownMonth = shown.Month(), shownYear = shown.Year();
 
   stream.WriteText(Separator);
@@ -147,7 +140,7 @@ bool WriteReadingsTable(DataSet& data, OutputStream& stream) {
       shownYear = time.Year();
     }
     stream.WriteChar(' ');
-    stream.WriteText(time.TimeText(true));
+    stream.WriteBytes(time.TimeText(true), 8);  // "HH:MM:SS"
     stream.WriteText("  ");
     WriteRecordNumber(stream, view->RecordNumber());
     stream.WriteText("   ");
@@ -157,10 +150,10 @@ bool WriteReadingsTable(DataSet& data, OutputStream& stream) {
       WriteValue(stream, *view, values[c], c);
       stream.WriteChar(' ');
     }
-    if (printer) {
+    if (print) {
       // Esc at "Disk/Printer error" ends the print without another byte.
-      if (printer->Cancelled()) return false;
-      if (StopRequested(data)) {
+      if (print->Cancelled && print->Cancelled()) return false;
+      if (print->StopRequested && print->StopRequested()) {
         stream.WriteChar(FormFeed);
         return false;
       }
@@ -171,18 +164,14 @@ bool WriteReadingsTable(DataSet& data, OutputStream& stream) {
   stream.WriteText(Separator);
   stream.WriteText("End of data         ");
   WriteRecordNumber(stream, view->RecordNumber());
-  if (printer)
+  if (print)
     stream.WriteChar(FormFeed);
   else
     stream.WriteText(Separator);
   return true;
 }
 
-int WriteReport(DataSet& data, OutputStream& stream) {
-  DeviceErrorGuard guard(data.App(), PrinterErrorHandler);
-  PrinterStream* printer = stream.AsPrinter();
-  if (printer) printer->BeginPrint();
-
+bool WriteReport(const DataSet& data, OutputStream& stream, const PrintControl* print) {
   WriteReportHeader(data, stream);
   WriteLoggingPeriod(data, stream);
   WriteTimeStampLine(stream, "Logged readings start    ", data.StartTime);
@@ -194,12 +183,7 @@ int WriteReport(DataSet& data, OutputStream& stream) {
   stream.WriteInteger(data.RecordCount);
   stream.WriteText(" readings stored");
   stream.WriteText(Separator);
-  WriteReadingsTable(data, stream);
-
-  // Also after Esc: the page that was stopped goes to the printer as one
-  // job instead of waiting in the buffer for the next print.
-  if (printer) printer->Flush();
-  return 0;
+  return WriteReadingsTable(data, stream, print);
 }
 
 }  // namespace vx

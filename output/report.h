@@ -11,21 +11,38 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vx {
 
 class DataSet;
 class DateTime;
 class OutputStream;
+class PrinterStream;
+class Shell;
 
-// The whole report; returns 0. Requires a data set with at least one record.
-// On the printer it starts with a fresh error state, stops after the current
-// line when Esc is pressed, and ends the page with a form feed; Esc at
-// "Disk/Printer error" ends it at once.
-int WriteReport(DataSet& data, OutputStream& stream);
-void WriteReportHeader(DataSet& data, OutputStream& stream);
-void WriteTimeStampLine(OutputStream& stream, const char* label, DateTime& time);
-// False when the user stopped the printing.
-bool WriteReadingsTable(DataSet& data, OutputStream& stream);
+// What only a print does: between record lines the writer asks whether
+// the print is to end at once (Esc at "Disk/Printer error": no further
+// byte) or after the current line (Esc pressed: a form feed ends the page);
+// a whole print ends with a form feed instead of the separator.
+struct PrintControl {
+  std::function<bool()> Cancelled;
+  std::function<bool()> StopRequested;
+};
+
+// The whole report; false when a print was stopped. Requires a data set
+// with at least one record. Without a PrintControl it writes the text
+// export's bytes.
+bool WriteReport(const DataSet& data, OutputStream& stream, const PrintControl* print = nullptr);
+void WriteReportHeader(const DataSet& data, OutputStream& stream);
+void WriteTimeStampLine(OutputStream& stream, const char* label, const DateTime& time);
+// False when the print was stopped.
+bool WriteReadingsTable(const DataSet& data, OutputStream& stream,
+                        const PrintControl* print = nullptr);
+
+// The report on the printer; returns 0. The print starts with a fresh error
+// state, stops after the current line when Esc is pressed, and ends the
+// page with a form feed; Esc at "Disk/Printer error" ends it at once.
+int WriteReport(Shell& app, const DataSet& data, PrinterStream& printer);
 
 }  // namespace vx

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/stream.h"
+#include "output/printer_stream.h"
 #include "platform/printer.h"
 #include "testkit/output_fixture.h"
 
@@ -40,7 +40,7 @@ class ReportTest : public OutputFixture {
   std::string Print(PrinterDevice& device) {
     shell.Printer = &device;
     PrinterStream printer(shell);
-    EXPECT_EQ(WriteReport(data, printer), 0);
+    EXPECT_EQ(WriteReport(shell, data, printer), 0);
     return ReadFile(drive.Root() / "prn");
   }
   std::string PrinterPath() const { return (drive.Root() / "prn").string(); }
@@ -51,7 +51,7 @@ TEST_F(ReportTest, SmallDataSetGivesTheReportWrittenByHand) {
   keys.Push(Keys::Esc);  // a file ignores the keyboard
   StorePosition cursor = data.Cursor;
   CaptureStream file;
-  EXPECT_EQ(WriteReport(data, file), 0);
+  EXPECT_TRUE(WriteReport(data, file));
   file.Flush();
   EXPECT_EQ(file.Bytes, ReadFile(FixturePath("report_small.txt")));
   EXPECT_EQ(keys.Remaining(), 1u);

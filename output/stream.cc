@@ -3,9 +3,6 @@
 
 #include <cstring>
 
-#include "platform/printer.h"
-#include "shell/shell.h"
-
 namespace vx {
 
 void OutputStream::WriteCharOnward(char c) {
@@ -68,41 +65,6 @@ bool OutputStream::Drain() {
 void OutputStream::Restart() {
   used_ = 0;
   failed_ = false;
-}
-
-PrinterStream::PrinterStream(Shell& shell) : shell_(shell) {}
-
-PrinterDevice* PrinterStream::Device() {
-  if (shell_.Printer) shell_.Printer->SetCriticalErrorSink(&shell_);
-  return shell_.Printer;
-}
-
-void PrinterStream::BeginPrint() {
-  if (PrinterDevice* device = Device(); device && device->JobOpen()) device->AbandonJob();
-  Restart();
-}
-
-bool PrinterStream::Deliver(const char* data, size_t size) {
-  PrinterDevice* device = Device();
-  return device && device->Write(data, size);
-}
-
-bool PrinterStream::Flush() {
-  bool ok = OutputStream::Flush();
-  PrinterDevice* device = Device();
-  // The job ends even when the stream has failed, so that the spooler is
-  // reaped and the next print starts a job of its own.
-  if (device && !device->EndJob()) ok = false;
-  return ok && device;
-}
-
-void PrinterStream::Abandon() {
-  Restart();
-  if (shell_.Printer) shell_.Printer->AbandonJob();
-}
-
-bool PrinterStream::Cancelled() const {
-  return shell_.Printer && shell_.Printer->Aborted();
 }
 
 void FileStream::Attach(std::unique_ptr<DiskFile> file) {

@@ -3,10 +3,9 @@
 // sticky error state. Once a write has failed, every later write on the
 // stream does nothing until the stream is started afresh.
 //
-// PrinterStream writes to the standard printer (which turns LF into CR LF);
 // FileStream writes unchanged bytes to a file created through the Disk, which
-// replaces its target only when Close commits it. WorksheetStream
-// (output/worksheet.h) is a FileStream with little-endian binary writes.
+// replaces its target only when Close commits it; PrinterStream
+// (output/printer_stream.h) writes to the standard printer.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +16,6 @@
 #include "platform/disk.h"
 
 namespace vx {
-
-class PrinterDevice;
-class PrinterStream;
-class Shell;
 
 class OutputStream {
  public:
@@ -60,8 +55,6 @@ class OutputStream {
   bool Failed() const { return failed_; }
   // Hands the buffered bytes on; false when the stream has failed.
   virtual bool Flush();
-  // The report stops on Esc and ends with a form feed only on the printer.
-  virtual PrinterStream* AsPrinter() { return nullptr; }
 
  protected:
   // Takes buffered bytes to their destination; false when that failed.
@@ -80,33 +73,6 @@ class OutputStream {
   char buffer_[BufferSize];
   size_t used_ = 0;
   bool failed_ = false;
-};
-
-// The standard printer, shell.Printer (none: every write fails). The
-// printer reports its critical errors to the shell's handler stack.
-class PrinterStream : public OutputStream {
- public:
-  explicit PrinterStream(Shell& shell);
-
-  // Starts a print: a fresh error state, and any job an abandoned print
-  // left open is ended first.
-  void BeginPrint();
-  // Everything written reaches the printer: the buffer goes out and the
-  // printer's job ends.
-  bool Flush() override;
-  // Ends the job without raising errors (a print being abandoned).
-  void Abandon();
-  // The user answered Esc at "Disk/Printer error": the print is to end.
-  bool Cancelled() const;
-
-  PrinterStream* AsPrinter() override { return this; }
-
- protected:
-  bool Deliver(const char* data, size_t size) override;
-
- private:
-  PrinterDevice* Device();
-  Shell& shell_;
 };
 
 // A file created through the Disk. An unclosed stream leaves no trace of

@@ -10,11 +10,10 @@
 
 namespace vx {
 
-int ExportTextFile(DataSet& data) {
-  Shell& shell = data.App();
+int ExportTextFile(Shell& shell, DataSet& data) {
   FileName name = data.DataFileName;
   name.SetParts(0, nullptr, nullptr, "txt", true);
-  if (!AskFileName(data, name, 1)) return 0;
+  if (!AskFileName(shell, data, name, 1)) return 0;
   std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath());
   if (!file) shell.ShowMessage("Cannot create file", -1);
   // Destroyed unclosed on an abort, the stream's file leaves nothing behind.
@@ -25,7 +24,11 @@ int ExportTextFile(DataSet& data) {
   saving.PrintCentred(0, "Please wait");
   saving.PrintCentred(1, "Saving file...");
   shell.Screen.Present();  // seen during the export, not only after it
-  WriteReport(data, stream);
+  {
+    // The report's device errors are answered as the printer's are.
+    DeviceErrorGuard guard(shell, PrinterErrorHandler);
+    WriteReport(data, stream);
+  }
   // A failed final flush or rename is a failed export too.
   if (stream.Failed() || !stream.Close()) shell.ShowMessage("Disk error", -1);
   saving.Destroy();

@@ -5,11 +5,12 @@
 namespace vx {
 
 class DataSet;
+class Shell;
 
 // Asks for the file name (extension "txt"), writes the report and returns
 // 0. A cancelled prompt writes nothing. "Cannot create file" or "Disk error"
 // abandon the export; an abandoned export leaves no file behind, and an
 // existing file of the name is replaced only by a complete export.
-int ExportTextFile(DataSet& data);
+int ExportTextFile(Shell& shell, DataSet& data);
 
 }  // namespace vx

@@ -1,13 +1,12 @@
 // The worksheet export; see worksheet.h.
 #include "output/worksheet.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "data/data_set.h"
-#include "files/prompt.h"
-#include "shell/shell.h"
-#include "ui/window.h"
+#include "platform/disk.h"
 
 namespace vx {
 namespace {
@@ -126,14 +125,14 @@ uint16_t ValueColumn(int channelIndex) {
   return static_cast<uint16_t>(channelIndex + 3);
 }
 
-void CellAddress(WorksheetStream& stream, uint8_t format, uint16_t row, uint16_t column) {
-  stream.WriteByte(format);
-  stream.WriteWord(column);
-  stream.WriteWord(row);
+void CellAddress(OutputStream& stream, uint8_t format, uint16_t row, uint16_t column) {
+  stream.WriteChar(static_cast<char>(format));
+  WriteWord(stream, column);
+  WriteWord(stream, row);
 }
 
-void Check(Shell& shell, WorksheetStream& stream, const char* message) {
-  if (stream.Failed()) shell.ShowMessage(message, -1);
+Status Check(const OutputStream& stream, const char* message) {
+  return stream.Failed() ? Status::Failure(message, DosError::WriteFault) : Status::Done();
 }
 
 // Spreadsheet fonts have no ohm sign of code page 437: a unit with one in
@@ -155,16 +154,18 @@ void SpellOutOhm(char* text) {
 constinit const std::array<uint8_t, WorksheetFormat::SettingsSize> WorksheetSettings =
     BuildSettings();
 
-void WorksheetStream::WriteWord(uint16_t value) {
-  WriteByte(static_cast<uint8_t>(value & 0xFF));
-  WriteByte(static_cast<uint8_t>(value >> 8));
+void WriteWord(OutputStream& stream, uint16_t value) {
+  char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  stream.WriteBytes(bytes, 2);
 }
 
-void WorksheetStream::WriteDouble(double value) {
+void WriteDouble(OutputStream& stream, double value) {
   uint64_t bits;
   static_assert(sizeof bits == sizeof value);
   std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) WriteByte(static_cast<uint8_t>(bits >> (8 * i)));
+  char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(bits >> (8 * i));
+  stream.WriteBytes(bytes, 8);
 }
 
 uint16_t ThinningStep(uint16_t recordCount) {
@@ -173,17 +174,15 @@ uint16_t ThinningStep(uint16_t recordCount) {
   return step;
 }
 
-void WriteIntegerCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                      int16_t value) {
-  stream.WriteWord(WorksheetFormat::IntegerCell);
-  stream.WriteWord(7);
+Status WriteIntegerCell(OutputStream& stream, uint16_t row, uint16_t column, int16_t value) {
+  WriteWord(stream, WorksheetFormat::IntegerCell);
+  WriteWord(stream, 7);
   CellAddress(stream, WorksheetFormat::FixedNoDecimals, row, column);
-  stream.WriteWord(static_cast<uint16_t>(value));
-  Check(shell, stream, "Disk error 1");
+  WriteWord(stream, static_cast<uint16_t>(value));
+  return Check(stream, "Disk error 1");
 }
 
-void WriteLabelCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                    const char* text) {
+Status WriteLabelCell(OutputStream& stream, uint16_t row, uint16_t column, const char* text) {
   char label[WorksheetFormat::MaxLabelText + 1];
   size_t length = strnlen(text, WorksheetFormat::MaxLabelText);
   std::memcpy(label, text, length);
@@ -191,54 +190,58 @@ void WriteLabelCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_
   SpellOutOhm(label);
   length = std::strlen(label);
 
-  stream.WriteWord(WorksheetFormat::LabelCell);
-  stream.WriteWord(static_cast<uint16_t>(length + 7));
+  WriteWord(stream, WorksheetFormat::LabelCell);
+  WriteWord(stream, static_cast<uint16_t>(length + 7));
   CellAddress(stream, WorksheetFormat::General, row, column);
   stream.WriteChar(' ');  // the alignment prefix
   stream.WriteBytes(label, length + 1);
-  Check(shell, stream, "Disk error 2");
+  return Check(stream, "Disk error 2");
 }
 
-void WriteNumberCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                     double value, uint8_t format) {
-  stream.WriteWord(WorksheetFormat::NumberCell);
-  stream.WriteWord(13);
+Status WriteNumberCell(OutputStream& stream, uint16_t row, uint16_t column, double value,
+                       uint8_t format) {
+  WriteWord(stream, WorksheetFormat::NumberCell);
+  WriteWord(stream, 13);
   CellAddress(stream, format, row, column);
-  stream.WriteDouble(value);
-  Check(shell, stream, "Disk error 3");
+  WriteDouble(stream, value);
+  return Check(stream, "Disk error 3");
 }
 
-void WriteWorksheetSettings(WorksheetStream& stream) {
+void WriteWorksheetSettings(OutputStream& stream) {
   stream.WriteBytes(WorksheetSettings.data(), WorksheetSettings.size());
 }
 
-void WriteWorksheetHeadings(DataSet& data, WorksheetStream& stream) {
-  Shell& shell = data.App();
-  WriteLabelCell(shell, stream, 0, 0, "Logger File:");
-  WriteLabelCell(shell, stream, 0, 2, data.DataFileName.FullPath());
+// Each step returns from the writer at the first failure.
+#define VX_TRY(step)                      \
+  do {                                    \
+    Status status_ = (step);              \
+    if (status_.Failed()) return status_; \
+  } while (0)
+
+Status WriteWorksheetHeadings(const DataSet& data, OutputStream& stream) {
+  VX_TRY(WriteLabelCell(stream, 0, 0, "Logger File:"));
+  FileName name = data.DataFileName;  // FullPath is made in the name's own buffer
+  VX_TRY(WriteLabelCell(stream, 0, 2, name.FullPath()));
+  for (int c = 0; c < 4; ++c) {
+    if (!Logged(data, c)) continue;
+    char heading[16];
+    std::snprintf(heading, sizeof heading, "Chan. %d", c + 1);
+    VX_TRY(WriteLabelCell(stream, 2, ValueColumn(c), heading));
+  }
+  VX_TRY(WriteLabelCell(stream, 3, 0, "Date"));
+  VX_TRY(WriteLabelCell(stream, 3, 1, "Record #"));
+  VX_TRY(WriteLabelCell(stream, 3, 2, "Time"));
   for (int c = 0; c < 4; ++c)
-    if (Logged(data, c))
-      WriteLabelCell(shell, stream, 2, ValueColumn(c), shell.FormatText("Chan. %d", c + 1));
-  WriteLabelCell(shell, stream, 3, 0, "Date");
-  WriteLabelCell(shell, stream, 3, 1, "Record #");
-  WriteLabelCell(shell, stream, 3, 2, "Time");
-  for (int c = 0; c < 4; ++c)
-    if (Logged(data, c)) WriteLabelCell(shell, stream, 3, ValueColumn(c), data.ChannelUnit[c]);
+    if (Logged(data, c)) VX_TRY(WriteLabelCell(stream, 3, ValueColumn(c), data.ChannelUnit[c]));
+  return Status::Done();
 }
 
-void WriteWorksheetRows(DataSet& data, WorksheetStream& stream) {
-  Shell& shell = data.App();
+Status WriteWorksheetRows(DataSet& data, OutputStream& stream, WorksheetProgress* progress) {
+  WorksheetProgress silent;
+  WorksheetProgress& told = progress ? *progress : silent;
   bool withSeconds = data.Interval < 60;
-  Window progress(shell.Screen, 10, 20, 6, 40, MakeColours(1, 3, 0, 15));
-  progress.Open();
   uint16_t step = ThinningStep(data.RecordCount);
-  if (step >= 2) {
-    progress.SetCursor(2, 1);
-    progress.Print(shell.FormatText("(Converting every %d readings)", step));
-  }
-  progress.SetCursor(1, 1);
-  progress.Print("Converting record ");
-  shell.Screen.Present();
+  told.RowsBegin(step);
 
   data.Rewind();
   char lastDate[32] = "";
@@ -248,76 +251,47 @@ void WriteWorksheetRows(DataSet& data, WorksheetStream& stream) {
     uint16_t record = data.RecordNumber();
     const char* date = data.CursorTime.ShortDate();
     if (std::strcmp(date, lastDate) != 0) {
-      WriteLabelCell(shell, stream, row, 0, date);
+      VX_TRY(WriteLabelCell(stream, row, 0, date));
       std::snprintf(lastDate, sizeof lastDate, "%s", date);
     }
     // An integer cell holds 16 signed bits; larger record numbers go into a
     // number cell shown without decimals, so they do not wrap.
     if (record <= 32767)
-      WriteIntegerCell(shell, stream, row, 1, static_cast<int16_t>(record));
+      VX_TRY(WriteIntegerCell(stream, row, 1, static_cast<int16_t>(record)));
     else
-      WriteNumberCell(shell, stream, row, 1, record, WorksheetFormat::FixedNoDecimals);
-    WriteLabelCell(shell, stream, row, 2, data.CursorTime.TimeText(withSeconds));
+      VX_TRY(WriteNumberCell(stream, row, 1, record, WorksheetFormat::FixedNoDecimals));
+    VX_TRY(WriteLabelCell(stream, row, 2, data.CursorTime.TimeText(withSeconds)));
     for (int c = 0; c < 4; ++c) {
       if (!Logged(data, c)) continue;
       double value = data.ChannelValue(c);
       if (value < -99.0)
-        WriteLabelCell(shell, stream, row, ValueColumn(c), NoValueLabel);
+        VX_TRY(WriteLabelCell(stream, row, ValueColumn(c), NoValueLabel));
       else
-        WriteNumberCell(shell, stream, row, ValueColumn(c), value,
-                        WorksheetFormat::FixedOneDecimal);
-      progress.SetCursor(1, 19);
-      progress.Print(shell.FormatText("%u", static_cast<unsigned>(record)));
-      progress.HideCursor();
+        VX_TRY(
+            WriteNumberCell(stream, row, ValueColumn(c), value, WorksheetFormat::FixedOneDecimal));
     }
-    shell.Screen.PresentIfDue();
+    told.Row(record);
     ++row;
     more = data.StepForward(step) != 0;
   }
-  progress.Destroy();
+  told.RowsEnd();
+  return Status::Done();
 }
 
-void WriteWorksheetEnd(Shell& shell, WorksheetStream& stream) {
-  stream.WriteWord(WorksheetFormat::EndOfFile);
-  stream.WriteWord(0);
-  stream.WriteByte(0x1A);
-  Check(shell, stream, "Disk error 4");
+Status WriteWorksheetEnd(OutputStream& stream) {
+  WriteWord(stream, WorksheetFormat::EndOfFile);
+  WriteWord(stream, 0);
+  stream.WriteChar(0x1A);
+  return Check(stream, "Disk error 4");
 }
 
-void WriteWorksheet(DataSet& data, WorksheetStream& stream) {
-  // On every way out the stream is left without a file: an abandoned export
-  // drops its temporary file, and nothing of it reaches the next export.
-  struct DropUnclosed {
-    WorksheetStream& Stream;
-    ~DropUnclosed() {
-      if (Stream.IsOpen()) Stream.Abandon();
-    }
-  } drop{stream};
-
-  Shell& shell = data.App();
-  Window saving(shell.Screen, 11, 30, 4, 20, MakeColours(1, 11, 0, 15));
-  saving.Open();
-  saving.PrintCentred(0, "Please wait");
-  saving.PrintCentred(1, "Saving file...");
-  shell.Screen.Present();
+Status WriteWorksheet(DataSet& data, OutputStream& stream, WorksheetProgress* progress) {
   WriteWorksheetSettings(stream);
-  WriteWorksheetHeadings(data, stream);
-  WriteWorksheetRows(data, stream);
-  WriteWorksheetEnd(shell, stream);
-  // The last buffered bytes and the rename over the target happen here.
-  if (!stream.Close()) shell.ShowMessage("Disk error 4", -1);
-  saving.Destroy();
+  VX_TRY(WriteWorksheetHeadings(data, stream));
+  VX_TRY(WriteWorksheetRows(data, stream, progress));
+  return WriteWorksheetEnd(stream);
 }
 
-int ExportWorksheet(DataSet& data, WorksheetStream& stream) {
-  FileName name = data.DataFileName;
-  name.SetParts(0, nullptr, nullptr, "wks", true);
-  if (!AskFileName(data, name, 1)) return 0;
-  std::unique_ptr<DiskFile> file = data.App().Files.Create(name.FullPath());
-  if (!file) data.App().ShowMessage("Cannot create file", -1);
-  stream.Attach(std::move(file));
-  WriteWorksheet(data, stream);
-  return 0;
-}
+#undef VX_TRY
 
 }  // namespace vx

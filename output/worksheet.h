@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/status.h"
 #include "output/stream.h"
 
 namespace vx {
@@ -20,14 +21,13 @@ namespace vx {
 class DataSet;
 class Shell;
 
-// The program's one worksheet stream: a file stream with little-endian
-// binary writes. It holds a file only while an export runs.
-class WorksheetStream : public FileStream {
- public:
-  void WriteByte(uint8_t value) { WriteChar(static_cast<char>(value)); }
-  void WriteWord(uint16_t value);
-  void WriteDouble(double value);  // IEEE 754, least significant byte first
-};
+// The program's one worksheet stream: it holds a file only while an export
+// runs.
+using WorksheetStream = FileStream;
+
+// Little-endian binary writes on any output stream.
+void WriteWord(OutputStream& stream, uint16_t value);
+void WriteDouble(OutputStream& stream, double value);  // IEEE 754, least significant byte first
 
 // Frozen: spreadsheet programs read these bytes; the layout must not change.
 namespace WorksheetFormat {
@@ -43,33 +43,47 @@ constexpr size_t MaxLabelText = 81;
 // empty worksheet with default settings (column width 10).
 extern const std::array<uint8_t, WorksheetFormat::SettingsSize> WorksheetSettings;
 
-// The whole export: asks for the file name (extension "wks"), writes the
-// file and returns 0. A cancelled prompt writes nothing. Failures show
-// "Cannot create file" or "Disk error 1".."Disk error 4" and abandon the
-// export; an abandoned export leaves no file behind and an existing file of
-// the name is replaced only by a complete export.
-int ExportWorksheet(DataSet& data, WorksheetStream& stream);
+// Told how the rows go, for a progress display: the thinning step before
+// the first row, each exported record, and the end of the rows.
+class WorksheetProgress {
+ public:
+  virtual ~WorksheetProgress() = default;
+  virtual void RowsBegin(uint16_t step) { (void)step; }
+  virtual void Row(uint16_t record) { (void)record; }
+  virtual void RowsEnd() {}
+};
 
-// Everything after the file is created: the "Saving file..." window, the
-// settings, the headings, the rows and the end; then the file is closed.
-void WriteWorksheet(DataSet& data, WorksheetStream& stream);
+// The whole worksheet: settings, headings, rows and the end, walking the
+// data set's own cursor. Stops at the first cell the stream fails on, with
+// that cell's "Disk error 1" (integer), "Disk error 2" (label), "Disk
+// error 3" (number) or "Disk error 4" (the end).
+Status WriteWorksheet(DataSet& data, OutputStream& stream, WorksheetProgress* progress = nullptr);
 
-void WriteWorksheetSettings(WorksheetStream& stream);
-void WriteWorksheetHeadings(DataSet& data, WorksheetStream& stream);
-void WriteWorksheetRows(DataSet& data, WorksheetStream& stream);
-void WriteWorksheetEnd(Shell& shell, WorksheetStream& stream);
+void WriteWorksheetSettings(OutputStream& stream);
+Status WriteWorksheetHeadings(const DataSet& data, OutputStream& stream);
+Status WriteWorksheetRows(DataSet& data, OutputStream& stream, WorksheetProgress* progress);
+Status WriteWorksheetEnd(OutputStream& stream);
 
-// One record each; then the stream is tested and a failure shows the
-// writer's "Disk error n" (which abandons the export).
-void WriteIntegerCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                      int16_t value);
-void WriteLabelCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                    const char* text);
-void WriteNumberCell(Shell& shell, WorksheetStream& stream, uint16_t row, uint16_t column,
-                     double value, uint8_t format);
+// One record each; then the stream is tested, and a failure gives the
+// writer's "Disk error n".
+Status WriteIntegerCell(OutputStream& stream, uint16_t row, uint16_t column, int16_t value);
+Status WriteLabelCell(OutputStream& stream, uint16_t row, uint16_t column, const char* text);
+Status WriteNumberCell(OutputStream& stream, uint16_t row, uint16_t column, double value,
+                       uint8_t format);
 
 // Every step-th record is exported: the smallest power of two for which the
 // halved count is at most 8000.
 uint16_t ThinningStep(uint16_t recordCount);
+
+// The program's export: asks for the file name (extension "wks"), writes
+// the file with the "Saving file..." and "Converting record" windows and
+// returns 0. A cancelled prompt writes nothing. Failures show "Cannot
+// create file" or "Disk error 1".."Disk error 4" and abandon the export; an
+// abandoned export leaves no file behind and an existing file of the name
+// is replaced only by a complete export.
+int ExportWorksheet(Shell& shell, DataSet& data, WorksheetStream& stream);
+// Everything after the file is created: the windows, the writer, the
+// message for a failure, and the stream closed.
+void WriteWorksheetFile(Shell& shell, DataSet& data, WorksheetStream& stream);
 
 }  // namespace vx

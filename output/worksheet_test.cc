@@ -26,7 +26,7 @@ class WorksheetTest : public OutputFixture {
       seen = true;
     };
     stream.Attach(std::make_unique<MemoryFile>(state));
-    WriteWorksheet(data, stream);
+    WriteWorksheetFile(shell, data, stream);
     return state;
   }
 
@@ -161,7 +161,7 @@ TEST_F(WorksheetTest, OhmSignInAUnitIsSpeltOut) {
   for (const Case& c : cases) {
     auto state = std::make_shared<MemoryFile::State>();
     stream.Attach(std::make_unique<MemoryFile>(state));
-    WriteLabelCell(shell, stream, 3, 3, c.Unit);
+    WriteLabelCell(stream, 3, 3, c.Unit);
     stream.Close();
     Worksheet sheet(state->Bytes + std::string("\x01\x00\x00\x00", 4));
     EXPECT_EQ(sheet.Label(3, 3), c.Label) << c.Unit;  // the length field fits the new text
@@ -170,13 +170,13 @@ TEST_F(WorksheetTest, OhmSignInAUnitIsSpeltOut) {
 
 TEST_F(WorksheetTest, EveryWriterReportsAFailedStreamWithItsOwnMessage) {
   struct Case {
-    std::function<void()> Write;
+    std::function<Status()> Write;
     const char* Message;
   } cases[] = {
-      {[&] { WriteIntegerCell(shell, stream, 4, 1, 1); }, "Disk error 1"},
-      {[&] { WriteLabelCell(shell, stream, 4, 2, "12:00"); }, "Disk error 2"},
-      {[&] { WriteNumberCell(shell, stream, 4, 3, 1.5, 0x01); }, "Disk error 3"},
-      {[&] { WriteWorksheetEnd(shell, stream); }, "Disk error 4"},
+      {[&] { return WriteIntegerCell(stream, 4, 1, 1); }, "Disk error 1"},
+      {[&] { return WriteLabelCell(stream, 4, 2, "12:00"); }, "Disk error 2"},
+      {[&] { return WriteNumberCell(stream, 4, 3, 1.5, 0x01); }, "Disk error 3"},
+      {[&] { return WriteWorksheetEnd(stream); }, "Disk error 4"},
   };
   for (const Case& c : cases) {
     auto state = std::make_shared<MemoryFile::State>();
@@ -185,9 +185,9 @@ TEST_F(WorksheetTest, EveryWriterReportsAFailedStreamWithItsOwnMessage) {
     std::string fill(9000, 'x');  // more than the buffer holds
     stream.WriteBytes(fill.data(), fill.size());
     ASSERT_TRUE(stream.Failed());
-    keys.Push(Keys::Enter);
-    EXPECT_THROW(c.Write(), AbortToMainLoopSignal);
-    EXPECT_EQ(MessageShown(), c.Message);
+    Status status = c.Write();
+    EXPECT_TRUE(status.Failed());
+    EXPECT_STREQ(status.Message(), c.Message);
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(WorksheetTest, AbandonedExportLeavesNothingForTheNextOne) {
     state->FailCommit = c.FailCommit;
     stream.Attach(std::make_unique<MemoryFile>(state));
     keys.Push(Keys::Enter);
-    EXPECT_THROW(WriteWorksheet(data, stream), AbortToMainLoopSignal);
+    EXPECT_THROW(WriteWorksheetFile(shell, data, stream), AbortToMainLoopSignal);
     EXPECT_EQ(MessageShown(), c.Message);
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_FALSE(state->Committed);

@@ -122,4 +122,28 @@ PlainGlyph Cp437Plain(uint8_t code) {
   return PlainTable[code - 0x7F + 32];
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Cp437ToUtf8(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7F)
+      out += static_cast<char>(*p);
+    else
+      AppendUtf8(out, Cp437ToUnicode(*p));
+  }
+  return out;
+}
+
 }  // namespace vx

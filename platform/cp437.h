@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -31,5 +32,12 @@ struct PlainGlyph {
   char Ascii;
 };
 PlainGlyph Cp437Plain(uint8_t code);
+
+// Code page 437 text (up to its terminator) as UTF-8 for outputs that leave
+// the program: plain ASCII stays itself; the code page's glyphs stand in
+// only for the bytes that would otherwise be control characters or above.
+std::string Cp437ToUtf8(const char* text);
+// The UTF-8 of one character.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace vx

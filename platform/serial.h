@@ -47,6 +47,10 @@ constexpr uint8_t LineTransmitterEmpty = 0x60;
 constexpr uint8_t ModemDtr = 0x01, ModemRts = 0x02;
 constexpr uint16_t Com1Registers = 0x3F8, Com2Registers = 0x2F8;
 constexpr uint32_t UartClock = 115200;  // the speed of divisor 1
+// The lowest and highest rates from which the UART can form a divisor of
+// UartClock.
+constexpr int32_t MinBaudRate = 2;
+constexpr int32_t MaxBaudRate = 115200;
 
 struct LineSettings {
   uint32_t Speed = 0;  // bits per second; 0 while no divisor has been set

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial.h"
 #include "shell/shell.h"
 
 namespace vx {
@@ -18,10 +19,8 @@ extern const char* const TooManyWordsMessage;
 // Lines end in "\n\r" and the text ends without one, after "Press any key..".
 extern const char* const UsageText;
 
-// The lowest and highest "b" values from which the UART can form a divisor
-// of 115200; anything else is answered with the usage text.
-constexpr int32_t MinBaudRate = 2;
-constexpr int32_t MaxBaudRate = 115200;
+// A "b" value outside MinBaudRate..MaxBaudRate (platform/serial.h) is
+// answered with the usage text.
 
 // Reads the words after the program path into the state, in order. False on
 // the first word that calls for the usage text (the rest are not examined);

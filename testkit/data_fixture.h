@@ -43,9 +43,14 @@ class DataFixture : public ::testing::Test, public EngineRig<MessageKeyboard> {
     set.LogOnRequest = how.OnRequest;
     set.IntervalInSeconds = how.InSeconds;
     set.Rewind();
+    bool refused = false;
     for (uint16_t w : words)
-      if (!set.AppendReading(w)) break;
-    set.AppendReading(EndMarker);
+      if (!set.AppendReading(w)) {
+        refused = true;
+        break;
+      }
+    refused |= !set.AppendReading(EndMarker);
+    if (refused) ++refusals;
     set.CompleteFill(Start(), how.Interval);
   }
   DateTime Start() {
@@ -54,6 +59,8 @@ class DataFixture : public ::testing::Test, public EngineRig<MessageKeyboard> {
     return start;
   }
   int32_t SecondsAfterStart(const DateTime& t) { return t.Seconds() - Start().Seconds(); }
+
+  int refusals = 0;  // the fills that found the store full
 };
 
 }  // namespace vx::testing

@@ -61,7 +61,7 @@ struct EngineRig {
   FixedClock clock;
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
-  DataSet data{shell, dates};
+  DataSet data{clock, dates};
 };
 
 // The data set on a store of the given size, its file name C:\<name>, and

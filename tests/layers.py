@@ -14,15 +14,14 @@ ALLOWED = {
     "ui": {"platform"},
     "shell": {"platform", "ui"},
     "names": set(),
-    "data": {"platform", "ui", "shell", "names"},
+    "data": {"platform", "names"},
     "files": {"platform", "ui", "shell", "names", "data"},
     "link": {"platform", "names", "data"},
     "view": {"platform", "ui", "shell", "names", "data"},
-    "output": {"platform", "ui", "shell", "names", "data", "files"},
-    "documents": {"platform", "shell", "names", "data", "output"},
+    "output": {"platform", "names", "data"},
+    "documents": {"platform", "names", "data", "output"},
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
-    "tools": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
-              "documents"},
+    "tools": {"platform", "names", "data", "link", "output", "documents"},
     "testkit": {"platform", "ui", "shell", "names", "data", "link", "output"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "testkit"},
 }
@@ -30,14 +29,20 @@ ALLOWED = {
 # Files that may include the test kit besides the folders the table names.
 TESTS = re.compile(r"_(test|fuzz)\.cc$")
 
-# Files that may go further than their folder: the thin screen wrappers
-# around an engine that works without a screen, and their tests.
+# Files that may go further than their folder: the program's thin screen
+# operations around an engine that works without a screen, and their tests.
 EXCEPTIONS = {
+    "data/data_file_screens.cc": {"shell", "ui"},
     "link/read_logger.cc": {"ui", "shell", "files"},
     "link/serial_port.cc": {"ui", "shell"},
     "link/read_logger_test.cc": {"ui", "shell"},
     "link/serial_port_test.cc": {"ui", "shell"},
     "link/read_logger_fuzz.cc": {"ui", "shell"},
+    "output/printer_stream.cc": {"shell"},
+    "output/report_print.cc": {"shell"},
+    "output/text_export.cc": {"shell", "ui", "files"},
+    "output/worksheet_export.cc": {"shell", "ui", "files"},
+    "tools/simulate_test.cc": {"shell", "ui"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)

@@ -253,6 +253,16 @@ class ToolAnalysis(unittest.TestCase):
         self.assertIn("T.LIM: cannot be read", r.stderr)
         self.assertIsNone(json.loads(r.stdout)[0]["channels"][0]["limits"]["high"])
 
+    def test_a_long_name_finds_its_limits_file_in_any_case(self):
+        p = self.write("fridge-december.lbn", small((91, 5, 4, 12, 0, 0), [50, 95]))
+        with open(os.path.join(self.dir, "FRIDGE-DECEMBER.LIM"), "w") as f:
+            f.write("channel 1 high 8\n")
+        self.assertEqual(self.info(p)["channels"][0]["limits"]["high"], 8)
+        with open(os.path.join(self.dir, "FRIDGE-DECEMBER.LIM"), "w") as f:
+            f.write("channel 1 upper 3\n")
+        r = tool("info", p, status=2)
+        self.assertIn("fridge-december.lim: line 1", r.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -289,6 +289,15 @@ class Receive(Work):
         self.assertEqual(p.stderr, b"")  # no progress when standard error is no terminal
         self.assertEqual(sim.wait(timeout=10), 0)
 
+    def test_an_output_that_cannot_be_written_is_said(self):
+        src = self.write("FOUR.LBN", FOUR)
+        link, sim = self.simulate("--from", src)
+        p = tool("receive", "--device", link, "--timeout", "10",
+                 "-o", self.path("no-such-dir/got.lbn"))
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertIn(b"no-such-dir/got.lbn: ", p.stderr)
+        self.assertEqual(sorted(n for n in os.listdir(self.dir) if n != "line"), ["FOUR.LBN"])
+
     def test_an_abandoned_transfer_writes_nothing(self):
         self.write("got.lbn", b"earlier")
         for options, reason in (

@@ -1,8 +1,11 @@
 // The shared analysis options; see analysis_options.h.
 #include "tools/analysis_options.h"
 
+#include <cctype>
 #include <filesystem>
+#include <memory>
 
+#include "data/byte_stream.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
 #include "platform/time_zone.h"
@@ -70,17 +73,44 @@ std::string HostLimitsPath(const std::string& path) {
   return p.replace_extension(lower ? ".lim" : ".LIM").string();
 }
 
-void ResolveLimits(const AnalysisRequest& q, ToolSession& session, const std::string& path,
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The limits file beside the data file, as the program finds it on its
+// drive: the name HostLimitsPath gives, else one that differs from it only
+// in case; empty when there is none.
+std::string FindHostLimitsFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path wanted(HostLimitsPath(path));
+  std::error_code ec;
+  if (fs::exists(wanted, ec)) return wanted.string();
+  fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  std::string name = wanted.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (SameLetters(it->path().filename().string(), name)) return it->path().string();
+  return "";
+}
+
+LimitsFileResult ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
+  if (hostPath.empty()) return {};
+  std::unique_ptr<ByteSource> source = OpenHostSource(hostPath);
+  if (!source) return {LimitsFileStatus::Unreadable, "cannot be read"};
+  return ReadLimitsFrom(*source, limits);
+}
+
+void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& path,
                    ResolvedAnalysis& r) {
-  DataSet& data = session.Data();
   LimitSet& limits = r.Settings.Limits;
   if (q.LimitsGiven) {
     limits = q.Limits;
   } else {
-    LimitsFileResult file;
-    std::string dosPath = LimitsFilePath(data.DataFileName);
-    bool done = session.Run([&] { file = ReadLimitsFile(session.App().Files, dosPath, limits); });
-    if (!done) file = {LimitsFileStatus::Unreadable, "cannot be read"};
+    LimitsFileResult file = ReadHostLimitsFile(FindHostLimitsFile(path), limits);
     std::string where = HostLimitsPath(path) + ": " + file.Message;
     if (file.Status == LimitsFileStatus::Malformed) {
       r.Status = 2;
@@ -104,13 +134,12 @@ void ResolveLimits(const AnalysisRequest& q, ToolSession& session, const std::st
 
 }  // namespace
 
-ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, ToolSession& session,
-                                 const std::string& path) {
+ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const std::string& path) {
   ResolvedAnalysis r;
   r.Settings.Rules = q.Rules;
   r.Settings.ActivationEnergy = q.ActivationEnergy;
   r.Settings.Daily = q.Daily;
-  ResolveLimits(q, session, path, r);
+  ResolveLimits(q, data, path, r);
   if (r.Status != 0) return r;
   TimeStamping& stamp = r.Settings.Stamping;
   if (q.NoZone) {
@@ -118,7 +147,7 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, ToolSession& session,
     return r;
   }
   // A logger's clock keeps one offset: the zone's at the data's start.
-  const DateTime& t = session.Data().StartTime;
+  const DateTime& t = data.StartTime;
   std::optional<int32_t> offset = UtcOffsetAt(q.Zone, t.Year() + 1900, t.Month() + 1, t.Day(),
                                               t.Hour(), t.Minute(), t.Second());
   if (!offset) {

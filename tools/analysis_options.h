@@ -11,8 +11,8 @@
 
 namespace vx {
 
+class DataSet;
 class OptionReader;
-class ToolSession;
 
 struct AnalysisRequest {
   LimitSet Limits{};
@@ -37,8 +37,10 @@ struct ResolvedAnalysis {
   std::string Warning;  // a limits file that could not be read: go on without limits
 };
 
-// The settings for the data file loaded into the session from `path`.
-ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, ToolSession& session,
+// The settings for the data set loaded from the host file `path`; its
+// limits file is the one beside it named as it is with the extension LIM,
+// in any case.
+ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, DataSet& data,
                                  const std::string& path);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,13 @@ std::vector<std::string> ExpandShortOptions(
 
 // Prints the reader's error and the --help hint; returns ToolStatus::Usage.
 int UsageError(const char* command, const OptionReader& in);
-// "vantrex-tool COMMAND: TEXT" on standard error.
+// "vantrex-tool COMMAND: TEXT" on standard error, as PrintableText.
 void Complain(const char* command, const std::string& text);
+
+// Text as it may go out: well-formed UTF-8 stays as it is; every byte that
+// is not part of it, and every control character (C0, DEL, C1), is written
+// as \xNN, so a host name never sends raw bytes to a terminal.
+std::string PrintableText(std::string_view text);
 
 // True when both paths name one existing file (the same device and inode),
 // whatever the spelling: links, "./" and ".." all count. A path that does

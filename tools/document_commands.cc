@@ -85,14 +85,12 @@ bool IsAnInput(const std::string& output, const std::vector<std::string>& inputs
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
 template <typename Writer>
-std::string WriteDocument(DataSet& data, const std::string& target, ToolSession& session,
-                          Writer write) {
+std::string WriteDocument(DataSet& data, const std::string& target, Writer write) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
-  bool ok = false;
-  if (!session.Run([&] { ok = write(*file, &error); })) return target + ": cannot be written";
+  bool ok = write(*file, &error);
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
   if (!file->Commit()) return target + ": cannot be written";
   return "";
@@ -158,19 +156,19 @@ int RunPlot(const std::vector<std::string>& words) {
   LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
   std::string error = loaded.Error;
   if (error.empty()) {
-    DataSet& data = loaded.Session->Data();
+    DataSet& data = loaded.Data();
     for (int c : plot.Channels)
       if (data.ChannelType[c - 1] == 0) {
         Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
         return ToolStatus::Usage;
       }
-    ResolvedAnalysis r = ResolveAnalysis(analysis, *loaded.Session, inputs[0]);
+    ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[0]);
     if (!r.Warning.empty()) Complain("plot", r.Warning);
     if (r.Status != 0) {
       Complain("plot", r.Message);
       return r.Status;
     }
-    error = WriteDocument(data, output, *loaded.Session, [&](DiskFile& f, std::string* why) {
+    error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
       return WritePlot(data, plot, f, why, r.Settings);
     });
   }
@@ -240,14 +238,14 @@ int RunReport(const std::vector<std::string>& words) {
     LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
     std::string error = loaded.Error;
     if (error.empty()) {
-      DataSet& data = loaded.Session->Data();
-      ResolvedAnalysis r = ResolveAnalysis(analysis, *loaded.Session, inputs[i]);
+      DataSet& data = loaded.Data();
+      ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[i]);
       if (!r.Warning.empty()) Complain("report", r.Warning);
       if (r.Status != 0) {
         Complain("report", r.Message);
         return r.Status;
       }
-      error = WriteDocument(data, targets[i], *loaded.Session, [&](DiskFile& f, std::string* why) {
+      error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
         return WritePdfReport(data, report, f, why, r.Settings);
       });
     }

@@ -7,10 +7,8 @@
 
 #include "data/data_set.h"
 #include "documents/documents.h"
-#include "output/csv_export.h"
-#include "output/report.h"
+#include "output/export_formats.h"
 #include "output/stream.h"
-#include "output/worksheet.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
@@ -56,13 +54,14 @@ Exit status: 0 done, 1 a file could not be read or written (the others are
 still exported), 2 a usage error.
 )";
 
-enum class Format { Txt, Wks, Csv, Xlsx };
+// The program's formats, and the workbook, which only the tool writes.
+constexpr const char* WorkbookKey = "xlsx";
 
 struct Request {
-  Format Kind = Format::Txt;
+  const ExportFormat* Kind = nullptr;  // null with KindGiven: the workbook
   bool KindGiven = false;
   std::string Output, Directory;
-  CsvOptions Csv;
+  ExportSettings Settings;
   AnalysisRequest Analysis;
 };
 
@@ -79,51 +78,43 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 }
 
 // Writes one export; the empty text when it succeeded, else why not.
-std::string ExportOne(DataSet& data, Format kind, CsvOptions csv, const std::string& target,
-                      ToolSession& session, const AnalysisSettings& settings) {
-  csv.Stamping = settings.Stamping;
+std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
+                      const AnalysisSettings& analysis) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
-  if (kind == Format::Xlsx) {
-    bool ok = false;
-    if (!session.Run([&] { ok = WriteWorkbook(data, *file, &error, settings); }) || !ok ||
-        !file->Commit())
+  if (!q.Kind) {
+    if (!WriteWorkbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
   }
-  if (kind == Format::Wks) {
-    WorksheetStream stream;
-    stream.Attach(std::move(file));
-    // The writer closes the stream itself and reports through its messages.
-    if (!session.Run([&] { WriteWorksheet(data, stream); })) return target + ": cannot be written";
-    return "";
-  }
+  ExportSettings settings = q.Settings;
+  settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
-  bool done = session.Run([&] {
-    if (kind == Format::Txt)
-      WriteReport(data, stream);
-    else
-      WriteCsv(data, stream, csv);
-  });
-  if (!done || stream.Failed() || !stream.Close()) return target + ": cannot be written";
+  Status status = q.Kind->Write(data, stream, settings);
+  if (status.Failed() || !stream.Close()) return target + ": cannot be written";
   return "";
 }
 
-const char* Extension(Format kind, bool upper) {
-  static const char* const Lower[] = {"txt", "wks", "csv", "xlsx"};
-  static const char* const Upper[] = {"TXT", "WKS", "CSV", "XLSX"};
-  return (upper ? Upper : Lower)[static_cast<int>(kind)];
-}
-
 // DIR/stem.ext; the extension in upper case when the data file's is.
-std::string TargetIn(const std::string& dir, const std::string& input, Format kind) {
+std::string TargetIn(const std::string& dir, const std::string& input, const char* extension) {
   std::filesystem::path p(input);
   std::string ext = p.extension().string();
   bool upper = ext.size() > 1;
   for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  return (std::filesystem::path(dir) / (p.stem().string() + "." + Extension(kind, upper))).string();
+  std::string wanted = extension;
+  if (upper)
+    for (char& c : wanted) c = static_cast<char>(c - 'a' + 'A');
+  return (std::filesystem::path(dir) / (p.stem().string() + "." + wanted)).string();
+}
+
+// "txt, wks, csv or xlsx".
+std::string FormatKeys() {
+  std::string keys;
+  for (const ExportFormat& f : ExportFormats) keys += std::string(f.Key) + ", ";
+  keys.resize(keys.size() - 2);
+  return keys + " or " + WorkbookKey;
 }
 
 }  // namespace
@@ -145,36 +136,29 @@ int RunExport(const std::vector<std::string>& words) {
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
       q.KindGiven = true;
-      if (text == "txt")
-        q.Kind = Format::Txt;
-      else if (text == "wks")
-        q.Kind = Format::Wks;
-      else if (text == "csv")
-        q.Kind = Format::Csv;
-      else if (text == "xlsx")
-        q.Kind = Format::Xlsx;
-      else
-        in.Fail("--format takes txt, wks, csv or xlsx, not '" + text + "'");
+      q.Kind = FindExportFormat(text);
+      if (!q.Kind && text != WorkbookKey)
+        in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
     } else if (name == "output") {
       in.Value(&q.Output);
     } else if (name == "directory") {
       in.Value(&q.Directory);
     } else if (name == "sep") {
-      OneCharacter(in, "sep", &q.Csv.Separator);
+      OneCharacter(in, "sep", &q.Settings.Csv.Separator);
     } else if (name == "decimal") {
-      OneCharacter(in, "decimal", &q.Csv.Decimal);
+      OneCharacter(in, "decimal", &q.Settings.Csv.Decimal);
     } else {
       in.Fail("unknown option --" + name);
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && !q.KindGiven) in.Fail("give --format txt, wks, csv or xlsx");
+  if (!in.Failed() && !q.KindGiven) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && q.Output.empty() == q.Directory.empty())
     in.Fail("give either -o OUT or -d DIR");
   if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
     in.Fail("-o takes the export of one data file; use -d DIR for several");
-  if (!in.Failed() && q.Csv.Separator == q.Csv.Decimal)
+  if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
   std::error_code ec;
   if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
@@ -184,7 +168,8 @@ int RunExport(const std::vector<std::string>& words) {
   std::vector<std::string> targets;
   std::map<std::string, std::string> seen;
   for (const std::string& input : inputs) {
-    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, q.Kind) : q.Output);
+    const char* extension = q.Kind ? q.Kind->Extension : WorkbookKey;
+    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, extension) : q.Output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
@@ -206,14 +191,13 @@ int RunExport(const std::vector<std::string>& words) {
     LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
     std::string error = loaded.Error;
     if (error.empty()) {
-      ResolvedAnalysis r = ResolveAnalysis(q.Analysis, *loaded.Session, inputs[i]);
+      ResolvedAnalysis r = ResolveAnalysis(q.Analysis, loaded.Data(), inputs[i]);
       if (!r.Warning.empty()) Complain("export", r.Warning);
       if (r.Status != 0) {
         Complain("export", r.Message);
         return r.Status;
       }
-      error =
-          ExportOne(loaded.Session->Data(), q.Kind, q.Csv, targets[i], *loaded.Session, r.Settings);
+      error = ExportOne(loaded.Data(), q, targets[i], r.Settings);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

@@ -114,7 +114,7 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   DataFacts f = GatherFacts(data, settings);
   auto line = [&out](const char* label, const std::string& value) { Line(out, label, value); };
   line("File:", data.DataFileName.Name());
-  line("Path:", path);
+  line("Path:", PrintableText(path));
   line("Data starts:", IsoTime(data.StartTime));
   line("Data ends:", IsoTime(data.EndTime));
   line("Records:", std::to_string(data.RecordCount));
@@ -184,14 +184,15 @@ int RunInfo(const std::vector<std::string>& words) {
       status = ToolStatus::Failed;
       continue;
     }
-    ResolvedAnalysis r = ResolveAnalysis(analysis, *loaded.Session, path);
+    DataSet& data = loaded.Data();
+    ResolvedAnalysis r = ResolveAnalysis(analysis, data, path);
     if (!r.Warning.empty()) Complain("info", r.Warning);
     if (r.Status != 0) {
       Complain("info", r.Message);
       return r.Status;
     }
-    DataSet& data = loaded.Session->Data();
-    texts.push_back(json ? InfoJson(data, path, r.Settings) : Summary(data, path, r.Settings));
+    texts.push_back(json ? InfoJson(data, PrintableText(path), r.Settings)
+                         : Summary(data, path, r.Settings));
   }
 
   std::string error;

@@ -2,80 +2,70 @@
 #include "tools/logger_source.h"
 
 #include <cmath>
+#include <memory>
 
+#include "data/byte_stream.h"
 #include "data/channel_types.h"
+#include "data/data_file.h"
 #include "data/data_set.h"
+#include "data/date_time.h"
+#include "data/values.h"
 #include "link/protocol.h"
+#include "platform/clock.h"
 
 namespace vx {
 namespace {
-
-class Bytes {
- public:
-  explicit Bytes(const std::string& s) : s_(s) {}
-  bool Take(size_t n) {
-    if (at_ + n > s_.size()) return ok_ = false;
-    at_ += n;
-    return true;
-  }
-  uint8_t Byte() { return Take(1) ? static_cast<uint8_t>(s_[at_ - 1]) : 0; }
-  uint16_t Word() {
-    uint16_t high = Byte();
-    return static_cast<uint16_t>(high << 8 | Byte());
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  const std::string& s_;
-  size_t at_ = 0;
-  bool ok_ = true;
-};
 
 bool Scaled(uint8_t type) {
   return CarriesScaling(type);
 }
 
+// Times from the file alone: the clock is read only for start bytes that
+// keep the current time's field.
+class EpochClock : public Clock {
+ public:
+  LocalTime Now() override { return {1980, 1, 1, 0, 0, 0}; }
+};
+
 }  // namespace
 
 bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* error) {
-  Bytes in(bytes);
+  EpochClock clock;
+  DateSettings dates;
+  auto data = std::make_unique<DataSet>(clock, dates);
+  MemorySource source(bytes);
+  StoredSettings stored;
+  Status status = data->ReserveStore(MaxStoreBytes);
+  if (status.Ok()) status = ReadDataFile(source, *data, &stored);
+  if (status.Message()) {
+    const std::string message = status.Message();
+    *error = message == "File error 1"   ? "the file ends inside its header"
+             : message == "File error 2" ? "the file ends before its end marker"
+                                         : "the file holds more readings than the program keeps";
+    return false;
+  }
   LoggerFile f;
   f.Name = file->Name;
   bool anyScaled = false;
   for (int c = 0; c < 4; ++c) {
-    f.ChannelType[c] = in.Byte();
+    f.ChannelType[c] = data->ChannelType[c];
     if (!Scaled(f.ChannelType[c])) continue;
     anyScaled = true;
-    f.ScaleLow[c] = static_cast<int16_t>(in.Word());
-    f.ScaleSpan[c] = static_cast<int16_t>(in.Word());
-    f.RawLow[c] = static_cast<int16_t>(in.Word());
-    f.RawHigh[c] = static_cast<int16_t>(in.Word());
-    char unit[2] = {static_cast<char>(in.Byte()), static_cast<char>(in.Byte())};
-    f.Unit[c].assign(unit, 2);
+    f.ScaleLow[c] = data->ScaleLow[c];
+    f.ScaleSpan[c] = data->ScaleSpan[c];
+    f.RawLow[c] = data->RawLow[c];
+    f.RawHigh[c] = data->RawHigh[c];
+    f.Unit[c].assign(data->ChannelUnit[c], 2);
   }
-  f.Interval = static_cast<int16_t>(in.Word());
-  f.IntervalInSeconds = in.Byte();
-  f.LogOnRequest = in.Byte();
-  in.Take(3);
-  f.Start[0] = static_cast<int8_t>(in.Byte());
-  f.Start[1] = static_cast<int8_t>(in.Byte());
-  f.Start[2] = static_cast<int8_t>(in.Byte() - 1);  // the file counts days from 1
-  for (int i = 3; i < 6; ++i) f.Start[i] = static_cast<int8_t>(in.Byte());
-  in.Take(2);
-  if (f.LogOnRequest) in.Take(2);
-  if (!in.Ok()) {
-    *error = "the file ends inside its header";
-    return false;
-  }
-  for (;;) {
-    uint16_t word = in.Word();
-    if (!in.Ok()) {
-      *error = "the file ends before its end marker";
-      return false;
-    }
-    if (word == EndMarker) break;
-    f.Words.push_back(word);
-  }
+  f.Interval = stored.IntervalWord;
+  f.IntervalInSeconds = data->IntervalInSeconds;
+  f.LogOnRequest = data->LogOnRequest;
+  for (int i = 0; i < 6; ++i) f.Start[i] = static_cast<int8_t>(stored.Start[i]);
+  f.Start[2] = static_cast<int8_t>(stored.Start[2] - 1);  // the file counts days from 1
+  // Every word before the marker, an incomplete last record's too.
+  for (StorePosition p = data->FirstRecord; p < data->StoreLimit && data->WordAt(p) != EndMarker;
+       ++p)
+    f.Words.push_back(data->WordAt(p));
   // Scaled channels need the units block to carry their scaling.
   f.Type = anyScaled ? TypeWithUnits : TypeWithoutUnits;
   FillDefaultUnits(f);

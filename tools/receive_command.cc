@@ -3,13 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <random>
-#include <stdexcept>
 #include <string>
 
+#include "data/byte_stream.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
@@ -20,7 +18,6 @@
 #include "platform/host_file.h"
 #include "platform/serial.h"
 #include "platform/stop_signals.h"
-#include "shell/command_line.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -52,33 +49,6 @@ transfer was abandoned or the file could not be written, 2 a usage error.
 )";
 
 using Steady = std::chrono::steady_clock;
-
-// A private directory for the engine's save, removed with what is in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      std::filesystem::path p =
-          std::filesystem::temp_directory_path() / ("vantrex-receive-" + std::to_string(random()));
-      if (!std::filesystem::create_directory(p)) continue;
-      std::filesystem::permissions(p, std::filesystem::perms::owner_all);
-      path_ = p.string();
-    }
-    if (path_.empty()) throw std::runtime_error("cannot make a temporary directory");
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The program's UART on the given device, counting what passes for the
 // progress line, and noting when the last whole block was answered for the
@@ -166,20 +136,18 @@ std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
   return "the transfer was abandoned";
 }
 
-// The saved file's bytes copied to the output, replaced only when whole.
-std::string CopyOut(const std::string& from, const std::string& to) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return "the saved file cannot be read";
+// The data file written beside the output and renamed over it only when
+// whole; the empty text when it was, else why not. A stop before the
+// rename leaves the output as it was.
+std::string SaveAs(const DataSet& data, const std::string& output, StopSignals& stop) {
   std::string error;
-  std::unique_ptr<DiskFile> out = CreateHostFile(to, &error);
-  char buffer[16384];
-  size_t n;
-  bool ok = out != nullptr;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = out->Write(buffer, n);
-  ok = ok && !std::ferror(in) && out->Commit();
-  std::fclose(in);
-  if (ok) return "";
-  return to + ": " + (error.empty() ? "cannot be written" : error);
+  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  if (!file) return output + ": " + error;
+  FileSink sink(*file);
+  if (WriteDataFile(data, sink).Failed()) return output + ": cannot be written";
+  if (int signal = stop.Pending()) return std::string("stopped by ") + strsignal(signal);
+  if (!file->Commit()) return output + ": cannot be written";
+  return "";
 }
 
 }  // namespace
@@ -212,53 +180,38 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && output.empty()) in.Fail("give the data file to write with -o FILE.lbn");
   if (in.Failed()) return UsageError("receive", in);
 
-  // Held from here on, so that a stop ends the transfer and the scratch
-  // directory goes with it.
+  // Held from here on, so that a stop ends the transfer or the save and
+  // leaves nothing behind.
   StopSignals stop;
-  // The engine saves into a private directory of its own; the user's file
-  // is then replaced in one step, so a failed save leaves it as it was.
-  std::unique_ptr<ScratchDirectory> scratch;
-  try {
-    scratch = std::make_unique<ScratchDirectory>();
-  } catch (const std::exception& e) {
-    Complain("receive", e.what());
+  ToolClock clock;
+  ToolData received(clock);
+  DataSet& data = received.Data();
+  if (data.ReserveStore(MaxStoreBytes).Failed()) {
+    Complain("receive", "insufficient memory");
     return ToolStatus::Failed;
   }
-  ToolClock clock;
-  ToolSession session(scratch->Path(), clock);
-  DataSet& data = session.Data();
+  data.Rewind();
   WatchedUart uart(device, StreamIsTerminal(2));
   Watch watch(uart, timeout, stop);
   UartLine line(uart, Com1Registers, watch);
   LoggerDecoder decoder(data);
   ReceiveEnd end = ReceiveEnd::Abandoned;
-  bool stored = session.Run([&] {
-    data.ReserveStore(MaxStoreBytes);
-    data.Rewind();
-    if (!line.SetUp(static_cast<int32_t>(baud))) return;
+  if (line.SetUp(static_cast<int32_t>(baud))) {
     end = ReceiveLoggerFile(line, decoder, watch);
     if (end == ReceiveEnd::Done) line.Send(Ack);
-    decoder.Finish();
-  });
-  if (!stored || end != ReceiveEnd::Done) {
-    Complain("receive", stored ? Reason(end, watch, timeout) : "insufficient memory");
+  }
+  // A store with no room left for the end marker loses its last reading.
+  watch.StoreFull |= !decoder.Finish();
+  if (end != ReceiveEnd::Done) {
+    Complain("receive", Reason(end, watch, timeout));
     return ToolStatus::Failed;
   }
   if (watch.StoreFull)
     Complain("receive", "the data set is full: the rest of the file is left out");
 
-  // The save is the engine's own, on its private drive C:.
-  size_t before = session.Messages().size();
-  bool saved = session.Run([&] {
-    data.CompleteFill(data.StartTime, data.Interval);
-    ComputeStatistics(data, 32767, -32768);
-    data.DataFileName.ParsePath("C:\\RECEIVED.LBN");
-    SaveDataFile(data);
-  });
-  const std::vector<std::string>& messages = session.Messages();
-  for (size_t i = before; i < messages.size(); ++i) Complain("receive", messages[i]);
-  if (!saved || messages.size() != before) return ToolStatus::Failed;
-  std::string error = CopyOut(scratch->At("RECEIVED.LBN"), output);
+  data.CompleteFill(data.StartTime, data.Interval);
+  ComputeStatistics(data, 32767, -32768);
+  std::string error = SaveAs(data, output, stop);
   if (!error.empty()) {
     Complain("receive", error);
     return ToolStatus::Failed;

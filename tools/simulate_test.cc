@@ -74,7 +74,7 @@ class OverPtyTest : public ::testing::Test {
     SimulateResult result;
     std::thread peer([&] { result = Simulate(*line, o); });
     try {
-      Returned = ReadLogger(data) ? 1 : 0;
+      Returned = ReadLogger(shell, data) ? 1 : 0;
     } catch (const AbortToMainLoopSignal&) {
       Returned = -1;
     }
@@ -93,7 +93,7 @@ class OverPtyTest : public ::testing::Test {
   HostDisk disk{drive.Path()};
   Shell shell{screen, keys, clock, disk};
   DateSettings dates;
-  DataSet data{shell, dates};
+  DataSet data{clock, dates};
   Window status{screen, 9, 15, 8, 50, MakeColours(1, 14, 0, 15)};
   int Returned = 0;  // 1 true, 0 false, -1 abandoned
 };

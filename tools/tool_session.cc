@@ -1,16 +1,50 @@
 // The headless engine; see tool_session.h.
 #include "tools/tool_session.h"
 
-#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "data/byte_stream.h"
 #include "data/data_file.h"
 #include "data/statistics.h"
-#include "names/file_name.h"
 
 namespace vx {
+namespace {
+
+// A host file read through the C library, which follows symbolic links.
+class HostSource : public ByteSource {
+ public:
+  explicit HostSource(std::FILE* file) : file_(file) {}
+  ~HostSource() override { std::fclose(file_); }
+  HostSource(const HostSource&) = delete;
+  HostSource& operator=(const HostSource&) = delete;
+  long Read(void* buffer, size_t size) override {
+    size_t n = std::fread(buffer, 1, size, file_);
+    if (n == 0 && std::ferror(file_)) return -1;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+char DosCharacter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c <= 0x20 || c >= 0x7F || c == '\\' || std::strchr(IllegalCharacters, c)) return '_';
+  return static_cast<char>(c);
+}
+
+std::string DosPart(const std::string& text, size_t longest) {
+  std::string part;
+  for (size_t i = 0; i < text.size() && part.size() < longest; ++i)
+    part += DosCharacter(static_cast<unsigned char>(text[i]));
+  return part;
+}
+
+}  // namespace
 
 ToolClock::ToolClock() {
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
@@ -30,58 +64,50 @@ LocalTime ToolClock::Now() {
   return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
 }
 
-ToolSession::ToolSession(const std::string& directory, Clock& clock)
-    : disk_(directory), shell_(screen_, keys_, clock, disk_), data_(shell_, dates_) {
-  shell_.MessageSink = [this](const char* text) { messages_.emplace_back(text); };
+std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file && error) *error = errno;
+  return file ? std::make_unique<HostSource>(file) : nullptr;
 }
 
-bool ToolSession::Run(const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const AbortToMainLoopSignal&) {
-    return false;
-  }
+FileName DosNameOf(const std::string& path) {
+  std::string base = std::filesystem::path(path).filename().string();
+  size_t dot = base.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = base.size();
+  std::string name = DosPart(base.substr(0, dot), 8);
+  std::string extension = dot < base.size() ? DosPart(base.substr(dot + 1), 3) : "";
+  FileName dos;
+  dos.ParsePath(
+      ("C:\\" + (name.empty() ? "_" : name) + (extension.empty() ? "" : "." + extension)).c_str());
+  return dos;
 }
 
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   namespace fs = std::filesystem;
   LoadedFile result;
-  fs::path p(path);
-  std::string name = p.filename().string();
   std::error_code ec;
-  if (name.empty() || fs::is_directory(p, ec)) {
+  if (path.empty() || fs::is_directory(path, ec)) {
     result.Error = "not a file";
     return result;
   }
-  // The Disk keeps hidden host names out of reach, as it does for the program.
-  std::string dosName = name;
-  for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  FileName dos;
-  if (name[0] == '.' || dos.ParsePath(("C:\\" + dosName).c_str()) != FileNameStatus::Done ||
-      !*dos.Name()) {
-    result.Error = "the name does not fit a DOS name (8 characters, a dot and 3)";
+  int error = 0;
+  std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
+  if (!source) {
+    result.Error = error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened";
     return result;
   }
-  fs::path dir = p.parent_path();
-  if (dir.empty()) dir = ".";
-  fs::path absolute = fs::absolute(dir, ec);
-  result.Session = std::make_unique<ToolSession>(ec ? dir.string() : absolute.string(), clock);
-  ToolSession& s = *result.Session;
-  bool done = s.Run([&] {
-    DataSet& data = s.Data();
-    data.ReserveStore(MaxStoreBytes);
-    data.DataFileName = dos;
-    LoadDataFile(data);
-    if (s.Messages().empty()) ComputeStatistics(data, 32767, -32768);
-  });
-  if (!done || !s.Messages().empty()) {
-    result.Error = s.Messages().empty() ? "abandoned" : s.Messages().front();
-    if (result.Error == "Cannot find file") {
-      // Say why in the host's words where the engine cannot.
-      result.Error = fs::exists(p, ec) ? "cannot be opened" : "no such file";
-    }
+  auto loaded = std::make_unique<ToolData>(clock);
+  DataSet& data = loaded->Data();
+  Status status = data.ReserveStore(MaxStoreBytes);
+  data.DataFileName = DosNameOf(path);
+  if (status.Ok()) status = ReadDataFile(*source, data);
+  // A store that filled up holds only part of the file: not the file.
+  if (status.Message()) {
+    result.Error = status.Message();
+    return result;
   }
+  ComputeStatistics(data, 32767, -32768);
+  result.Loaded = std::move(loaded);
   return result;
 }
 

@@ -1,36 +1,22 @@
-// The engine without a screen, for the batch subcommands: a Shell on a
-// memory screen with a keyboard that answers Enter, whose messages are
-// collected instead of drawn; a data set with the largest reading store;
-// and the loading of a data file named by a host path.
+// The engine without a screen, for the batch subcommands: a data set with
+// the largest reading store and date settings of its own, loaded from a
+// data file named by a host path, and the tool's clock.
 //
-// A session's drive C: is one host directory (the directory of the file it
-// loads), so the engine opens the user's file and nothing else. The clock
-// is the system's, or SOURCE_DATE_EPOCH when that is set, so that a report
-// heading can be made reproducible.
+// The clock is the system's, or SOURCE_DATE_EPOCH when that is set, so that
+// a report heading can be made reproducible.
 #pragma once
 
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "data/byte_stream.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
+#include "names/file_name.h"
 #include "platform/clock.h"
-#include "platform/disk.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "shell/shell.h"
 
 namespace vx {
-
-// Every key is Enter and none is ever waiting.
-class EnterKeyboard : public Keyboard {
- public:
-  uint16_t ReadKey() override { return Keys::Enter; }
-  bool KeyWaiting() override { return false; }
-};
 
 // The local time of SOURCE_DATE_EPOCH if it is set to a number, else the
 // system's time.
@@ -45,40 +31,42 @@ class ToolClock : public Clock {
   SystemClock system_;
 };
 
-class ToolSession {
+// A data set and the date settings it reads.
+class ToolData {
  public:
-  // Drive C: is the host directory.
-  ToolSession(const std::string& directory, Clock& clock);
-  ToolSession(const ToolSession&) = delete;
-  ToolSession& operator=(const ToolSession&) = delete;
-
-  Shell& App() { return shell_; }
+  explicit ToolData(Clock& clock) : data_(clock, dates_) {}
+  ToolData(const ToolData&) = delete;
+  ToolData& operator=(const ToolData&) = delete;
   DataSet& Data() { return data_; }
-  // The messages shown since the session began, in order.
-  const std::vector<std::string>& Messages() const { return messages_; }
-  // Runs the step; false when it was abandoned by an aborting message.
-  bool Run(const std::function<void()>& step);
 
  private:
-  TextScreen screen_;
-  EnterKeyboard keys_;
-  HostDisk disk_;
-  Shell shell_;
   DateSettings dates_;
   DataSet data_;
-  std::vector<std::string> messages_;
 };
 
-// A data file loaded, with its statistics, into a session of its own. On
-// failure Session is null or its Messages say why, and Error is set.
+// A data file loaded, with its statistics. On failure Loaded is null and
+// Error says why: the load's own message ("File error 1", "File error 2",
+// "Insufficient memory") or the host's reason ("no such file", "not a
+// file", "cannot be opened").
 struct LoadedFile {
-  std::unique_ptr<ToolSession> Session;
+  std::unique_ptr<ToolData> Loaded;
   std::string Error;
+  DataSet& Data() { return Loaded->Data(); }
 };
 
-// The file's name must fit 8.3 (the data set holds its name as a DOS name,
-// which the report and the worksheet show); it is held upper case, as the
-// program's directory screen gives it.
+// Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);
+
+// A host file to read, symbolic links followed; null, with errno in error,
+// when it cannot be opened.
+std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error = nullptr);
+
+// The DOS name a data set holds for a host file, which the report and the
+// worksheet show: the base name's part before its last period (a leading
+// period included) as the name, the rest as the extension, upper case, cut
+// at 8 and 3 characters; a character a DOS name cannot hold (a period, a
+// space, "*+=[]:;\",?/", a control character or anything beyond ASCII)
+// becomes "_". On drive C:, in its root.
+FileName DosNameOf(const std::string& path);
 
 }  // namespace vx

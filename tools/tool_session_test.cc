@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "testkit/fixed_clock.h"
 #include "testkit/lbn_file.h"
@@ -24,13 +25,33 @@ TEST(LoadHostDataFile, LoadsWithStatisticsWhateverTheCase) {
   FixedClock clock;
   LoadedFile f = LoadHostDataFile(dir.At("sub/field.lbn"), clock);
   ASSERT_EQ(f.Error, "");
-  DataSet& data = f.Session->Data();
+  DataSet& data = f.Data();
   EXPECT_EQ(data.RecordCount, 3);
   EXPECT_DOUBLE_EQ(data.ChannelMaximum[0], 30.0);
   EXPECT_DOUBLE_EQ(data.ChannelMinimum[0], 10.0);
   // Held as the program's directory screen names it.
   EXPECT_STREQ(data.DataFileName.FullPath(), "C:\\FIELD.LBN");
-  EXPECT_TRUE(f.Session->Messages().empty());
+}
+
+// Any name, and through a symbolic link into another folder.
+TEST(LoadHostDataFile, OpensThePathItIsGiven) {
+  TempDir dir;
+  dir.MakeDirectory("a");
+  dir.MakeDirectory("b");
+  std::string good = LbnFile({{1}}, 1, false, false, {215, 100});
+  dir.Write("a/fridge-december.lbn", good);
+  dir.Write("a/doc25.read.lbn", good);
+  dir.Write("a/.hidden", good);
+  std::filesystem::create_symlink(dir.At("a/fridge-december.lbn"), dir.At("b/link.lbn"));
+  FixedClock clock;
+  for (const char* name :
+       {"a/fridge-december.lbn", "a/doc25.read.lbn", "a/.hidden", "b/link.lbn"}) {
+    LoadedFile f = LoadHostDataFile(dir.At(name), clock);
+    EXPECT_EQ(f.Error, "") << name;
+    if (f.Loaded) {
+      EXPECT_EQ(f.Data().RecordCount, 2) << name;
+    }
+  }
 }
 
 TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
@@ -39,42 +60,35 @@ TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
   dir.Write("GOOD.LBN", good);
   dir.Write("CUT.LBN", good.substr(0, 5));                  // inside the header
   dir.Write("SHORT.LBN", good.substr(0, good.size() - 1));  // no end marker
-  dir.Write("longername.lbn", good);
-  dir.Write(".hidden", good);
   dir.MakeDirectory("DIR.LBN");
   struct Case {
     std::string Name, Error;
   } cases[] = {
-      {"CUT.LBN", "File error 1"},
-      {"SHORT.LBN", "File error 2"},
-      {"MISSING.LBN", "no such file"},
-      {"longername.lbn", "the name does not fit a DOS name (8 characters, a dot and 3)"},
-      {".hidden", "the name does not fit a DOS name (8 characters, a dot and 3)"},
-      {"DIR.LBN", "not a file"},
-      {"NODIR/GOOD.LBN", "no such file"},
+      {"CUT.LBN", "File error 1"},        {"SHORT.LBN", "File error 2"},
+      {"MISSING.LBN", "no such file"},    {"DIR.LBN", "not a file"},
+      {"NODIR/GOOD.LBN", "no such file"}, {"GOOD.LBN/X", "no such file"},
   };
   FixedClock clock;
   for (const Case& c : cases) {
     LoadedFile f = LoadHostDataFile(dir.At(c.Name), clock);
     EXPECT_EQ(f.Error, c.Error) << c.Name;
+    EXPECT_FALSE(f.Loaded) << c.Name;
   }
 }
 
-TEST(ToolSession, AnAbortingMessageEndsTheStepOnly) {
-  TempDir dir;
-  FixedClock clock;
-  ToolSession s(dir.Path(), clock);
-  bool after = false;
-  EXPECT_FALSE(s.Run([&] {
-    EXPECT_EQ(s.App().ShowMessage("first", 254), 1);  // answered with Enter, not 254
-    s.App().ShowMessage("Disk error", -1);
-    after = true;
-  }));
-  EXPECT_FALSE(after);
-  EXPECT_EQ(s.Messages(), (std::vector<std::string>{"first", "Disk error"}));
-  // Nothing was drawn: the message went to the sink.
-  EXPECT_EQ(s.App().Screen.ReadCell(20, 30).Char, ' ');
-  EXPECT_TRUE(s.Run([] {}));
+TEST(DosNameOf, UpperCaseCutToEightAndThree) {
+  struct Case {
+    const char *Path, *Name;
+  } cases[] = {
+      {"/x/field.lbn", "C:\\FIELD.LBN"},
+      {"fridge-december.lbn", "C:\\FRIDGE-D.LBN"},
+      {"doc25.read.lbn", "C:\\DOC25_RE.LBN"},
+      {"dir/.hidden", "C:\\_HIDDEN"},
+      {"data.backup", "C:\\DATA.BAC"},
+      {"n\xC3\xBC a+b.lbn", "C:\\N___A_B.LBN"},
+      {"noext", "C:\\NOEXT"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(DosNameOf(c.Path).FullPath(), c.Name) << c.Path;
 }
 
 TEST(ToolClock, SourceDateEpochFixesTheTime) {
@@ -95,6 +109,23 @@ TEST(ToolClock, SourceDateEpochFixesTheTime) {
     setenv("TZ", oldTz.c_str(), 1);
   else
     unsetenv("TZ");
+}
+
+TEST(PrintableText, KeepsUtf8AndEscapesEverythingElse) {
+  struct Case {
+    std::string In, Out;
+  } cases[] = {
+      {"plain/\xC3\xBCn\xC3\xAF.lbn", "plain/\xC3\xBCn\xC3\xAF.lbn"},  // well-formed UTF-8
+      {"a\x9B"
+       "b",
+       "a\\x9Bb"},                                            // a lone byte (an 8-bit CSI)
+      {"a\x1B[2J", "a\\x1B[2J"},                              // a control character
+      {"\x7F\xC2\x9B", "\\x7F\\xC2\\x9B"},                    // DEL and a C1 control
+      {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // overlong, surrogate
+      {"cut \xE2\x82", "cut \\xE2\\x82"},                     // a sequence cut short
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},               // four bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrintableText(c.In), c.Out) << c.Out;
 }
 
 TEST(ExpandShortOptions, ShortFormsAndValuesAsTheyStand) {

@@ -57,8 +57,8 @@ int32_t EnterRecordNumber(Shell& app, Window& entry) {
 
 class Browser {
  public:
-  explicit Browser(DataSet& data)
-      : app_(data.App()),
+  Browser(Shell& app, DataSet& data)
+      : app_(app),
         data_(data),
         view_(data.MakeView()),
         header_(app_.Screen, 0, BrowserLeft, 1, BrowserColumns, MakeColours(0, 7, 0, 15)),
@@ -87,7 +87,7 @@ class Browser {
         case BrowseResult::Menu:  // Quit, Esc or Q
           return choice;
         case JumpChoice:
-          JumpToReading(*view_);
+          JumpToReading(app_, *view_);
           Redraw();
           break;
         case Keys::Home:
@@ -102,7 +102,7 @@ class Browser {
         }
         case 'G':
         case 'g':
-          ShowRecord(ShowChart(data_, view_->RecordNumber()));
+          ShowRecord(ShowChart(app_, data_, view_->RecordNumber()));
           break;
         case Keys::Up:
           LineUp();
@@ -200,16 +200,15 @@ class Browser {
 
 }  // namespace
 
-uint16_t BrowseReadings(DataSet& data) {
+uint16_t BrowseReadings(Shell& app, DataSet& data) {
   // With nothing to show the windows would only flash; the screen ends as
   // it was either way.
   if (data.RecordCount == 0) return BrowseResult::Quit;
-  Browser browser(data);
+  Browser browser(app, data);
   return browser.Run();
 }
 
-void JumpToReading(DataSet& view) {
-  Shell& app = view.App();
+void JumpToReading(Shell& app, DataSet& view) {
   Window entry(app.Screen, 19, 41, 3, 27, MakeColours(1, 0, 7, 15));
   entry.Open();
   int32_t n = EnterRecordNumber(app, entry);

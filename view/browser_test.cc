@@ -79,7 +79,7 @@ class Browser : public ViewRig {
   Picture Browse(const std::vector<uint16_t>& script) {
     for (uint16_t k : script) keys.Push(k);
     keys.Push(Keys::Esc);
-    EXPECT_EQ(BrowseReadings(data), BrowseResult::Menu);
+    EXPECT_EQ(BrowseReadings(shell, data), BrowseResult::Menu);
     EXPECT_EQ(keys.Remaining(), 0u);
     return keys.Pictures.back();
   }
@@ -234,7 +234,7 @@ TEST_F(Browser, JumpEntryWindowAndEsc) {
   Fill({{5}}, 100);
   keys.Push({Keys::End, 'J', '4'});
   keys.Push({Keys::Esc, Keys::Esc});
-  EXPECT_EQ(BrowseReadings(data), BrowseResult::Menu);
+  EXPECT_EQ(BrowseReadings(shell, data), BrowseResult::Menu);
   // The entry at row 19, column 41: black on light grey in a single frame.
   const Picture& entry = keys.Pictures[3];
   EXPECT_EQ(entry.Text(19, 41, 27), "\xDA" + std::string(25, '\xC4') + "\xBF");
@@ -279,7 +279,7 @@ TEST_F(Browser, MenuChoicesReturnTheNextStepAndLeaveTheScreenAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Keys));
     for (uint16_t k : c.Keys) keys.Push(k);
-    EXPECT_EQ(BrowseReadings(data), c.Result);
+    EXPECT_EQ(BrowseReadings(shell, data), c.Result);
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_TRUE(screen.Cells() == before);
     EXPECT_EQ(screen.CursorRow(), 3);
@@ -342,7 +342,7 @@ TEST_F(Browser, EachCallStartsAtTheFirstRecord) {
 
 TEST_F(Browser, NoRecordsIsQuitWithoutAKey) {
   const TextScreen::Grid before = screen.Cells();
-  EXPECT_EQ(BrowseReadings(data), BrowseResult::Quit);
+  EXPECT_EQ(BrowseReadings(shell, data), BrowseResult::Quit);
   EXPECT_TRUE(keys.Pictures.empty());
   EXPECT_TRUE(screen.Cells() == before);
 }

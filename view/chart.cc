@@ -60,8 +60,8 @@ using Grid = std::array<std::array<Cell, ScreenColumns>, ScreenRows>;
 
 class Chart {
  public:
-  Chart(DataSet& data, uint16_t record)
-      : app_(data.App()),
+  Chart(Shell& app, DataSet& data, uint16_t record)
+      : app_(app),
         data_(data),
         own_(data.MakeView()),
         view_(*own_),
@@ -388,9 +388,9 @@ class Chart {
 
 }  // namespace
 
-uint16_t ShowChart(DataSet& data, uint16_t record) {
+uint16_t ShowChart(Shell& app, DataSet& data, uint16_t record) {
   if (data.RecordCount == 0) return record;
-  Chart chart(data, record);
+  Chart chart(app, data, record);
   return chart.Run();
 }
 

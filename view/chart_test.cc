@@ -32,7 +32,7 @@ class Chart : public ViewRig {
   Picture Run(const std::vector<uint16_t>& script, uint16_t* returned = nullptr) {
     for (uint16_t k : script) keys.Push(k);
     keys.Push(Keys::Esc);
-    uint16_t record = ShowChart(data, 50);
+    uint16_t record = ShowChart(shell, data, 50);
     if (returned) *returned = record;
     EXPECT_EQ(keys.Remaining(), 0u);
     return keys.Pictures.back();
@@ -95,7 +95,7 @@ TEST_F(Chart, GLeavesAsEscDoesAndTheScreenComesBack) {
   const StorePosition cursor = data.Cursor;
   for (uint16_t leave : {uint16_t{'G'}, uint16_t{'g'}, Keys::Esc}) {
     keys.Push({Keys::Right, leave});
-    EXPECT_EQ(ShowChart(data, 7), 8);
+    EXPECT_EQ(ShowChart(shell, data, 7), 8);
     EXPECT_TRUE(screen.Cells() == before);
     EXPECT_EQ(screen.CursorRow(), 4);
     EXPECT_EQ(data.Cursor, cursor);  // the chart walks a view of its own
@@ -112,7 +112,7 @@ TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
     if (plain) screen.UseBiosPath();
     keys.Pictures.clear();
     keys.Push(Keys::Esc);
-    ShowChart(data, 1000);
+    ShowChart(shell, data, 1000);
     const Picture& p = keys.Pictures.back();
     int braille = 0, scan = 0, cursorColumn = -1;
     for (int r = 1; r <= 21; ++r)
@@ -166,7 +166,7 @@ TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
     keys.Push(Keys::Enter);
     if (c.Beeps) keys.Push(Keys::Esc);
     keys.Push(Keys::Esc);
-    ShowChart(data, 1);
+    ShowChart(shell, data, 1);
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(beeps.Beeps, c.Beeps);
     EXPECT_EQ(data.Limits[0], c.Want);

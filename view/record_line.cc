@@ -1,11 +1,11 @@
 // The browser's record line and view placing; see record_line.h.
 #include "view/record_line.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "data/data_set.h"
 #include "data/values.h"
-#include "shell/shell.h"
 
 namespace vx {
 namespace {
@@ -20,8 +20,10 @@ void MakeRecordLine(DataSet& view, char (&line)[RecordLineColumns]) {
     for (; *text && column < RecordLineColumns; ++column, ++text) line[column] = *text;
   };
   DateTime& time = view.CursorTime;
-  put(0, view.App().FormatText("%5d %s %s ", view.RecordNumber(), time.CompactDate(3),
-                               time.TimeText(true)));
+  char head[RecordLineColumns + 1];
+  std::snprintf(head, sizeof head, "%5d %s %s ", view.RecordNumber(), time.CompactDate(3),
+                time.TimeText(true));
+  put(0, head);
   for (int c = 0; c < 4; ++c)
     if (view.ChannelType[c] != 0) put(ValueColumn[c], FormatValue(view, view.ChannelValue(c), c));
 }

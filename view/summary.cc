@@ -49,9 +49,8 @@ class Panel {
 
 }  // namespace
 
-uint16_t ShowFileSummary(DataSet& data) {
-  if (data.RecordCount == 0) return BrowseReadings(data);
-  Shell& app = data.App();
+uint16_t ShowFileSummary(Shell& app, DataSet& data) {
+  if (data.RecordCount == 0) return BrowseReadings(app, data);
   Panel panel(app);
 
   panel.At(0, 0, "Filename:");
@@ -98,7 +97,7 @@ uint16_t ShowFileSummary(DataSet& data) {
   // The browser's chart key, in the bottom row's cells beside the menu.
   panel.Tag(24, 24, "G Chart");
 
-  return BrowseReadings(data);
+  return BrowseReadings(app, data);
 }
 
 }  // namespace vx

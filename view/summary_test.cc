@@ -19,7 +19,7 @@ class Summary : public ViewRig {
   // The picture while the browser's menu first waits, after which Esc.
   Picture Show() {
     keys.Push(Keys::Esc);
-    EXPECT_EQ(ShowFileSummary(data), BrowseResult::Menu);
+    EXPECT_EQ(ShowFileSummary(shell, data), BrowseResult::Menu);
     EXPECT_EQ(keys.Remaining(), 0u);
     return keys.Pictures.back();
   }
@@ -105,13 +105,13 @@ TEST_F(Summary, ReturnsTheBrowsersChoiceAndPutsTheScreenBack) {
   for (int c = 0; c < 80; ++c) screen.WriteCell(12, c, Cell{'#', 0x4F});
   const TextScreen::Grid before = screen.Cells();
   keys.Push('P');
-  EXPECT_EQ(ShowFileSummary(data), BrowseResult::Print);
+  EXPECT_EQ(ShowFileSummary(shell, data), BrowseResult::Print);
   EXPECT_TRUE(screen.Cells() == before);
 }
 
 TEST_F(Summary, NoRecordsShowsNoPanel) {
   const TextScreen::Grid before = screen.Cells();
-  EXPECT_EQ(ShowFileSummary(data), BrowseResult::Quit);
+  EXPECT_EQ(ShowFileSummary(shell, data), BrowseResult::Quit);
   EXPECT_TRUE(keys.Pictures.empty());
   EXPECT_TRUE(screen.Cells() == before);
 }

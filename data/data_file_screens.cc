@@ -1,0 +1,88 @@
+// The save and load screens; see data_file_screens.h.
+#include "data/data_file_screens.h"
+
+#include <memory>
+#include <string>
+
+#include "data/data_file.h"
+#include "data/data_set.h"
+#include "data/limits_file.h"
+#include "shell/shell.h"
+#include "ui/window.h"
+
+namespace vx {
+namespace {
+
+constexpr ColourSet ProgressColours = MakeColours(1, 0, 7, 15);
+
+// The load itself; false when it failed (its message shown) and the data
+// set is as it was.
+bool LoadFromDisk(Shell& app, DataSet& data) {
+  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
+  if (!file) {
+    app.ShowMessage("Cannot find file", 254);
+    return false;
+  }
+  Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
+  box.Open();
+  box.PrintCentred(0, "Please wait");
+  box.PrintCentred(1, "Loading file...");
+  box.UseHighlight();
+  box.PrintCentred(2, data.DataFileName.FullPath());
+  app.Screen.Present();
+
+  FileSource source(*file);
+  Status status = ReadDataFile(source, data);
+  if (status.Message()) app.ShowMessage(status.Message(), status.Ok() ? 0 : 254);
+  box.Destroy();
+  return status.Ok();
+}
+
+}  // namespace
+
+void SaveDataFile(Shell& app, DataSet& data) {
+  if (!data.Unsaved) return;
+  std::unique_ptr<DiskFile> file = app.Files.Create(data.DataFileName.FullPath());
+  if (!file) {
+    app.ShowMessage("Cannot create file", 254);
+    return;
+  }
+  Window box(app.Screen, 11, 30, 4, 20, ProgressColours);
+  box.Open();
+  box.PrintCentred(0, "Please wait");
+  box.PrintCentred(1, "Saving file...");
+  app.Screen.Present();  // seen while the file is written
+
+  FileSink sink(*file);
+  Status status = WriteDataFile(data, sink);
+  // The rename happens only after the last byte is flushed and synced; a
+  // file left uncommitted is removed when it is closed.
+  if (status.Ok() && !file->Commit()) status = Status::Failure("File error");
+  if (status.Failed()) {
+    app.ShowMessage(status.Message(), 254);
+    box.Destroy();
+    return;
+  }
+  data.Unsaved = 0;
+  box.Destroy();
+}
+
+bool LoadDataFile(Shell& app, DataSet& data) {
+  // The choice is consumed either way; a later load without one keeps the
+  // name it is given.
+  FileName before = data.NameBeforeChoice;
+  data.NameBeforeChoice = FileName();
+  if (LoadFromDisk(app, data)) return true;
+  if (before.Name()[0] != 0) data.DataFileName = before;
+  return false;
+}
+
+void LoadLimitsOf(Shell& app, DataSet& data) {
+  LimitsFileResult r = LoadLimitsOf(app.Files, data);
+  if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
+  std::string message = std::string(data.DataFileName.Name()) + ".LIM: " + r.Message;
+  if (message.size() > 60) message.resize(60);
+  app.ShowMessage(message.c_str(), 254);
+}
+
+}  // namespace vx
