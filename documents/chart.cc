@@ -10,8 +10,11 @@
 namespace vx {
 namespace {
 
-constexpr double MarginLeft = 64, MarginRight = 18, MarginTop = 46, MarginBottom = 40;
-constexpr double BandGap = 22;
+constexpr double MarginLeft = 64, MarginRight = 18, MarginTop = 40, MarginBottom = 40;
+constexpr double BandGap = 12;
+// Each band's title stands in a strip of its own above the plot area, where
+// the curve never goes.
+constexpr double TitleSize = 10, TitleStrip = 16, TitleLift = 4;
 constexpr const char* Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -78,12 +81,14 @@ std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, doubl
   return ticks;
 }
 
+// top to bottom: the band's title strip and plot area.
 ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double bottom, double left,
                  double right, double span) {
   ChartBand b;
   b.Title = "Channel " + std::to_string(ch.Channel + 1);
   if (!ch.Unit.empty()) b.Title += " (" + ch.Unit + ")";
-  b.Left = left, b.Right = right, b.Top = top, b.Bottom = bottom;
+  b.Left = left, b.Right = right, b.Top = top + TitleStrip, b.Bottom = bottom;
+  b.TitleBaseline = b.Top - TitleLift;
   const std::vector<double>& values = f.Readings.Values[ch.Channel];
   // The scale fits the valid readings themselves: the summary's maximum may
   // be an out-of-range reading, which has no value to draw.
@@ -99,7 +104,7 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
     if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
   ValueScale s = ScaleFor(low, high, 6);
   b.Low = s.Low, b.High = s.High;
-  auto y = [&](double v) { return bottom - (v - s.Low) / (s.High - s.Low) * (bottom - top); };
+  auto y = [&](double v) { return b.Bottom - (v - s.Low) / (s.High - s.Low) * (b.Bottom - b.Top); };
   for (double v = std::ceil(s.Low / s.Step - 1e-9) * s.Step; v <= s.High + s.Step * 1e-9;
        v += s.Step)
     b.ValueTicks.push_back({y(v), Number(v, s.Decimals), ""});
@@ -203,8 +208,8 @@ void DrawChart(const ChartLayout& c, Canvas& k) {
     }
     for (const Tick& t : c.TimeTicks) k.Line({t.At, b.Top}, {t.At, b.Bottom}, Ink::Grid);
     k.Rectangle(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, Ink::Frame);
-    k.Text(b.Left + 6, b.Top + 13, b.HasReadings ? b.Title : b.Title + ": no valid reading", 10,
-           Align::Left, Ink::Text);
+    k.Text(b.Left, b.TitleBaseline, b.HasReadings ? b.Title : b.Title + ": no valid reading",
+           TitleSize, Align::Left, Ink::Text);
     k.Curve(b.Curve);
     for (double at : b.LimitLines) k.Line({b.Left, at}, {b.Right, at}, Ink::Limit);
   }

@@ -26,6 +26,7 @@ struct Tick {
 
 struct ChartBand {
   std::string Title;                                // "Channel 1 (°C)"
+  double TitleBaseline = 0;                         // above Top, clear of the curve
   double Left = 0, Top = 0, Right = 0, Bottom = 0;  // the plot area
   double Low = 0, High = 1;                         // the values at Bottom and Top
   std::vector<Tick> ValueTicks;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -112,6 +113,67 @@ TEST(ChartTest, AnOutOfRangeMaximumLeavesTheScaleToTheValidReadings) {
   ChartLayout empty = LayOutChart(none, {}, 400, 300);
   EXPECT_FALSE(empty.Bands[0].HasReadings);
   EXPECT_TRUE(empty.Bands[0].Curve.empty());
+}
+
+// Every text drawn and every point of the curves, as the outputs get them.
+class RecordingCanvas : public Canvas {
+ public:
+  struct Drawn {
+    double Y, Size;
+    std::string Text;
+  };
+  std::vector<Drawn> Texts;
+  std::vector<Point> CurvePoints;
+  void Line(Point, Point, Ink) override {}
+  void Rectangle(double, double, double, double, Ink) override {}
+  void Text(double, double y, const std::string& utf8, double size, Align, Ink) override {
+    Texts.push_back({y, size, utf8});
+  }
+  void Curve(const std::vector<std::vector<Point>>& runs) override {
+    for (const std::vector<Point>& run : runs)
+      CurvePoints.insert(CurvePoints.end(), run.begin(), run.end());
+  }
+};
+
+TEST(ChartTest, BandTitlesStandAboveTheirPlotAreasClearOfTheCurve) {
+  // A mV channel swinging over its whole scale, stacked under a second band.
+  std::vector<double> swing;
+  for (int k = 0; k < 3000; ++k) swing.push_back(1000 + k % 7);
+  DataFacts f = FactsOf(swing, 60);
+  f.Channels[0].Unit = "mV";
+  f.Channels.push_back(f.Channels[0]);
+  f.Channels[1].Channel = 1;
+  f.Readings.Values[1] = swing;
+  for (double height : {230.0, 450.0}) {
+    const ChartLayout chart = LayOutChart(f, {}, 700, height);
+    RecordingCanvas canvas;
+    DrawChart(chart, canvas);
+    double above = 0;  // the lowest thing drawn above the band: subtitle, band before
+    for (size_t i = 0; i < chart.Bands.size(); ++i) {
+      const ChartBand& b = chart.Bands[i];
+      SCOPED_TRACE(b.Title);
+      auto t = std::find_if(canvas.Texts.begin(), canvas.Texts.end(),
+                            [&](const auto& d) { return d.Text == b.Title; });
+      ASSERT_NE(t, canvas.Texts.end());
+      // The text's ascent and descent (DejaVu: 0.93 and 0.24 of the size).
+      const double textTop = t->Y - 0.93 * t->Size, textBottom = t->Y + 0.24 * t->Size;
+      EXPECT_LT(textBottom, b.Top);
+      EXPECT_GT(textTop, above);
+      above = b.Bottom;
+      if (i == 0) {
+        const auto sub = std::find_if(canvas.Texts.begin(), canvas.Texts.end(),
+                                      [&](const auto& d) { return d.Text == chart.Subtitle; });
+        ASSERT_NE(sub, canvas.Texts.end());
+        EXPECT_GT(textTop, sub->Y + 0.24 * sub->Size);
+      }
+    }
+    ASSERT_FALSE(canvas.CurvePoints.empty());
+    for (const Point& p : canvas.CurvePoints) {
+      const ChartBand& b = *std::find_if(chart.Bands.begin(), chart.Bands.end(),
+                                         [&](const ChartBand& b) { return p.Y <= b.Bottom; });
+      EXPECT_GE(p.Y, b.Top);
+    }
+  }
 }
 
 TEST(ChartTest, SvgHasOnePathPerBandAndEscapedText) {

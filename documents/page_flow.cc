@@ -1,6 +1,7 @@
 // The page flow of the PDF report; see page_flow.h.
 #include "documents/page_flow.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "documents/cairo_canvas.h"
@@ -55,6 +56,32 @@ void PageFlow::Rule(double y) {
   cairo_move_to(cr_, Left(), y);
   cairo_line_to(cr_, Right(), y);
   cairo_stroke(cr_);
+}
+
+TableFit FitTable(const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<bool>& rightAligned, double size, double room) {
+  constexpr double Advance = 0.602;  // DejaVu Sans Mono's, of the size, bold or not
+  constexpr int Gap = 2;
+  std::vector<int> widths(rightAligned.size(), 0);
+  for (const std::vector<std::string>& row : rows)
+    for (size_t i = 0; i < widths.size() && i < row.size(); ++i) {
+      // Characters, not bytes: the units are UTF-8.
+      int n = static_cast<int>(
+          std::count_if(row[i].begin(), row[i].end(), [](char c) { return (c & 0xC0) != 0x80; }));
+      widths[i] = std::max(widths[i], n);
+    }
+  int total = 0;
+  for (int w : widths) total += w;
+  total += Gap * std::max(0, static_cast<int>(widths.size()) - 1);
+  TableFit fit;
+  fit.Size = total > 0 ? std::min(size, room / (total * Advance)) : size;
+  const double unit = fit.Size * Advance;
+  int at = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    fit.Anchors.push_back(rightAligned[i] ? -(at + widths[i]) * unit : at * unit);
+    at += widths[i] + Gap;
+  }
+  return fit;
 }
 
 int PageFlow::Finish() {

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "documents/chart.h"
 
@@ -44,5 +45,17 @@ class PageFlow {
   int page_ = 0;
   double y_ = 0, bottom_ = 0;
 };
+
+// A table of monospaced cells fitted to its text: each column as wide as
+// its longest cell (heading included), the next two characters further on,
+// and the size brought down when that is wider than the room. Anchors are
+// the x of each column from the left edge, negative for a column aligned
+// on its right edge (heading and cells alike).
+struct TableFit {
+  double Size = 0;
+  std::vector<double> Anchors;
+};
+TableFit FitTable(const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<bool>& rightAligned, double size, double room);
 
 }  // namespace vx

@@ -89,16 +89,18 @@ std::string RulesText(const AlarmRules& rules) {
   return out.empty() ? "any excursion" : out;
 }
 
+constexpr double TableSize = 7.5;
+
 // A table of rows of cells at the given x positions (right-aligned where
 // the position is negative), heading first, over as many pages as needed.
 void TableRows(PageFlow& flow, const std::vector<double>& columns,
-               const std::vector<std::vector<std::string>>& rows) {
-  constexpr double Row = 10, Size = 7.5;
+               const std::vector<std::vector<std::string>>& rows, double size = TableSize) {
+  constexpr double Row = 10;
   for (size_t r = 0; r < rows.size(); ++r) {
     double y = flow.Place(Row);
     for (size_t i = 0; i < columns.size() && i < rows[r].size(); ++i) {
       bool right = columns[i] < 0;
-      flow.Text(flow.Left() + std::abs(columns[i]), y + Size, rows[r][i], Size, true, r == 0,
+      flow.Text(flow.Left() + std::abs(columns[i]), y + size, rows[r][i], size, true, r == 0,
                 right ? Canvas::Align::Right : Canvas::Align::Left);
     }
   }
@@ -145,7 +147,9 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
         rows.push_back({e.Above ? "above" : "below", StampAt(f, e.Start), StampAt(f, e.End),
                         DurationText(e.Seconds()), FigureText(r.Data, c, e.Peak) + unit,
                         StampAt(f, e.PeakTime)});
-      TableRows(flow, {0, 30, 148, 266, -398, 402}, rows);
+      const TableFit fit = FitTable(rows, {false, false, false, true, true, false}, TableSize,
+                                    flow.Right() - flow.Left());
+      TableRows(flow, fit.Anchors, rows, fit.Size);
     }
     if (!c.Days.empty()) {
       flow.Place(LineHeight / 2);

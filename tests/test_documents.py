@@ -179,6 +179,42 @@ class DocumentsTest(unittest.TestCase):
         self.assertAlmostEqual((top[0] - min(xs)) / (max(xs) - min(xs)), PEAK / (RECORDS - 1),
                                delta=0.02)
 
+    def test_excursion_table_headings_stand_over_their_columns(self):
+        # Limits that the spike and the dip cross: two rows in the table.
+        tool("report", self.lbn, "--no-table", "--limits", "1:15:25", "-o", self.out("x.pdf"),
+             check_status=0)
+        xml = subprocess.run(["pdftotext", "-bbox", self.out("x.pdf"), "-"], capture_output=True,
+                             text=True, check=True).stdout
+        lines = {}
+        for page, body in enumerate(xml.split("<page ")):
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                                 r'yMax="[\d.]+">([^<]*)</word>', body):
+                key = (page, round(float(m.group(2)), 1))
+                lines.setdefault(key, []).append((float(m.group(1)), float(m.group(3)),
+                                                  m.group(4)))
+        rows = [sorted(words) for _, words in sorted(lines.items())]
+        at = next(i for i, r in enumerate(rows) if [w[2] for w in r[:2]] == ["Side", "Start"])
+        head = rows[at]
+        self.assertEqual([w[2] for w in head], ["Side", "Start", "End", "Duration", "Peak",
+                                                "Peak", "time"])
+        head = head[:5] + [(head[5][0], head[6][1], "Peak time")]
+        body = [r for r in rows[at + 1:] if r[0][2] in ("above", "below")]
+        self.assertEqual([r[0][2] for r in body], ["above", "below"])
+        # Each row: side, start, end, the duration's words, the peak and its
+        # unit, the peak's time.
+        cells = [[r[0], r[1], r[2], (r[3][0], r[-4][1]), (r[-3][0], r[-2][1]), r[-1]]
+                 for r in body]
+        right = [False, False, False, True, True, False]
+        for i, name in enumerate(["Side", "Start", "End", "Duration", "Peak", "Peak time"]):
+            edge = 1 if right[i] else 0
+            for row in cells:
+                self.assertAlmostEqual(row[i][edge], head[i][edge], delta=0.1, msg=name)
+        column = [[head[i]] + [row[i] for row in cells] for i in range(6)]
+        char = head[0][1] / 4 - head[0][0] / 4  # "Side" is four characters
+        for i in range(5):
+            gap = min(c[0] for c in column[i + 1]) - max(c[1] for c in column[i])
+            self.assertGreaterEqual(gap, 1.5 * char, (head[i][2], head[i + 1][2]))
+
     def test_pdf_options(self):
         tool("report", self.lbn, "--no-table", "--paper", "letter", "-o", self.out("s.pdf"),
              check_status=0)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/analysis.h"
 #include "data/calendar.h"
@@ -283,19 +284,19 @@ class Chart {
 
   void DrawTitle() {
     Put(0, 1, data_.DataFileName.Name(), NameAttr);
-    int column = 11;
-    for (int c = 0; c < 4; ++c) {
-      if (series_.Values[c].empty() || (state_.Channel != AllChannels && state_.Channel != c))
-        continue;
+    std::vector<int> shown;
+    for (int c = 0; c < 4; ++c)
+      if (!series_.Values[c].empty() && (state_.Channel == AllChannels || state_.Channel == c))
+        shown.push_back(c);
+    const ChartTitle title = LayOutChartTitle(static_cast<int>(shown.size()), state_);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int c = shown[i];
       char label[] = "Chan. n   ";
       label[6] = static_cast<char>('1' + c);
       std::memcpy(label + 8, view_.ChannelUnit[c], 2);
-      Put(0, column, label, ChannelAttr[c]);
-      column += 12;
+      Put(0, title.LabelColumns[i], label, ChannelAttr[c]);
     }
-    const char* span =
-        app_.FormatText("Records %u-%u of %u", state_.First + 1, state_.Last() + 1, state_.Records);
-    Put(0, ScreenColumns - 1 - static_cast<int>(std::strlen(span)), span, TextAttr);
+    Put(0, title.SpanColumn, title.Span.c_str(), TextAttr);
   }
 
   void DrawBand(const ChartBand& band) {

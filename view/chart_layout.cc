@@ -175,6 +175,22 @@ void ZoomChart(ChartView& view, bool in, int dotColumns) {
   Follow(view);
 }
 
+ChartTitle LayOutChartTitle(int labels, const ChartView& view) {
+  constexpr int FirstLabel = 11, LabelStep = ChartTitle::LabelWidth + 2, SpanEnd = 79;
+  ChartTitle title;
+  for (int i = 0; i < labels; ++i) title.LabelColumns.push_back(FirstLabel + i * LabelStep);
+  // One blank cell after the last label before the records.
+  const int from = FirstLabel + labels * LabelStep - 1;
+  const std::string range = std::to_string(view.First + 1) + "-" + std::to_string(view.Last() + 1);
+  const std::string of = " of " + std::to_string(view.Records);
+  for (const std::string& text : {"Records " + range + of, range + of, range}) {
+    title.Span = text;
+    if (SpanEnd - static_cast<int>(text.size()) >= from) break;
+  }
+  title.SpanColumn = std::max(from, SpanEnd - static_cast<int>(title.Span.size()));
+  return title;
+}
+
 ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
                         const double (&resolution)[4], const DateTime& start,
                         const LimitSet& limits) {

@@ -97,6 +97,19 @@ struct ChartLayout {
   std::vector<TimeLabel> TimeLabels;
 };
 
+// Row 0 of the chart screen: the file name (eight cells at most) from
+// column 1, the channel labels (LabelWidth cells each) from column 11, and
+// the records shown at the right end, ending on column 78. The records text
+// is shortened ("Records a-b of n", "a-b of n", "a-b") rather than cover
+// the last label or touch it.
+struct ChartTitle {
+  static constexpr int LabelWidth = 10;
+  std::vector<int> LabelColumns;
+  int SpanColumn = 0;
+  std::string Span;
+};
+ChartTitle LayOutChartTitle(int labels, const ChartView& view);
+
 // resolution[c] is the smallest step of channel c's value text (0.1 for one
 // decimal): no tick step is finer. start is the time of the first record.
 // A channel's limits are taken into its axis, so that their lines show.

@@ -133,6 +133,34 @@ TEST_F(ChartLayoutTest, EveryLoggedChannelStackedInBandsOfOneTimeAxis) {
   }
 }
 
+TEST_F(ChartLayoutTest, TheTitleRowNeverOverlaps) {
+  struct Case {
+    const char* Name;
+    int Labels;
+    uint32_t Records, First, Shown;
+    std::string Span;
+  };
+  const Case cases[] = {
+      {"one channel", 1, 2000, 0, 2000, "Records 1-2000 of 2000"},
+      {"two channels, 65535 records", 2, 65535, 0, 65535, "Records 1-65535 of 65535"},
+      {"four channels: no room for the word", 4, 2000, 0, 2000, "1-2000 of 2000"},
+      {"four channels, 65535 records", 4, 65535, 0, 65535, "1-65535 of 65535"},
+      {"four channels zoomed in", 4, 65535, 30000, 144, "30001-30144 of 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ChartView v = OpenChartView(c.Records, c.First, AllChannels);
+    v.First = c.First, v.Shown = c.Shown;
+    const ChartTitle t = LayOutChartTitle(c.Labels, v);
+    ASSERT_EQ(t.LabelColumns.size(), size_t(c.Labels));
+    for (int i = 0; i < c.Labels; ++i) EXPECT_EQ(t.LabelColumns[i], 11 + 12 * i);
+    EXPECT_EQ(t.Span, c.Span);
+    // Right-aligned on column 78, a blank cell after the last label.
+    EXPECT_EQ(t.SpanColumn + static_cast<int>(t.Span.size()), 79);
+    EXPECT_GT(t.SpanColumn, t.LabelColumns.back() + ChartTitle::LabelWidth);
+  }
+}
+
 TEST_F(ChartLayoutTest, ZoomKeepsTheCursorAndStopsAtItsEnds) {
   struct Case {
     const char* Name;

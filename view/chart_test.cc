@@ -85,6 +85,15 @@ TEST_F(Chart, KeysMoveTheCursorZoomAndChooseTheChannel) {
   }
 }
 
+TEST_F(Chart, FourChannelsStackedKeepTheTitleRowApart) {
+  Fill({{1, 5, 1, 5}}, 2000);
+  Picture p = Run({'0'});
+  EXPECT_EQ(p.Text(0, 0, 80),
+            " RIVER     Chan. 1 \xF8"
+            "C  Chan. 2 mV  Chan. 3 \xF8"
+            "C  Chan. 4 mV        1-2000 of 2000 ");
+}
+
 TEST_F(Chart, GLeavesAsEscDoesAndTheScreenComesBack) {
   Fill({{1}}, 100);
   for (int r = 0; r < 25; ++r)
