@@ -75,10 +75,8 @@ still written), 2 a usage error.
 // same device), which writing would destroy.
 bool IsAnInput(const std::string& output, const std::vector<std::string>& inputs) {
   if (output == "-") return false;
-  for (const std::string& input : inputs) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(output, input, ec)) return true;
-  }
+  for (const std::string& input : inputs)
+    if (SameFile(output, input)) return true;
   return false;
 }
 
