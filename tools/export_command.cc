@@ -6,7 +6,6 @@
 #include <string>
 
 #include "data/data_set.h"
-#include "documents/documents.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
@@ -79,13 +78,13 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 
 // Writes one export; the empty text when it succeeded, else why not.
 std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
-                      const AnalysisSettings& analysis) {
+                      const AnalysisSettings& analysis, WorkbookWriter workbook) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
   if (!q.Kind) {
-    if (!WriteWorkbook(data, *file, &error, analysis) || !file->Commit())
+    if (!workbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
   }
@@ -120,6 +119,10 @@ std::string FormatKeys() {
 }  // namespace
 
 int RunExport(const std::vector<std::string>& words) {
+  return RunExportWith(words, nullptr);
+}
+
+int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
                          {"output", "directory", "format", "sep", "decimal", "limits", "delay",
@@ -184,6 +187,7 @@ int RunExport(const std::vector<std::string>& words) {
         break;
       }
   if (in.Failed()) return UsageError("export", in);
+  if (!q.Kind && !workbook) return ToolStatus::Documents;
 
   ToolClock clock;
   int status = ToolStatus::Done;
@@ -197,7 +201,7 @@ int RunExport(const std::vector<std::string>& words) {
         Complain("export", r.Message);
         return r.Status;
       }
-      error = ExportOne(loaded.Data(), q, targets[i], r.Settings);
+      error = ExportOne(loaded.Data(), q, targets[i], r.Settings, workbook);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

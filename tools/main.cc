@@ -1,9 +1,11 @@
-// vantrex-tool: the companion program, one binary with subcommands.
+// vantrex-tool: the companion program, one binary with subcommands. The
+// document commands are handed over to vantrex-tool-documents.
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/documents_program.h"
 #include "tools/subcommands.h"
 
 namespace {
@@ -29,7 +31,10 @@ int main(int argc, char** argv) {
     return vx::ToolStatus::Done;
   }
   for (const vx::Subcommand& s : vx::Subcommands) {
-    if (name == s.Name) return s.Run(std::vector<std::string>(argv + 2, argv + argc));
+    if (name != s.Name) continue;
+    int status =
+        s.Run ? s.Run(std::vector<std::string>(argv + 2, argv + argc)) : vx::ToolStatus::Documents;
+    return status == vx::ToolStatus::Documents ? vx::RunInDocumentsProgram(argv) : status;
   }
   std::cerr << "vantrex-tool: unknown subcommand '" << name << "'\n";
   Usage(std::cerr);

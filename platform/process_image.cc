@@ -1,0 +1,34 @@
+// See process_image.h.
+#include "platform/process_image.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace vx {
+
+std::string RunningProgramFolder() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return "";
+  return self.parent_path().string();
+}
+
+bool ReplaceProcess(const std::string& path, char* const* argv, std::string* error) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  execv(path.c_str(), argv);
+  int code = errno;
+  error->clear();
+  if (code == ENOENT || code == ENOTDIR) return true;
+  *error = std::strerror(code);
+  return false;
+}
+
+}  // namespace vx
