@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/data_set.h"
+#include "data/decimal_digits.h"
 
 namespace vx {
 
@@ -55,12 +56,6 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
 
 namespace {
 
-// "00" to "99", so that the whole part takes one division for two digits.
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The number of decimal digits of n, 0 for 0.
 int DecimalDigits(uint64_t n) {
   static constexpr uint64_t Powers[20] = {1,
@@ -99,16 +94,14 @@ void Digits(char* end, Unsigned n, int decimals) {
     n /= 10;
   }
   if (decimals > 0) *--p = '.';
-  while (n >= 100) {
-    p -= 2;
-    std::memcpy(p, DigitPairs + 2 * (n % 100), 2);
-    n /= 100;
+  if constexpr (sizeof(Unsigned) > sizeof(unsigned)) {
+    while (n > UINT32_MAX) {
+      p -= 2;
+      PutTwoDigits(p, static_cast<unsigned>(n % 100));
+      n /= 100;
+    }
   }
-  if (n >= 10) {
-    std::memcpy(p - 2, DigitPairs + 2 * n, 2);
-  } else {
-    p[-1] = static_cast<char>('0' + n);
-  }
+  PutDigitsBefore(p, static_cast<unsigned>(n));
 }
 
 // "%<width>.<decimals>f" of value, decimals 0 to 3, width at most 8, into

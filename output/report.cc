@@ -5,6 +5,7 @@
 
 #include "data/data_set.h"
 #include "data/date_time.h"
+#include "data/decimal_digits.h"
 #include "data/values.h"
 #include "output/stream.h"
 
@@ -30,12 +31,7 @@ void WriteValue(OutputStream& stream, const DataSet& data, double value, int cha
 // into out, 8 bytes of room, returning the end.
 char* PutRecordNumber(char* out, uint16_t record) {
   std::memcpy(out, "        ", 8);  // the padding in one store
-  char* p = out + 7;
-  unsigned n = record;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  PutDigitsBefore(out + 7, record);
   return out + 7;
 }
 
