@@ -89,11 +89,26 @@ int DecimalDigits(uint64_t n) {
 template <typename Unsigned>
 void Digits(char* end, Unsigned n, int decimals) {
   char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
+  switch (decimals) {
+    case 3:
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+      [[fallthrough]];
+    case 2:
+      p -= 2;
+      PutTwoDigits(p, static_cast<unsigned>(n % 100));
+      n /= 100;
+      *--p = '.';
+      break;
+    case 1:
+      p[-1] = static_cast<char>('0' + n % 10);
+      n /= 10;
+      p -= 2;
+      *p = '.';
+      break;
+    default:
+      break;
   }
-  if (decimals > 0) *--p = '.';
   if constexpr (sizeof(Unsigned) > sizeof(unsigned)) {
     while (n > UINT32_MAX) {
       p -= 2;
