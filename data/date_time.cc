@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/decimal_digits.h"
 #include "platform/clock.h"
 
 namespace vx {
@@ -65,12 +66,6 @@ unsigned Digits(int value, unsigned bound) {
 // as 26, 2000 as 00), as they do for the 1900s.
 unsigned TwoDigitYear(int yearsSince1900) {
   return static_cast<unsigned>(yearsSince1900) % 100;
-}
-
-char* PutTwoDigits(char* out, unsigned value) {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
-  return out + 2;
 }
 
 }  // namespace

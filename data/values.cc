@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/data_set.h"
+#include "data/decimal_digits.h"
 
 namespace vx {
 
@@ -55,39 +56,84 @@ double DecodeComputed(const DataSet& data, int16_t raw, int channel) {
 
 namespace {
 
-// The decimal digits of n before end, a point before its last decimals
-// digits; returns the first. In the narrowest type that holds n, as
-// division is cheaper there.
-template <typename Unsigned>
-char* Digits(char* end, Unsigned n, int decimals) {
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  return p;
+// The number of decimal digits of n, 0 for 0.
+int DecimalDigits(uint64_t n) {
+  static constexpr uint64_t Powers[20] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+  // bit_width x log10(2), at most one too many.
+  int guess = (std::bit_width(n) * 1233) >> 12;
+  return guess + 1 - (n < Powers[guess]);
 }
 
-// "%<width>.<decimals>f" of value, decimals 0 to 3, width at most 8,
-// written backwards to end just before end (32 bytes of room); returns its
-// first byte, or nullptr when the value is beyond the exact path.
+// The decimal digits of n before end, a point before its last decimals
+// digits; at least one digit before the point. In the narrowest type that
+// holds n, as division is cheaper there.
+template <typename Unsigned>
+void Digits(char* end, Unsigned n, int decimals) {
+  char* p = end;
+  switch (decimals) {
+    case 3:
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+      [[fallthrough]];
+    case 2:
+      p -= 2;
+      PutTwoDigits(p, static_cast<unsigned>(n % 100));
+      n /= 100;
+      *--p = '.';
+      break;
+    case 1:
+      p[-1] = static_cast<char>('0' + n % 10);
+      n /= 10;
+      p -= 2;
+      *p = '.';
+      break;
+    default:
+      break;
+  }
+  if constexpr (sizeof(Unsigned) > sizeof(unsigned)) {
+    while (n > UINT32_MAX) {
+      p -= 2;
+      PutTwoDigits(p, static_cast<unsigned>(n % 100));
+      n /= 100;
+    }
+  }
+  PutDigitsBefore(p, static_cast<unsigned>(n));
+}
+
+// "%<width>.<decimals>f" of value, decimals 0 to 3, width at most 8, into
+// out (room for 32 bytes); returns its length, or 0 when the value is
+// beyond the exact path.
 //
 // The exact decimal of a double m x 2^e is taken in integers: value x
 // 10^decimals is m x 10^decimals x 2^e, and m x 10^decimals fits in 64 bits
 // for m < 2^53 and 10^3 < 2^10; the bits shifted out decide the rounding, to
 // nearest and an exact half to even, as printf rounds in the default mode.
 // The library's general fixed formatting was the exports' largest cost.
-char* FixedText(char* end, double value, int decimals, int width) {
+size_t FixedText(char* out, double value, int decimals, int width) {
   static constexpr uint64_t Powers[4] = {1, 10, 100, 1000};
   uint64_t bits = std::bit_cast<uint64_t>(value);
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
   // Not finite, or 2^50 and beyond (far past any reading): printf's own.
-  if (biased >= 1023 + 50) return nullptr;
+  if (biased >= 1023 + 50) return 0;
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
   if (biased != 0) mantissa |= uint64_t{1} << 52;
   // value = mantissa x 2^-shift, and shift is at least 3 below 2^50.
@@ -101,14 +147,22 @@ char* FixedText(char* end, double value, int decimals, int width) {
     if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
   }  // else below 2^63 x 2^-64 = 0.5: rounds to 0
 
-  // The padding first, one store; the digits overwrite what they need.
-  std::memcpy(end - 8, "        ", 8);
-  char* p = whole <= UINT32_MAX ? Digits(end, static_cast<uint32_t>(whole), decimals)
-                                : Digits(end, whole, decimals);
-  // The sign of the value itself, so that -0.04 shows as "-0.0" as printf
-  // has it.
-  if (bits >> 63) *--p = '-';
-  return std::min(p, end - width);
+  // The length first, so the text is written in place: the sign of the
+  // value itself (-0.04 shows as "-0.0", as printf has it), at least one
+  // digit before the point, and the padding to width.
+  bool negative = (bits >> 63) != 0;
+  int digits = std::max(DecimalDigits(whole), decimals + 1);
+  int length = std::max(width, static_cast<int>(negative) + digits + (decimals > 0));
+  char* end = out + length;
+  // The padding in one store; the text overwrites what it needs.
+  std::memcpy(out, "        ", 8);
+  if (whole <= UINT32_MAX)
+    Digits(end, static_cast<uint32_t>(whole), decimals);
+  else
+    Digits(end, whole, decimals);
+  if (negative) end[-digits - (decimals > 0) - 1] = '-';
+  *end = 0;
+  return static_cast<size_t>(length);
 }
 
 }  // namespace
@@ -121,17 +175,12 @@ size_t FormatValueInto(const DataSet& data, double value, int channel, char* out
   int decimals = ChannelTypeOf(TypeOf(data, channel)).Decimals;
   if (decimals == DecimalsByMagnitude)
     decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
-  char text[32];
-  char* end = text + sizeof text;
-  char* start = FixedText(end, value, decimals, 6);
-  if (!start) {
+  size_t length = FixedText(out, value, decimals, 6);
+  if (length == 0) {
     // Beyond every reading's range; cut to the buffer if it ever came.
     int n = std::snprintf(out, ValueTextSize, "%6.*f", decimals, value);
     return std::min<size_t>(n < 0 ? 0 : static_cast<size_t>(n), ValueTextSize - 1);
   }
-  size_t length = static_cast<size_t>(end - start);
-  std::memcpy(out, start, length);
-  out[length] = 0;
   return length;
 }
 

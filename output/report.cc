@@ -1,8 +1,11 @@
 // The printed report; see report.h.
 #include "output/report.h"
 
+#include <cstring>
+
 #include "data/data_set.h"
 #include "data/date_time.h"
+#include "data/decimal_digits.h"
 #include "data/values.h"
 #include "output/stream.h"
 
@@ -24,17 +27,47 @@ void WriteValue(OutputStream& stream, const DataSet& data, double value, int cha
 }
 
 // "%7u": RecordNumber is unsigned 16-bit, so numbers above 32767 print as
-// themselves. Written by hand, as it runs once or twice for every record.
+// themselves. Written by hand, as it runs once or twice for every record;
+// into out, 8 bytes of room, returning the end.
+char* PutRecordNumber(char* out, uint16_t record) {
+  std::memcpy(out, "        ", 8);  // the padding in one store
+  PutDigitsBefore(out + 7, record);
+  return out + 7;
+}
+
 void WriteRecordNumber(OutputStream& stream, uint16_t record) {
-  char text[7];
-  int at = 7;
-  unsigned n = record;
-  do {
-    text[--at] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (at > 0) text[--at] = ' ';
-  stream.WriteBytes(text, sizeof text);
+  char text[8];
+  stream.WriteBytes(text, static_cast<size_t>(PutRecordNumber(text, record) - text));
+}
+
+template <size_t Size>
+char* Put(char* out, const char (&text)[Size]) {
+  std::memcpy(out, text, Size - 1);
+  return out + Size - 1;
+}
+
+// The longest record line: date, time and number, then four values.
+constexpr size_t RecordLineRoom = 32 + 4 * (3 + ValueTextSize + 1);
+
+// One line of the readings table, made whole and written at once: the
+// stream's checks for every piece cost more than the pieces.
+char* PutRecordLine(char* out, DataSet& view, const double (&values)[4], bool showDate) {
+  char* p = Put(out, "\n\r");
+  DateTime& time = view.CursorTime;
+  // Both "DD Mon YY" and the blank are 9 bytes.
+  std::memcpy(p, showDate ? time.CompactDate(1) : "         ", 9);
+  p += 9;
+  *p++ = ' ';
+  std::memcpy(p, time.TimeText(true), 8);  // "HH:MM:SS"
+  p = Put(p + 8, "  ");
+  p = Put(PutRecordNumber(p, view.RecordNumber()), "   ");
+  for (int c = 0; c < 4; ++c) {
+    if (!Logged(view, c)) continue;
+    p = Put(p, "   ");
+    p += FormatValueInto(view, values[c], c, p);
+    *p++ = ' ';
+  }
+  return p;
 }
 
 void WriteTimeAndDate(OutputStream& stream, const DateTime& given) {
@@ -129,27 +162,17 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
   while (more) {
     for (int c = 0; c < 4; ++c)
       if (Logged(*view, c)) values[c] = view->ChannelValue(c);
-    stream.WriteText(Separator);
     DateTime& time = view->CursorTime;
-    if (time.Day() == shownDay && time.Month() == shownMonth && time.Year() == shownYear) {
-      stream.WriteText("         ");
-    } else {
-      stream.WriteText(time.CompactDate(1));
+    bool showDate =
+        time.Day() != shownDay || time.Month() != shownMonth || time.Year() != shownYear;
+    if (showDate) {
       shownDay = time.Day();
       shownMonth = time.Month();
       shownYear = time.Year();
     }
-    stream.WriteChar(' ');
-    stream.WriteBytes(time.TimeText(true), 8);  // "HH:MM:SS"
-    stream.WriteText("  ");
-    WriteRecordNumber(stream, view->RecordNumber());
-    stream.WriteText("   ");
-    for (int c = 0; c < 4; ++c) {
-      if (!Logged(*view, c)) continue;
-      stream.WriteText("   ");
-      WriteValue(stream, *view, values[c], c);
-      stream.WriteChar(' ');
-    }
+    char line[RecordLineRoom];
+    stream.WriteBytes(line,
+                      static_cast<size_t>(PutRecordLine(line, *view, values, showDate) - line));
     if (print) {
       // Esc at "Disk/Printer error" ends the print without another byte.
       if (print->Cancelled && print->Cancelled()) return false;
