@@ -60,7 +60,8 @@ std::string Number(double v, int decimals) {
 
 std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, double span) {
   std::vector<Tick> ticks;
-  int64_t step = TimeStepFor(span, std::max(2, static_cast<int>((right - left) / 110)));
+  // About 80 points a label: room for "28 Mar 2026" with a gap either side.
+  int64_t step = TimeStepFor(span, std::max(2, static_cast<int>((right - left) / 80)));
   int64_t start = f.StartSeconds;
   // Ticks fall on whole steps of the wall clock (days from midnight).
   int64_t first = static_cast<int64_t>(std::ceil(start / static_cast<double>(step))) * step;

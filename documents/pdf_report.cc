@@ -114,6 +114,8 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
   for (const ChannelFacts& c : f.Channels) {
     const ChannelAnalysis& a = c.Analysis;
     std::string unit = c.Unit.empty() ? "" : " " + c.Unit;
+    // The heading never stands alone at the foot of a page.
+    if (flow.Room() < LineHeight * 5) flow.NewPage();
     double y = flow.Place(LineHeight * 2);
     flow.Text(x, y + LineHeight + 4, "ANALYSIS OF CHANNEL " + std::to_string(c.Channel + 1) + unit,
               10, false, true);

@@ -14,23 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "testkit/recording_sink.h"
 #include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {
 
-struct Call {
-  uint16_t Drive, Info, Code;
-};
-
-class RecordingSink : public CriticalErrorSink {
- public:
-  int CriticalError(uint16_t drive, uint16_t info, uint16_t code) override {
-    Calls.push_back({drive, info, code});
-    return 0;
-  }
-  std::vector<Call> Calls;
-};
+using Call = testing::CriticalCall;
+using testing::RecordingSink;
 
 class DiskTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "data/data_set.h"
 #include "data/limits_file.h"
 #include "platform/time_zone.h"
+#include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/tool_session.h"
 
@@ -158,6 +159,19 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const 
   stamp.Mode = q.Utc ? TimeStamping::Style::Utc : TimeStamping::Style::Offset;
   stamp.OffsetSeconds = *offset;
   return r;
+}
+
+std::optional<AnalysisSettings> AnalysisOrComplain(const char* command,
+                                                   const AnalysisRequest& request, DataSet& data,
+                                                   const std::string& path, int* status) {
+  ResolvedAnalysis r = ResolveAnalysis(request, data, path);
+  if (!r.Warning.empty()) Complain(command, r.Warning);
+  if (r.Status != 0) {
+    Complain(command, r.Message);
+    *status = r.Status;
+    return std::nullopt;
+  }
+  return r.Settings;
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 // (NAME.LIM beside it) read when no --limits is given.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "documents/facts.h"
@@ -42,5 +43,12 @@ struct ResolvedAnalysis {
 // in any case.
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, DataSet& data,
                                  const std::string& path);
+
+// ResolveAnalysis with its warning and its refusal said on standard error
+// as `command`'s: the settings, or none when the command is to end with the
+// exit status left in *status.
+std::optional<AnalysisSettings> AnalysisOrComplain(const char* command,
+                                                   const AnalysisRequest& request, DataSet& data,
+                                                   const std::string& path, int* status);
 
 }  // namespace vx

@@ -160,14 +160,12 @@ int RunPlot(const std::vector<std::string>& words) {
         Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
         return ToolStatus::Usage;
       }
-    ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[0]);
-    if (!r.Warning.empty()) Complain("plot", r.Warning);
-    if (r.Status != 0) {
-      Complain("plot", r.Message);
-      return r.Status;
-    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings =
+        AnalysisOrComplain("plot", analysis, data, inputs[0], &refused);
+    if (!settings) return refused;
     error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
-      return WritePlot(data, plot, f, why, r.Settings);
+      return WritePlot(data, plot, f, why, *settings);
     });
   }
   if (error.empty()) return ToolStatus::Done;
@@ -237,14 +235,12 @@ int RunReport(const std::vector<std::string>& words) {
     std::string error = loaded.Error;
     if (error.empty()) {
       DataSet& data = loaded.Data();
-      ResolvedAnalysis r = ResolveAnalysis(analysis, data, inputs[i]);
-      if (!r.Warning.empty()) Complain("report", r.Warning);
-      if (r.Status != 0) {
-        Complain("report", r.Message);
-        return r.Status;
-      }
+      int refused = 0;
+      std::optional<AnalysisSettings> settings =
+          AnalysisOrComplain("report", analysis, data, inputs[i], &refused);
+      if (!settings) return refused;
       error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, report, f, why, r.Settings);
+        return WritePdfReport(data, report, f, why, *settings);
       });
     }
     if (!error.empty()) {

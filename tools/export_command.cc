@@ -195,13 +195,11 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
     std::string error = loaded.Error;
     if (error.empty()) {
-      ResolvedAnalysis r = ResolveAnalysis(q.Analysis, loaded.Data(), inputs[i]);
-      if (!r.Warning.empty()) Complain("export", r.Warning);
-      if (r.Status != 0) {
-        Complain("export", r.Message);
-        return r.Status;
-      }
-      error = ExportOne(loaded.Data(), q, targets[i], r.Settings, workbook);
+      int refused = 0;
+      std::optional<AnalysisSettings> settings =
+          AnalysisOrComplain("export", q.Analysis, loaded.Data(), inputs[i], &refused);
+      if (!settings) return refused;
+      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

@@ -185,14 +185,12 @@ int RunInfo(const std::vector<std::string>& words) {
       continue;
     }
     DataSet& data = loaded.Data();
-    ResolvedAnalysis r = ResolveAnalysis(analysis, data, path);
-    if (!r.Warning.empty()) Complain("info", r.Warning);
-    if (r.Status != 0) {
-      Complain("info", r.Message);
-      return r.Status;
-    }
-    texts.push_back(json ? InfoJson(data, PrintableText(path), r.Settings)
-                         : Summary(data, path, r.Settings));
+    int refused = 0;
+    std::optional<AnalysisSettings> settings =
+        AnalysisOrComplain("info", analysis, data, path, &refused);
+    if (!settings) return refused;
+    texts.push_back(json ? InfoJson(data, PrintableText(path), *settings)
+                         : Summary(data, path, *settings));
   }
 
   std::string error;
