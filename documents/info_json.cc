@@ -102,6 +102,7 @@ std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSetti
   ordered_json j;
   j["name"] = f.Name;
   j["path"] = path;
+  j["sha256"] = settings.Source.Sha256;
   j["start"] = StampAt(f, 0);
   j["end"] = StampAt(f, data.EndTime.Seconds() - f.StartSeconds);
   j["records"] = f.Records;

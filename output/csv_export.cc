@@ -33,14 +33,44 @@ std::string CsvField(const std::string& text, char separator) {
   return out + '"';
 }
 
-std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
-  if (value == NoValue || value == OutOfRangeValue) return "";
+namespace {
+
+int ProgramDecimals(const DataSet& data, double value, int channel) {
   // The program's own text gives the decimals; it has no room for values
   // below -999, which take the decimals it gives every negative value.
   std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  if (value < -999.0) {
-    size_t point = text.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  size_t point = text.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// A channel kept in tenths whose value text shows fewer (humidity): its
+// readings are written with their tenths.
+bool KeptInTenths(const DataSet& data, int channel) {
+  Decoding d = ChannelTypeOf(data.ChannelType[channel]).Decode;
+  return d == Decoding::Tenths || d == Decoding::TenthsOfADegree;
+}
+
+}  // namespace
+
+int ReadingDecimals(const DataSet& data, double value, int channel) {
+  int decimals = ProgramDecimals(data, value, channel);
+  return KeptInTenths(data, channel) ? std::max(decimals, 1) : decimals;
+}
+
+std::string CsvTimeHeading(const CsvOptions& options) {
+  if (!options.SpreadsheetTime) return "Time";
+  const TimeStamping& t = options.Stamping;
+  if (t.Mode == TimeStamping::Style::None) return "Time (logger clock)";
+  std::string name = OffsetName(t);
+  if (t.Mode == TimeStamping::Style::Offset && !t.Zone.empty()) name += " " + t.Zone;
+  return "Time (" + name + ")";
+}
+
+std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
+  if (value == NoValue || value == OutOfRangeValue) return "";
+  std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
+  int decimals = ReadingDecimals(data, value, channel);
+  if (value < -999.0 || decimals != ProgramDecimals(data, value, channel)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     text = buffer;
@@ -80,9 +110,9 @@ bool IsoDateTimeText(char* out, const DateTime& t, char between) {
 // a string for the common case: the program's text trimmed, its point made
 // the decimal mark.
 void WriteValueField(OutputStream& out, const DataSet& data, double value, int channel,
-                     const CsvOptions& options) {
+                     bool ownDecimals, const CsvOptions& options) {
   if (value == NoValue || value == OutOfRangeValue) return;
-  if (value >= -999.0) {
+  if (value >= -999.0 && !ownDecimals) {
     const char* text = FormatValue(data, value, channel);
     while (*text == ' ') ++text;
     char field[64];
@@ -117,10 +147,13 @@ std::string IsoDateTime(const DateTime& t, char between) {
 
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};
+  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
   out.WriteText("Record");
   out.WriteText(sep);
-  out.WriteText("Time");
+  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
+  bool ownDecimals[4] = {};
   for (int c = 0; c < 4; ++c) {
+    ownDecimals[c] = ReadingDecimals(data, 0.0, c) != ProgramDecimals(data, 0.0, c);
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
     std::string name = "Channel " + std::to_string(c + 1);
@@ -134,7 +167,9 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // One offset serves every record (the logger's clock keeps no daylight
   // saving); the fast path writes it after the clock digits.
   const std::string stamp = IsoTime(0, options.Stamping);
-  const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const std::string offset =
+      options.SpreadsheetTime ? "" : stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const char between = options.SpreadsheetTime ? ' ' : 'T';
   data.Rewind();
   do {
     out.WriteInteger(data.RecordNumber());
@@ -142,9 +177,11 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     // The clock digits straight into the stream; only UTC moves them.
     char time[20];
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        IsoDateTimeText(time, data.CursorTime, 'T')) {
+        IsoDateTimeText(time, data.CursorTime, between)) {
       out.WriteBytes(time, 19);
       out.WriteText(offset.c_str());
+    } else if (options.SpreadsheetTime) {
+      out.WriteText(SpreadsheetTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     } else {
       out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     }
@@ -153,7 +190,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
       out.WriteChar(options.Separator);
       // A separator that is also the decimal mark is refused by the caller;
       // quoting keeps a value whole all the same.
-      WriteValueField(out, data, data.ChannelValue(c), c, options);
+      WriteValueField(out, data, data.ChannelValue(c), c, ownDecimals[c], options);
     }
     out.WriteBytes("\r\n", 2);
   } while (data.StepForward(1) && !out.Failed());

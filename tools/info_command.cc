@@ -115,6 +115,7 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   auto line = [&out](const char* label, const std::string& value) { Line(out, label, value); };
   line("File:", data.DataFileName.Name());
   line("Path:", PrintableText(path));
+  line("SHA-256:", settings.Source.Sha256);
   line("Data starts:", IsoTime(data.StartTime));
   line("Data ends:", IsoTime(data.EndTime));
   line("Records:", std::to_string(data.RecordCount));
