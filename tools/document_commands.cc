@@ -176,8 +176,8 @@ int RunPlot(const std::vector<std::string>& words) {
 int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
-                          "activation-energy", "tz"});
+                         {"output", "directory", "format", "paper", "table", "limits", "delay",
+                          "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;
@@ -195,7 +195,17 @@ int RunReport(const std::vector<std::string>& words) {
     } else if (name == "directory") {
       in.Value(&directory);
     } else if (name == "no-table") {
-      if (in.Flag()) report.Table = false;
+      if (in.Flag()) report.Table = ReportTable::None;
+    } else if (name == "table") {
+      if (!in.Value(&text)) continue;
+      if (text == "all")
+        report.Table = ReportTable::All;
+      else if (text == "excursions")
+        report.Table = ReportTable::Excursions;
+      else
+        in.Fail("--table takes all or excursions, not '" + text + "'");
+    } else if (name == "no-signoff") {
+      if (in.Flag()) report.SignOff = false;
     } else if (name == "paper") {
       if (!in.Value(&text)) continue;
       if (text == "a4" || text == "A4")

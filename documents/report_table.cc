@@ -1,0 +1,211 @@
+// The report's readings table; see report_table.h.
+#include "documents/report_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "data/data_set.h"
+#include "data/date_time.h"
+#include "documents/facts.h"
+#include "documents/page_flow.h"
+#include "output/csv_export.h"
+
+namespace vx {
+namespace {
+
+constexpr double BlockGap = 14;
+constexpr double Advance = 0.602;  // DejaVu Sans Mono's, of the size
+constexpr int TimeWidth = 8, ValueWidth = 7;
+
+enum class EntryKind { Date, Record, Skip };
+struct Entry {
+  EntryKind Kind;
+  uint32_t Record;
+};
+
+enum class Side { None, Below, Above };
+
+struct Table {
+  DataSet& Data;
+  const DataFacts& Facts;
+  int RecordWidth = 5;
+  int Characters = 0;  // of a row
+  double Size = 8, Pitch = 10, BlockWidth = 0;
+  int64_t Shift = 0;  // into the stated clock
+  int Parent = 0;     // the outline's "Readings"
+};
+
+Side SideOf(const ChannelFacts& c, double v) {
+  const ChannelLimits& l = c.Analysis.Limits;
+  if (std::isnan(v)) return Side::None;
+  if (l.High && v > *l.High) return Side::Above;
+  if (l.Low && v < *l.Low) return Side::Below;
+  return Side::None;
+}
+
+std::string PadLeft(const std::string& s, int width) {
+  int n = static_cast<int>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return n >= width ? s : std::string(static_cast<size_t>(width - n), ' ') + s;
+}
+
+std::string PadRight(const std::string& s, int width) {
+  return s.size() >= static_cast<size_t>(width) ? s : s + std::string(width - s.size(), ' ');
+}
+
+DateTime TimeOf(const Table& t, uint32_t k) {
+  return t.Data.StartTime.PlusSeconds(static_cast<int32_t>(t.Facts.Readings.Seconds[k] + t.Shift));
+}
+
+int DayOf(DateTime time) {
+  return time.Day() + 32 * (time.Month() + 12 * time.Year());
+}
+
+std::vector<Entry> Entries(const Table& t, const std::vector<bool>& shown) {
+  std::vector<Entry> entries;
+  entries.reserve(t.Facts.Records + 64);
+  int lastDay = -1;
+  for (uint32_t k = 0; k < t.Facts.Records; ++k) {
+    if (!shown.empty() && !shown[k]) {
+      if (entries.empty() || entries.back().Kind != EntryKind::Skip)
+        entries.push_back({EntryKind::Skip, k});
+      continue;
+    }
+    int day = DayOf(TimeOf(t, k));
+    if (day != lastDay) entries.push_back({EntryKind::Date, k});
+    lastDay = day;
+    entries.push_back({EntryKind::Record, k});
+  }
+  return entries;
+}
+
+std::string HeadingRow(const Table& t) {
+  std::string row = PadRight("Time", TimeWidth) + " " + PadLeft("No.", t.RecordWidth);
+  for (const ChannelFacts& c : t.Facts.Channels) {
+    std::string name = "Ch" + std::to_string(c.Channel + 1);
+    if (!c.Unit.empty()) name += " " + c.Unit;
+    row += " " + PadLeft(name, ValueWidth) + " ";
+  }
+  return row;
+}
+
+// A record's row; its marked values are drawn over it in their colour.
+void DrawRecord(PageFlow& flow, Table& t, uint32_t k, double x, double y) {
+  DateTime time = TimeOf(t, k);
+  std::string row =
+      std::string(time.TimeText(true)) + " " + PadLeft(std::to_string(k + 1), t.RecordWidth);
+  struct Marked {
+    int At;
+    std::string Text;
+    Side How;
+  };
+  std::vector<Marked> marked;
+  for (const ChannelFacts& c : t.Facts.Channels) {
+    double v = t.Facts.Readings.Values[c.Channel][k];
+    std::string text = std::isnan(v) ? "missing" : CsvValue(t.Data, v, c.Channel, '.');
+    Side side = SideOf(c, v);
+    int at = static_cast<int>(row.size()) + 1;
+    if (side == Side::None) {
+      row += " " + PadLeft(text, ValueWidth) + " ";
+    } else {
+      row += std::string(ValueWidth + 2, ' ');
+      marked.push_back(
+          {at, PadLeft(text, ValueWidth) + (side == Side::Above ? "\u25b2" : "\u25bc"), side});
+    }
+  }
+  flow.Text(x, y, row, t.Size, true);
+  for (const Marked& m : marked) {
+    if (m.How == Side::Above)
+      flow.Colour(0.78, 0.06, 0.06);
+    else
+      flow.Colour(0.08, 0.25, 0.80);
+    flow.Text(x + m.At * t.Size * Advance, y, m.Text, t.Size, true, true);
+  }
+  flow.Colour(0, 0, 0);
+}
+
+void DrawDate(PageFlow& flow, Table& t, uint32_t k, double x, double y, bool bookmark) {
+  DateTime time = TimeOf(t, k);
+  std::string date = time.LongDate();
+  flow.Text(x, y, date, t.Size, true, true);
+  if (bookmark) flow.Bookmark(date, y - t.Size, t.Parent);
+}
+
+void Layout(Table& t, double room) {
+  t.RecordWidth = std::max<int>(3, static_cast<int>(std::to_string(t.Facts.Records).size()));
+  t.Characters =
+      TimeWidth + 1 + t.RecordWidth + (ValueWidth + 2) * static_cast<int>(t.Facts.Channels.size());
+  t.BlockWidth = (room - 2 * BlockGap) / 3;
+  t.Size = std::min(8.5, t.BlockWidth / (t.Characters * Advance));
+  t.Pitch = std::clamp(t.Size * 1.4, 7.0, 10.0);
+}
+
+}  // namespace
+
+std::vector<bool> ExcursionRecords(const DataFacts& f) {
+  const std::vector<int64_t>& s = f.Readings.Seconds;
+  std::vector<bool> in(f.Records, false), shown(f.Records, false);
+  for (const ChannelFacts& c : f.Channels)
+    for (const Excursion& e : c.Analysis.Excursions) {
+      auto first = std::lower_bound(s.begin(), s.end(), e.Start);
+      auto end = std::lower_bound(first, s.end(), e.End);
+      for (auto i = first; i != end; ++i) in[static_cast<size_t>(i - s.begin())] = true;
+    }
+  for (size_t k = 0; k < in.size(); ++k)
+    shown[k] = in[k] || (k > 0 && in[k - 1]) || (k + 1 < in.size() && in[k + 1]);
+  return shown;
+}
+
+void ReadingsTable(PageFlow& flow, DataSet& data, const DataFacts& facts, bool excursionsOnly) {
+  Table t{data, facts};
+  const TimeStamping& stamping = facts.Settings.Stamping;
+  t.Shift = stamping.Mode == TimeStamping::Style::Utc ? -int64_t{stamping.OffsetSeconds} : 0;
+  Layout(t, flow.Right() - flow.Left());
+  std::vector<Entry> entries =
+      Entries(t, excursionsOnly ? ExcursionRecords(facts) : std::vector<bool>{});
+  const std::string heading = HeadingRow(t);
+  const std::string end = "End of data " + std::to_string(facts.Records);
+  size_t i = 0;
+  bool ended = false;
+  while (!ended) {
+    flow.NewPage();  // the table fills pages of its own
+    double room = flow.Room();
+    double top = flow.Place(room);
+    if (i == 0) {
+      t.Parent = flow.Bookmark(excursionsOnly ? "Readings of excursions" : "Readings", top);
+      if (excursionsOnly && entries.empty())
+        flow.Text(flow.Left(), top + t.Size, "No excursion: no readings to show.", t.Size);
+    }
+    int rows = static_cast<int>((room - t.Pitch * 1.5) / t.Pitch);
+    for (int b = 0; b < 3 && !ended; ++b) {
+      double x = flow.Left() + b * (t.BlockWidth + BlockGap);
+      flow.Text(x, top + t.Size, heading, t.Size, true, true);
+      double y = top + t.Pitch * 1.5 + t.Size;
+      int row = 0;
+      // Every block begins with the date.
+      if (i < entries.size() && entries[i].Kind != EntryKind::Date) {
+        DrawDate(flow, t, entries[i].Record, x, y, false);
+        ++row;
+      }
+      for (; row < rows && i < entries.size(); ++row, ++i) {
+        const Entry& e = entries[i];
+        double at = y + row * t.Pitch;
+        if (e.Kind == EntryKind::Date && row == rows - 1) break;  // not alone at the foot
+        if (e.Kind == EntryKind::Date)
+          DrawDate(flow, t, e.Record, x, at, true);
+        else if (e.Kind == EntryKind::Record)
+          DrawRecord(flow, t, e.Record, x, at);
+        else
+          flow.Text(x, at, "\u2026", t.Size, true);
+      }
+      if (i == entries.size() && row < rows) {
+        flow.Text(x, y + row * t.Pitch, end, t.Size, true);
+        ended = true;
+      }
+    }
+  }
+}
+
+}  // namespace vx
