@@ -104,9 +104,15 @@ DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings) {
     MktSettings mkt{c.Temperature, data.FahrenheitScale != 0, settings.ActivationEnergy};
     const ChannelLimits& limits = settings.Limits[c.Channel];
     c.Analysis = AnalyseChannel(f.Readings, c.Channel, limits, settings.Rules, mkt);
-    if (settings.Daily) c.Days = DailyFigures(f.Readings, c.Channel, limits, f.StartSeconds);
+    if (settings.Daily)
+      c.Days = DailyFigures(f.Readings, c.Channel, limits, f.StartSeconds, DayClockShift(settings));
   }
   return f;
+}
+
+int64_t DayClockShift(const AnalysisSettings& settings) {
+  const TimeStamping& t = settings.Stamping;
+  return t.Mode == TimeStamping::Style::Utc ? -int64_t{t.OffsetSeconds} : 0;
 }
 
 std::string StampAt(const DataFacts& facts, int64_t seconds) {

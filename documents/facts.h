@@ -66,6 +66,9 @@ struct DataFacts {
 // date comes from the data set's clock.
 DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings = {});
 
+// What the logger clock's counts gain in the clock the times are shown in:
+// with UTC stamps the days are UTC days, else the logger's.
+int64_t DayClockShift(const AnalysisSettings& settings);
 // The time `seconds` after the data's start as ISO 8601, stamped as the
 // settings say.
 std::string StampAt(const DataFacts& facts, int64_t seconds);
