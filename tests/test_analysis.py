@@ -184,9 +184,11 @@ class ToolAnalysis(unittest.TestCase):
                           lim["seconds_unknown"]), (60, 120, 120, 60))
         self.assertEqual(lim["excursions"], [
             {"side": "above", "start": "2026-03-28T23:59:00", "end": "2026-03-29T00:01:00",
-             "seconds": 120, "peak": 9.5, "peak_time": "2026-03-28T23:59:00"},
+             "seconds": 120, "peak": 9.5, "peak_beyond_range": False,
+             "peak_time": "2026-03-28T23:59:00"},
             {"side": "below", "start": "2026-03-29T00:02:00", "end": "2026-03-29T00:03:00",
-             "seconds": 60, "peak": 1.0, "peak_time": "2026-03-29T00:02:00"}])
+             "seconds": 60, "peak": 1.0, "peak_beyond_range": False,
+             "peak_time": "2026-03-29T00:02:00"}])
         self.assertTrue(lim["alarm"])
         self.assertEqual(c["time_weighted_average"], 6.0)
         self.assertEqual([d["date"] for d in c["days"]], ["2026-03-28", "2026-03-29"])
