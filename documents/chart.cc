@@ -62,7 +62,8 @@ std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, doubl
   std::vector<Tick> ticks;
   // About 80 points a label: room for "28 Mar 2026" with a gap either side.
   int64_t step = TimeStepFor(span, std::max(2, static_cast<int>((right - left) / 80)));
-  int64_t start = f.StartSeconds;
+  // In the clock the times are stated in (UTC moves them).
+  int64_t start = f.StartSeconds + DayClockShift(f.Settings);
   // Ticks fall on whole steps of the wall clock (days from midnight).
   int64_t first = static_cast<int64_t>(std::ceil(start / static_cast<double>(step))) * step;
   int lastDay = -1;

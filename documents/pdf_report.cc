@@ -41,16 +41,10 @@ using Section = std::function<void(PageFlow&, const ReportContext&)>;
 constexpr double LineHeight = 14;
 constexpr double Body = 9, Row = 12;
 
-// What the logger clock's counts gain in the clock the pages state.
-int64_t ClockShift(const DataFacts& f) {
-  const TimeStamping& t = f.Settings.Stamping;
-  return t.Mode == TimeStamping::Style::Utc ? -int64_t{t.OffsetSeconds} : 0;
-}
-
 // A time `seconds` after the start as the report writes it (time and long
 // date), in the stated clock.
 std::string When(const ReportContext& r, int64_t seconds) {
-  return WhenAt(r.Data, seconds + ClockShift(r.Facts));
+  return WhenAt(r.Data, seconds + DayClockShift(r.Facts.Settings));
 }
 
 std::string UnitOf(const ChannelFacts& c) {
@@ -92,12 +86,12 @@ void SummarySection(PageFlow& flow, const ReportContext& r) {
   flow.Text(x, y + 10 + LineHeight * 3, std::to_string(f.Records) + " readings stored", 10);
 }
 
-std::string BoundsText(DataSet& data, const ChannelFacts& c, const std::string& unit) {
+std::string BoundsText(const ChannelFacts& c, const std::string& unit) {
   const ChannelLimits& l = c.Analysis.Limits;
   if (!l.Set()) return "none";
   std::string out;
-  if (l.Low) out = "low " + FigureText(data, c, l.Low) + unit;
-  if (l.High) out += (out.empty() ? "high " : ", high ") + FigureText(data, c, l.High) + unit;
+  if (l.Low) out = "low " + LimitText(*l.Low) + unit;
+  if (l.High) out += (out.empty() ? "high " : ", high ") + LimitText(*l.High) + unit;
   return out;
 }
 
@@ -116,24 +110,53 @@ std::vector<std::string> VerdictFigures(const ReportContext& r, const ChannelFac
   std::string unit = UnitOf(c);
   std::vector<std::string> lines;
   if (a.TimeWeightedAverage)
-    lines.push_back("Time-weighted average  " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) +
-                    unit);
+    lines.push_back(
+        (a.Weights == Weighting::Equal ? "Average, readings alike  " : "Time-weighted average  ") +
+        FigureText(r.Data, c, a.TimeWeightedAverage, 1) + unit);
   if (a.Mkt) {
     char energy[32];
     std::snprintf(energy, sizeof energy, "%g", r.Facts.Settings.ActivationEnergy);
     lines.push_back("Mean kinetic temperature  " + FigureText(r.Data, c, a.Mkt, 1) + unit + " (" +
                     energy + " kJ/mol)");
   }
-  lines.push_back("Limits  " + BoundsText(r.Data, c, unit));
+  lines.push_back("Limits  " + BoundsText(c, unit));
   return lines;
 }
 
-// The alarm's lines: the verdict, the rule, and the excursions counted.
+// The readings without a value, counted by kind.
+std::string CountsLine(const ReportContext& r, const ChannelFacts& c) {
+  const ChannelAnalysis& a = c.Analysis;
+  return "Readings: " + std::to_string(r.Facts.Records) + " taken, " +
+         std::to_string(a.ReadingsMissing) + " missing, " + std::to_string(a.ReadingsOverRange) +
+         " over range, " + std::to_string(a.ReadingsUnderRange) + " under range";
+}
+
+// The alarm's lines: the excursions counted and the rule, and the moment
+// the alarm was raised with the excursion that raised it.
 std::vector<std::string> AlarmLines(const ReportContext& r, const ChannelFacts& c) {
   const ChannelAnalysis& a = c.Analysis;
+  const DataFacts& f = r.Facts;
   std::string count = std::to_string(a.Excursions.size()) +
                       (a.Excursions.size() == 1 ? " excursion" : " excursions");
-  return {count + "; the alarm is raised by " + RulesText(r.Facts.Settings.Rules)};
+  std::vector<std::string> lines = {count + "; the alarm is raised by " +
+                                    RulesText(f.Settings.Rules)};
+  if (a.AlarmTime && a.AlarmExcursion && *a.AlarmExcursion < a.Excursions.size()) {
+    const Excursion& e = a.Excursions[*a.AlarmExcursion];
+    lines.push_back("Alarm raised at " + StampAt(f, *a.AlarmTime) + " in excursion " +
+                    std::to_string(*a.AlarmExcursion + 1) + ":");
+    lines.push_back(std::string("    ") + (e.Above ? "above" : "below") + " from " +
+                    StampAt(f, e.Start) + " to " + StampAt(f, e.End) + ", " +
+                    DurationText(e.Seconds()) + ", peak " + PeakText(r.Data, c, e) + UnitOf(c));
+  }
+  return lines;
+}
+
+// The highest or lowest reading, "> 150.0" for one beyond the range.
+std::string ExtremeText(const ReportContext& r, const ChannelFacts& c, const Extreme& e,
+                        bool highest) {
+  if (!e.Value) return "none";
+  std::string text = FigureText(r.Data, c, e.Value) + UnitOf(c);
+  return e.BeyondRange ? (highest ? "> " : "< ") + text : text;
 }
 
 // Per channel before the charts: the program's figures, the averages, the
@@ -144,6 +167,7 @@ void VerdictOf(PageFlow& flow, const ReportContext& r, const ChannelFacts& c) {
   std::string unit = UnitOf(c);
   std::vector<std::string> right = VerdictFigures(r, c);
   std::vector<std::string> alarm = a.Limits.Set() ? AlarmLines(r, c) : std::vector<std::string>{};
+  alarm.insert(alarm.begin(), CountsLine(r, c));
   double rows = 1 + std::max<double>(3, static_cast<double>(right.size())) +
                 (a.Limits.Set() ? 2.3 : 0) + static_cast<double>(alarm.size());
   double x = flow.Left(), y = flow.Place(Row * rows + 8);
@@ -154,15 +178,18 @@ void VerdictOf(PageFlow& flow, const ReportContext& r, const ChannelFacts& c) {
               Canvas::Align::Right);
     flow.Colour(0, 0, 0);
   }
+  // The program's own average keeps its name beside the analysis's.
   const char* labels[3] = {"Maximum", "Minimum", "Average"};
-  const std::string* values[3] = {&c.MaximumText, &c.MinimumText, &c.AverageText};
-  const std::string whens[3] = {When(r, c.MaximumSeconds), When(r, c.MinimumSeconds), ""};
+  const std::string values[3] = {ExtremeText(r, c, a.Maximum, true),
+                                 ExtremeText(r, c, a.Minimum, false),
+                                 c.HasReadings ? c.AverageText + unit : "none"};
+  const std::string whens[3] = {a.Maximum.Value ? When(r, a.Maximum.Time) : "",
+                                a.Minimum.Value ? When(r, a.Minimum.Time) : "", ""};
   for (int i = 0; i < 3; ++i) {
     double line = y + 10 + Row * (i + 1);
     flow.Text(x + 12, line, labels[i], Body);
-    flow.Text(x + 110, line, *values[i] + (c.HasReadings ? unit : ""), Body, false, false,
-              Canvas::Align::Right);
-    if (c.HasReadings) flow.Text(x + 118, line, whens[i], Body);
+    flow.Text(x + 116, line, values[i], Body, false, false, Canvas::Align::Right);
+    flow.Text(x + 124, line, whens[i], Body);
   }
   for (size_t i = 0; i < right.size(); ++i)
     flow.Text(x + 290, y + 10 + Row * static_cast<double>(i + 1), right[i], Body);
@@ -231,7 +258,7 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     std::string title = "ANALYSIS OF CHANNEL " + std::to_string(c.Channel + 1) + unit;
     flow.Bookmark("Analysis of channel " + std::to_string(c.Channel + 1), y);
     flow.Text(x, y + LineHeight + 4, title, 10, false, true);
-    std::vector<std::string> lines = {"Limits: " + BoundsText(r.Data, c, unit)};
+    std::vector<std::string> lines = {"Limits: " + BoundsText(c, unit)};
     if (a.Limits.Set())
       lines.push_back(std::to_string(a.Excursions.size()) +
                       " excursions; alarm: " + (a.Alarm ? "YES" : "NO") + " (raised by " +
@@ -246,7 +273,7 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
           {"Side", "Start", "End", "Duration", "Peak", "Peak time"}};
       for (const Excursion& e : a.Excursions)
         rows.push_back({e.Above ? "above" : "below", StampAt(f, e.Start), StampAt(f, e.End),
-                        DurationText(e.Seconds()), FigureText(r.Data, c, e.Peak) + unit,
+                        DurationText(e.Seconds()), PeakText(r.Data, c, e) + unit,
                         StampAt(f, e.PeakTime)});
       const TableFit fit = FitTable(rows, {false, false, false, true, true, false}, TableSize,
                                     flow.Right() - flow.Left());
@@ -257,9 +284,11 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
       std::vector<std::vector<std::string>> rows = {
           {"Date", "Minimum", "Maximum", "Average", "Below", "Above"}};
       for (const DayFigures& d : c.Days)
-        rows.push_back({IsoDate(d.DayStart), FigureText(r.Data, c, d.Minimum),
-                        FigureText(r.Data, c, d.Maximum), FigureText(r.Data, c, d.Average, 1),
-                        DurationText(d.SecondsBelow), DurationText(d.SecondsAbove)});
+        rows.push_back({IsoDate(d.DayStart),
+                        (d.MinimumBeyondRange ? "< " : "") + FigureText(r.Data, c, d.Minimum),
+                        (d.MaximumBeyondRange ? "> " : "") + FigureText(r.Data, c, d.Maximum),
+                        FigureText(r.Data, c, d.Average, 1), DurationText(d.SecondsBelow),
+                        DurationText(d.SecondsAbove)});
       const TableFit fit = FitTable(rows, {false, true, true, true, true, true}, TableSize,
                                     flow.Right() - flow.Left());
       TableRows(flow, fit.Anchors, rows, fit.Size);
@@ -323,7 +352,12 @@ Dated Now(DataSet& data, const DataFacts& f) {
   std::optional<int32_t> offset = UtcOffsetAt("", now.Year() + 1900, now.Month() + 1, now.Day(),
                                               now.Hour(), now.Minute(), now.Second());
   TimeStamping zone{TimeStamping::Style::Offset, offset.value_or(0), ""};
-  return {f.Heading + " " + OffsetName(zone), IsoDateTime(now, 'T') + IsoTime(0, zone).substr(19)};
+  std::string iso = IsoDateTime(now, 'T') + IsoTime(0, zone).substr(19);
+  if (f.Settings.Stamping.Mode != TimeStamping::Style::Utc)
+    return {f.Heading + " " + OffsetName(zone), iso};
+  // Pages in UTC date their heading in UTC too.
+  DateTime utc = now.PlusSeconds(-zone.OffsetSeconds);
+  return {std::string(utc.MonthDayYear()) + " " + utc.TimeText(false) + " UTC", iso};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
 #include "documents/facts.h"
@@ -37,12 +38,43 @@ struct Table {
   int Parent = 0;     // the outline's "Readings"
 };
 
-Side SideOf(const ChannelFacts& c, double v) {
+// The side of a limit a reading is on, as the analysis counts it: its value
+// at the channel's resolution, and one beyond the sensor's range on the
+// side of the range's end.
+Side SideOf(const Series& s, const ChannelFacts& c, size_t k) {
   const ChannelLimits& l = c.Analysis.Limits;
-  if (std::isnan(v)) return Side::None;
+  const SensorRange& range = s.Range[c.Channel];
+  switch (KindAt(s, c.Channel, k)) {
+    case ReadingKind::Missing:
+      return Side::None;
+    case ReadingKind::OverRange:
+      return l.High && range.Top && *l.High <= *range.Top ? Side::Above : Side::None;
+    case ReadingKind::UnderRange:
+      return l.Low && range.Bottom && *l.Low >= *range.Bottom ? Side::Below : Side::None;
+    case ReadingKind::Value:
+      break;
+  }
+  double v = ComparedValue(s, c.Channel, s.Values[c.Channel][k]);
   if (l.High && v > *l.High) return Side::Above;
   if (l.Low && v < *l.Low) return Side::Below;
   return Side::None;
+}
+
+// A reading's cell: its value with the reading's decimals, "missing", or
+// the end of the sensor's range it lay beyond ("> 150.0").
+std::string CellText(DataSet& data, const Series& s, const ChannelFacts& c, size_t k) {
+  const SensorRange& range = s.Range[c.Channel];
+  switch (KindAt(s, c.Channel, k)) {
+    case ReadingKind::Missing:
+      return "missing";
+    case ReadingKind::OverRange:
+      return range.Top ? "> " + FigureText(data, c, range.Top) : "over";
+    case ReadingKind::UnderRange:
+      return range.Bottom ? "< " + FigureText(data, c, range.Bottom) : "under";
+    case ReadingKind::Value:
+      break;
+  }
+  return CsvValue(data, s.Values[c.Channel][k], c.Channel, '.');
 }
 
 std::string PadLeft(const std::string& s, int width) {
@@ -103,9 +135,8 @@ void DrawRecord(PageFlow& flow, Table& t, uint32_t k, double x, double y) {
   };
   std::vector<Marked> marked;
   for (const ChannelFacts& c : t.Facts.Channels) {
-    double v = t.Facts.Readings.Values[c.Channel][k];
-    std::string text = std::isnan(v) ? "missing" : CsvValue(t.Data, v, c.Channel, '.');
-    Side side = SideOf(c, v);
+    std::string text = CellText(t.Data, t.Facts.Readings, c, k);
+    Side side = SideOf(t.Facts.Readings, c, k);
     int at = static_cast<int>(row.size()) + 1;
     if (side == Side::None) {
       row += " " + PadLeft(text, ValueWidth) + " ";
@@ -160,8 +191,7 @@ std::vector<bool> ExcursionRecords(const DataFacts& f) {
 
 void ReadingsTable(PageFlow& flow, DataSet& data, const DataFacts& facts, bool excursionsOnly) {
   Table t{data, facts};
-  const TimeStamping& stamping = facts.Settings.Stamping;
-  t.Shift = stamping.Mode == TimeStamping::Style::Utc ? -int64_t{stamping.OffsetSeconds} : 0;
+  t.Shift = DayClockShift(facts.Settings);
   Layout(t, flow.Right() - flow.Left());
   std::vector<Entry> entries =
       Entries(t, excursionsOnly ? ExcursionRecords(facts) : std::vector<bool>{});

@@ -3,8 +3,8 @@
 // its time, number and one value per logged channel. Readings beyond a
 // limit are coloured (red above, blue below) and carry a sign beside the
 // value (▲, ▼), so a grey print shows them too; a missing reading reads
-// "missing". The excursions-only table keeps the records of excursions
-// with one on either side, "…" standing for the records left out.
+// "missing", one beyond the sensor's range the end it passed ("> 150.0"). The excursions-only table
+// keeps the records of excursions with one on either side, "…" standing for the records left out.
 #pragma once
 
 #include <vector>

@@ -33,30 +33,6 @@ std::string CsvField(const std::string& text, char separator) {
   return out + '"';
 }
 
-namespace {
-
-int ProgramDecimals(const DataSet& data, double value, int channel) {
-  // The program's own text gives the decimals; it has no room for values
-  // below -999, which take the decimals it gives every negative value.
-  std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  size_t point = text.find('.');
-  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-}
-
-// A channel kept in tenths whose value text shows fewer (humidity): its
-// readings are written with their tenths.
-bool KeptInTenths(const DataSet& data, int channel) {
-  Decoding d = ChannelTypeOf(data.ChannelType[channel]).Decode;
-  return d == Decoding::Tenths || d == Decoding::TenthsOfADegree;
-}
-
-}  // namespace
-
-int ReadingDecimals(const DataSet& data, double value, int channel) {
-  int decimals = ProgramDecimals(data, value, channel);
-  return KeptInTenths(data, channel) ? std::max(decimals, 1) : decimals;
-}
-
 std::string CsvTimeHeading(const CsvOptions& options) {
   if (!options.SpreadsheetTime) return "Time";
   const TimeStamping& t = options.Stamping;
@@ -69,8 +45,11 @@ std::string CsvTimeHeading(const CsvOptions& options) {
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
   if (value == NoValue || value == OutOfRangeValue) return "";
   std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  int decimals = ReadingDecimals(data, value, channel);
-  if (value < -999.0 || decimals != ProgramDecimals(data, value, channel)) {
+  // The decimals of the reading: the program's, or finer where its decoding
+  // is (the tenths of humidity, which the program shows without them).
+  const uint8_t type = data.ChannelType[channel];
+  int decimals = ReadingDecimals(type, data.FahrenheitScale != 0, value);
+  if (value < -999.0 || decimals != ShownDecimals(type, value)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     text = buffer;
@@ -153,7 +132,9 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
   bool ownDecimals[4] = {};
   for (int c = 0; c < 4; ++c) {
-    ownDecimals[c] = ReadingDecimals(data, 0.0, c) != ProgramDecimals(data, 0.0, c);
+    const uint8_t type = data.ChannelType[c];
+    ownDecimals[c] =
+        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
     std::string name = "Channel " + std::to_string(c + 1);

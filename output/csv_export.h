@@ -2,11 +2,11 @@
 // ends, a header row (record number, date and time in ISO 8601 stamped as
 // the options say, one
 // column per logged channel named with its number and unit), then one row
-// per record with each value with the decimals the reading has (the
-// program's, or the tenths a humidity reading is kept in where the program
-// shows none). Missing and out-of-range readings are empty fields. Text is
-// UTF-8: the unit bytes are code page 437 (0xF8 the degree sign, 0xEA the
-// ohm sign) and are converted.
+// per record with each value with the decimals the reading has
+// (ReadingDecimals: the program's, or the tenths of a humidity reading,
+// which the program shows without them). Missing and out-of-range readings are empty fields. Text
+// is UTF-8: the unit bytes are code page 437 (0xF8 the degree sign, 0xEA the ohm sign) and are
+// converted.
 #pragma once
 
 #include <string>
@@ -37,9 +37,6 @@ std::string CsvField(const std::string& text, char separator);
 // A decoded value as text with the reading's decimals and the decimal mark;
 // empty for a missing or out-of-range reading.
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal);
-// The decimals a reading of the channel has: the program's, and at least
-// one for a channel kept in tenths.
-int ReadingDecimals(const DataSet& data, double value, int channel);
 // The Time column's heading: "Time", or with spreadsheet times the clock
 // ("Time (UTC)", "Time (UTC+01:00)").
 std::string CsvTimeHeading(const CsvOptions& options);
