@@ -58,7 +58,7 @@ FILES = [
       "  Maximum:    98.60 k\u03a9 at 1991-06-04 12:29:00", "  Average:    -12 mV"],
      ["Record", "Time", "Channel 1 (\u00b0C)", "Channel 2 (%H)", "Channel 3 (mV)",
       "Channel 4 (k\u03a9)"],
-     [[r + 1, "1991-06-04T12:%02d:00" % r, (200 + r) / 10, round((500 + r) / 10), -12,
+     [[r + 1, "1991-06-04T12:%02d:00" % r, (200 + r) / 10, (500 + r) / 10, -12,
        r * 3.4] for r in range(30)]),
 ]
 
