@@ -336,6 +336,20 @@ void AnalysisSheetOf(Book& b) {
     time("Time unknown", a.SecondsUnknown);
     label("Alarm");
     worksheet_write_string(ws, row++, 1, a.Alarm ? "yes" : "no", nullptr);
+    if (a.AlarmTime && a.AlarmExcursion) {
+      label("Alarm raised");
+      worksheet_write_number(ws, row++, 1, SerialAt(f, *a.AlarmTime), b.Time);
+      label("Alarm's excursion");
+      worksheet_write_number(ws, row++, 1, static_cast<double>(*a.AlarmExcursion + 1), nullptr);
+    }
+    const std::pair<const char*, int64_t> counts[] = {
+        {"Readings missing", a.ReadingsMissing},
+        {"Readings over range", a.ReadingsOverRange},
+        {"Readings under range", a.ReadingsUnderRange}};
+    for (const auto& [text, n] : counts) {
+      label(text);
+      worksheet_write_number(ws, row++, 1, static_cast<double>(n), nullptr);
+    }
     label("Time-weighted average");
     figure(1, c, a.TimeWeightedAverage, 1);
     ++row;
