@@ -58,7 +58,7 @@ channel; the analysis of each channel (the excursion table and, with
 --daily, the daily table); a block to sign; then the readings table in
 three column blocks a page, readings beyond a limit in red (above) or blue
 (below) with a sign beside them. Every page names the clock its times are
-in ("Times: logger clock, UTC+01:00 (Europe/Berlin)", "Times: UTC" with
+in (Times: logger clock, UTC+01:00 (Europe/Berlin), or Times: UTC with
 --utc) and carries the heading's date with its zone (from the clock, or
 from SOURCE_DATE_EPOCH); the outline points at each part. Fonts are
 embedded.
