@@ -2,6 +2,7 @@
 #include "documents/report_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@
 namespace vx {
 namespace {
 
-constexpr double BlockGap = 14;
+constexpr int GapCharacters = 3;   // between blocks
 constexpr double Advance = 0.602;  // DejaVu Sans Mono's, of the size
 constexpr int TimeWidth = 8, ValueWidth = 7;
 
@@ -33,7 +34,7 @@ struct Table {
   const DataFacts& Facts;
   int RecordWidth = 5;
   int Characters = 0;  // of a row
-  double Size = 8, Pitch = 10, BlockWidth = 0;
+  double Size = 8, Pitch = 10;
   int64_t Shift = 0;  // into the stated clock
   int Parent = 0;     // the outline's "Readings"
 };
@@ -123,54 +124,102 @@ std::string HeadingRow(const Table& t) {
   return row;
 }
 
-// A record's row; its marked values are drawn over it in their colour.
-void DrawRecord(PageFlow& flow, Table& t, uint32_t k, double x, double y) {
+struct Marked {
+  int At;  // the column
+  std::string Text;
+  Side How;
+};
+
+// A record's cells appended to a page's line (plain ASCII, so a byte is a
+// column); its marked values are left blank there and kept aside, to be
+// drawn over the line in their colour.
+void AppendRecord(Table& t, uint32_t k, std::string& line, std::vector<Marked>& marked) {
   DateTime time = TimeOf(t, k);
-  std::string row =
-      std::string(time.TimeText(true)) + " " + PadLeft(std::to_string(k + 1), t.RecordWidth);
-  struct Marked {
-    int At;
-    std::string Text;
-    Side How;
-  };
-  std::vector<Marked> marked;
+  line += time.TimeText(true);
+  line += ' ';
+  line += PadLeft(std::to_string(k + 1), t.RecordWidth);
   for (const ChannelFacts& c : t.Facts.Channels) {
-    std::string text = CellText(t.Data, t.Facts.Readings, c, k);
+    std::string text = PadLeft(CellText(t.Data, t.Facts.Readings, c, k), ValueWidth);
     Side side = SideOf(t.Facts.Readings, c, k);
-    int at = static_cast<int>(row.size()) + 1;
+    line += ' ';
     if (side == Side::None) {
-      row += " " + PadLeft(text, ValueWidth) + " ";
+      line += text + ' ';
     } else {
-      row += std::string(ValueWidth + 2, ' ');
-      marked.push_back(
-          {at, PadLeft(text, ValueWidth) + (side == Side::Above ? "\u25b2" : "\u25bc"), side});
+      marked.push_back({static_cast<int>(line.size()),
+                        text + (side == Side::Above ? "\u25b2" : "\u25bc"), side});
+      line.append(ValueWidth + 1, ' ');
     }
   }
-  flow.Text(x, y, row, t.Size, true);
-  for (const Marked& m : marked) {
-    if (m.How == Side::Above)
-      flow.Colour(0.78, 0.06, 0.06);
-    else
-      flow.Colour(0.08, 0.25, 0.80);
-    flow.Text(x + m.At * t.Size * Advance, y, m.Text, t.Size, true, true);
-  }
-  flow.Colour(0, 0, 0);
 }
 
-void DrawDate(PageFlow& flow, Table& t, uint32_t k, double x, double y, bool bookmark) {
-  DateTime time = TimeOf(t, k);
-  std::string date = time.LongDate();
-  flow.Text(x, y, date, t.Size, true, true);
-  if (bookmark) flow.Bookmark(date, y - t.Size, t.Parent);
-}
+// What stands in one row of one block.
+struct Slot {
+  enum class What { Empty, Date, DayStart, Record, Skip, End } Kind = What::Empty;
+  uint32_t Record = 0;
+};
+using PageRows = std::vector<std::array<Slot, 3>>;
 
 void Layout(Table& t, double room) {
   t.RecordWidth = std::max<int>(3, static_cast<int>(std::to_string(t.Facts.Records).size()));
   t.Characters =
       TimeWidth + 1 + t.RecordWidth + (ValueWidth + 2) * static_cast<int>(t.Facts.Channels.size());
-  t.BlockWidth = (room - 2 * BlockGap) / 3;
-  t.Size = std::min(8.5, t.BlockWidth / (t.Characters * Advance));
+  t.Size = std::min(8.5, room / ((3 * t.Characters + 2 * GapCharacters) * Advance));
   t.Pitch = std::clamp(t.Size * 1.4, 7.0, 10.0);
+}
+
+double BlockX(const PageFlow& flow, const Table& t, int b) {
+  return flow.Left() + b * (t.Characters + GapCharacters) * t.Size * Advance;
+}
+
+// One page's rows: each row of the three blocks as one line of text (a
+// third of the calls a block at a time would make), the dates, skips and
+// marked values drawn on their own.
+void DrawPage(PageFlow& flow, Table& t, const PageRows& page, double top,
+              const std::string& heading) {
+  for (int b = 0; b < 3; ++b)
+    flow.Text(BlockX(flow, t, b), top + t.Size, heading, t.Size, true, true);
+  std::string line;
+  std::vector<Marked> marked;
+  for (size_t r = 0; r < page.size(); ++r) {
+    double y = top + t.Pitch * 1.5 + t.Size + static_cast<double>(r) * t.Pitch;
+    line.clear();
+    marked.clear();
+    for (int b = 0; b < 3; ++b) {
+      const Slot& slot = page[r][static_cast<size_t>(b)];
+      double x = BlockX(flow, t, b);
+      line.resize(static_cast<size_t>(b * (t.Characters + GapCharacters)), ' ');
+      switch (slot.Kind) {
+        case Slot::What::Record:
+          AppendRecord(t, slot.Record, line, marked);
+          break;
+        case Slot::What::End:
+          line += "End of data " + std::to_string(t.Facts.Records);
+          break;
+        case Slot::What::Skip:
+          flow.Text(x, y, "\u2026", t.Size, true);
+          break;
+        case Slot::What::Date:
+        case Slot::What::DayStart: {
+          std::string date = TimeOf(t, slot.Record).LongDate();
+          flow.Text(x, y, date, t.Size, true, true);
+          if (slot.Kind == Slot::What::DayStart) flow.Bookmark(date, y - t.Size, t.Parent);
+          break;
+        }
+        case Slot::What::Empty:
+          break;
+      }
+    }
+    if (line.find_first_not_of(' ') != std::string::npos)
+      flow.Text(flow.Left(), y, line, t.Size, true);
+    for (const Marked& m : marked) {
+      if (m.How == Side::Above)
+        flow.Colour(0.78, 0.06, 0.06);
+      else
+        flow.Colour(0.08, 0.25, 0.80);
+      flow.Text(flow.Left() + m.At * t.Size * Advance, y, m.Text, t.Size, true);
+    }
+    flow.Colour(0, 0, 0);
+  }
 }
 
 }  // namespace
@@ -196,7 +245,6 @@ void ReadingsTable(PageFlow& flow, DataSet& data, const DataFacts& facts, bool e
   std::vector<Entry> entries =
       Entries(t, excursionsOnly ? ExcursionRecords(facts) : std::vector<bool>{});
   const std::string heading = HeadingRow(t);
-  const std::string end = "End of data " + std::to_string(facts.Records);
   size_t i = 0;
   bool ended = false;
   while (!ended) {
@@ -205,36 +253,35 @@ void ReadingsTable(PageFlow& flow, DataSet& data, const DataFacts& facts, bool e
     double top = flow.Place(room);
     if (i == 0) {
       t.Parent = flow.Bookmark(excursionsOnly ? "Readings of excursions" : "Readings", top);
-      if (excursionsOnly && entries.empty())
-        flow.Text(flow.Left(), top + t.Size, "No excursion: no readings to show.", t.Size);
+      // Below the skip and the end that stand for every record.
+      bool none = std::none_of(entries.begin(), entries.end(),
+                               [](const Entry& e) { return e.Kind == EntryKind::Record; });
+      if (none)
+        flow.Text(flow.Left(), top + t.Pitch * 6.5 + t.Size, "No excursion: no readings to show.",
+                  t.Size);
     }
-    int rows = static_cast<int>((room - t.Pitch * 1.5) / t.Pitch);
-    for (int b = 0; b < 3 && !ended; ++b) {
-      double x = flow.Left() + b * (t.BlockWidth + BlockGap);
-      flow.Text(x, top + t.Size, heading, t.Size, true, true);
-      double y = top + t.Pitch * 1.5 + t.Size;
-      int row = 0;
+    PageRows page(static_cast<size_t>((room - t.Pitch * 1.5) / t.Pitch));
+    const size_t rows = page.size();
+    for (size_t b = 0; b < 3 && !ended; ++b) {
+      size_t row = 0;
       // Every block begins with the date.
-      if (i < entries.size() && entries[i].Kind != EntryKind::Date) {
-        DrawDate(flow, t, entries[i].Record, x, y, false);
-        ++row;
-      }
+      if (i < entries.size() && entries[i].Kind != EntryKind::Date)
+        page[row++][b] = {Slot::What::Date, entries[i].Record};
       for (; row < rows && i < entries.size(); ++row, ++i) {
         const Entry& e = entries[i];
-        double at = y + row * t.Pitch;
         if (e.Kind == EntryKind::Date && row == rows - 1) break;  // not alone at the foot
-        if (e.Kind == EntryKind::Date)
-          DrawDate(flow, t, e.Record, x, at, true);
-        else if (e.Kind == EntryKind::Record)
-          DrawRecord(flow, t, e.Record, x, at);
-        else
-          flow.Text(x, at, "\u2026", t.Size, true);
+        Slot::What what = e.Kind == EntryKind::Date     ? Slot::What::DayStart
+                          : e.Kind == EntryKind::Record ? Slot::What::Record
+                                                        : Slot::What::Skip;
+        page[row][b] = {what, e.Record};
       }
       if (i == entries.size() && row < rows) {
-        flow.Text(x, y + row * t.Pitch, end, t.Size, true);
+        page[row][b] = {Slot::What::End, 0};
         ended = true;
       }
     }
+    // The counting run needs the layout only.
+    if (flow.Drawing()) DrawPage(flow, t, page, top, heading);
   }
 }
 

@@ -29,7 +29,8 @@ at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
 row (Record, Time in ISO 8601 with the zone's offset, one column per logged channel),
 missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
-decimals), the summary on a second sheet and a line chart per channel.
+decimals), the summary on a second sheet with a chart per channel on a
+date-time axis.
 
   --format F         txt, wks, csv or xlsx
   -o, --output OUT   the file to write, or "-" for standard output (one
