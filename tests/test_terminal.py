@@ -71,7 +71,7 @@ class ScreenTest(DemoTest):
         # Option d, and a locale without UTF-8, both draw without Unicode.
         # In a UTF-8 locale a terminal marked U8 (tmux) cannot take the
         # line-drawing set, which ncurses would send as UTF-8 there: ASCII.
-        for args, env, frame in ((["--plain"], {}, "+-|o"), ([], {"LC_ALL": "C"}, "┌─│°")):
+        for args, env, frame in ((["--plain"], {}, "+=|o"), ([], {"LC_ALL": "C"}, "┌─│°")):
             with self.subTest(args=args, env=env):
                 term = self.start(*args, env=env)
                 rows = term.text()
