@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks that every #include between the project's folders goes the allowed
-way, and that every library a folder's CMakeLists.txt links is one the same
-table allows: each folder is one library, and it may use only the folders
-below it that the table names. The test kit is for tests alone: only unit
-tests, fuzz targets and benchmarks may include or link it. Run with the
-source root as the argument; prints each wrong-way include and link and
-exits 1 if there is one."""
+way and reaches only a header its folder offers, and that every library a
+folder's CMakeLists.txt links is one the same table allows: each folder is
+one library, and it may use only the folders below it that the table names.
+The test kit is for tests alone: only unit tests, fuzz targets and
+benchmarks may include or link it. Run with the source root as the
+argument; prints each wrong-way include and link and exits 1 if there is
+one."""
 import pathlib
 import re
 import sys
@@ -31,6 +32,34 @@ ALLOWED = {
               "testkit"},
 }
 
+# The headers each folder offers the folders above it; its other headers are
+# its own. The two programs' folders offer none.
+PUBLIC = {
+    "platform": {"clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h", "keyboard.h",
+                 "printer.h", "process_image.h", "screen.h", "serial.h", "serial_devices.h",
+                 "serial_peer.h", "stop_signals.h", "terminal.h", "text_rows.h", "time_zone.h",
+                 "version.h"},
+    "ui": {"console.h", "edit_line.h", "event.h", "item_list.h", "menu_bar.h", "window.h"},
+    "shell": {"command_line.h", "loop_state.h", "message_box.h", "shell.h", "teletype.h"},
+    "names": {"file_name.h"},
+    "data": {"analysis.h", "byte_stream.h", "calendar.h", "channel_types.h", "column_ranges.h",
+             "data_file.h", "data_set.h", "date_time.h", "decimal_digits.h", "limits.h",
+             "limits_file.h", "series.h", "statistics.h", "status.h", "values.h"},
+    "files": {"directory.h", "prompt.h"},
+    "link": {"logger_decoder.h", "logger_file.h", "protocol.h", "receive_loop.h", "uart_line.h"},
+    "view": {"chart_layout.h", "view.h"},
+    "output": {"csv_export.h", "export_formats.h", "report.h", "stream.h", "worksheet.h"},
+    "screens": {"data_file_screens.h", "printer_stream.h", "read_logger.h", "report_print.h",
+                "text_export.h", "worksheet_export.h"},
+    "documents": {"documents.h", "facts.h"},
+    "app": set(),
+    "tools": set(),
+    "testkit": {"capture_stream.h", "data_fixture.h", "engine_rig.h", "files.h", "fixed_clock.h",
+                "keyboards.h", "lbn_file.h", "link_fixture.h", "memory_uart.h", "output_fixture.h",
+                "recording_sink.h", "screen_text.h", "screens_rig.h", "temp_dir.h", "view_rig.h"},
+    "bench": set(),
+}
+
 # Files that may include the test kit besides the folders the table names.
 TESTS = re.compile(r"_(test|fuzz)\.cc$")
 
@@ -45,7 +74,7 @@ EXCEPTIONS = {
     "tools/simulate_test.cc": {"screens", "shell", "ui"},
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
 
 
 def wrong_way(root):
@@ -55,11 +84,16 @@ def wrong_way(root):
                 continue
             name = f"{folder}/{path.name}"
             also = EXCEPTIONS.get(name, set())
-            for used in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-                if used == "testkit" and TESTS.search(path.name):
+            for used, header in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+                if used == folder:
                     continue
-                if used != folder and used not in allowed and used not in also:
+                if used == "testkit" and TESTS.search(path.name):
+                    pass
+                elif used not in allowed and used not in also:
                     yield f"{path.relative_to(root)}: includes {used}/"
+                    continue
+                if used in PUBLIC and header not in PUBLIC[used]:
+                    yield f"{path.relative_to(root)}: includes {used}/{header}, private to {used}/"
 
 
 # The CMake calls that link libraries; the tests' and fuzz targets' calls

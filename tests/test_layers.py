@@ -29,8 +29,14 @@ class Layers(unittest.TestCase):
             (root / "link" / "read_logger.cc").write_text('#include "shell/shell.h"\n')
             (root / "tools").mkdir()
             (root / "tools" / "simulate_test.cc").write_text('#include "screens/read_logger.h"\n')
+            # A folder's own headers are for it alone.
+            (root / "view").mkdir()
+            (root / "view" / "chart.cc").write_text('#include "view/record_line.h"\n')
+            (root / "app").mkdir()
+            (root / "app" / "main.cc").write_text('#include "view/view.h"\n#include "view/record_line.h"\n')
             self.assertEqual(sorted(layers.wrong_way(root)),
-                             ["data/x.cc: includes view/", "link/read_logger.cc: includes shell/",
+                             ["app/main.cc: includes view/record_line.h, private to view/",
+                              "data/x.cc: includes view/", "link/read_logger.cc: includes shell/",
                               "platform/p.h: includes shell/"])
 
     def test_no_file_of_a_program_is_an_exception(self):
@@ -66,6 +72,12 @@ class ArchitecturePage(unittest.TestCase):
 
     def test_it_names_every_folder_of_the_layer_table(self):
         self.assertEqual([f for f in layers.ALLOWED if f"`{f}/`" not in self.PAGE], [])
+
+    def test_it_names_every_public_header(self):
+        # The generated version header has no file in the tree to name.
+        public = {f"{f}/{h}" for f, headers in layers.PUBLIC.items() for h in headers}
+        unnamed = [h for h in public if f"`{h}`" not in self.PAGE and h != "platform/version.h"]
+        self.assertEqual(sorted(unnamed), [])
 
 
 if __name__ == "__main__":
