@@ -2,17 +2,17 @@
 // disk, its faults and bad lines as the load reports them, and the analysis
 // of a Fahrenheit data set against limits in degrees Fahrenheit.
 #include "data/limits_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "data/analysis.h"
-#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/series.h"
 #include "platform/text_rows.h"
-#include "platform/text_rows.h"
+#include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 
 namespace vx::testing {
