@@ -279,7 +279,7 @@ class Chart {
         LayOutChart(series_, state_, plot_, resolution_, view_.StartTime, data_.Limits);
     DrawTitle();
     for (const ChartBand& band : layout.Bands) DrawBand(band);
-    DrawCursor(layout.CursorColumn);
+    DrawCursor(layout);
     for (const TimeLabel& label : layout.TimeLabels)
       Put(TimeRow, PlotLeft + label.Column, label.Text.c_str(), TextAttr);
     DrawReadout();
@@ -417,16 +417,17 @@ class Chart {
     }
   }
 
-  // Shade in the column's empty cells, and the curve's and the limits'
-  // cells brighter, their dots left as they are; the rules stay.
-  void DrawCursor(int column) {
-    for (int r = PlotTop; r < PlotTop + plot_.Rows; ++r) {
-      Cell& cell = grid_[r][PlotLeft + column];
-      if (cell.Char == ' ' && cell.Glyph == Glyphs::Text)
-        cell = Cell{CursorShade, CursorAttr};
-      else if (cell.Attr != BeyondAttr && cell.Attr != RuleAttr && cell.Char != Rule)
-        cell.Attr = CursorCurveAttr;
-    }
+  // Shade in the column's empty cells of every band, and the curve's and the
+  // limits' cells brighter, their dots left as they are.
+  void DrawCursor(const ChartLayout& layout) {
+    for (const ChartBand& band : layout.Bands)
+      for (int r = PlotTop + band.Top; r < PlotTop + band.Top + band.Rows; ++r) {
+        Cell& cell = grid_[r][PlotLeft + layout.CursorColumn];
+        if (cell.Char == ' ' && cell.Glyph == Glyphs::Text)
+          cell = Cell{CursorShade, CursorAttr};
+        else if (cell.Attr != BeyondAttr)
+          cell.Attr = CursorCurveAttr;
+      }
   }
 
   void DrawReadout() {
