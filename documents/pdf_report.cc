@@ -192,7 +192,7 @@ void VerdictOf(PageFlow& flow, const ReportContext& r, const ChannelFacts& c) {
     flow.Text(x + 124, line, whens[i], Body);
   }
   for (size_t i = 0; i < right.size(); ++i)
-    flow.Text(x + 290, y + 10 + Row * static_cast<double>(i + 1), right[i], Body);
+    flow.Text(x + 278, y + 10 + Row * static_cast<double>(i + 1), right[i], Body);
   double at = y + 10 + Row * (1 + std::max<double>(3, static_cast<double>(right.size())));
   if (a.Limits.Set()) {
     // Durations reach days: four columns of their own rather than one line.

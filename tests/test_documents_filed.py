@@ -8,6 +8,7 @@ the CSV options as LibreOffice imports them in two locales."""
 
 import csv
 import hashlib
+import json
 import math
 import os
 import re
@@ -214,6 +215,15 @@ class FiledReport(Work):
         last = subprocess.run(["pdftotext", "-f", str(pages), "-l", str(pages), self.out("long.pdf"),
                                "-"], capture_output=True, text=True, check=True).stdout
         self.assertIn("End of data 65535", " ".join(last.split()))
+
+
+class Identity(Work):
+    def test_info_gives_the_hash_sha256sum_gives(self):
+        text = tool("info", self.lbn, check_status=0).stdout.decode()
+        self.assertIn("SHA-256:      " + self.sha + "\n", text)
+        j = json.loads(tool("info", "--json", self.lbn, check_status=0).stdout)
+        self.assertEqual(j[0]["sha256"], self.sha)
+        self.assertEqual(list(j[0])[:3], ["name", "path", "sha256"])
 
 
 class WorkbookCharts(Work):
