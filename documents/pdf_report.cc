@@ -46,15 +46,25 @@ void SummarySection(PageFlow& flow, const ReportContext& r) {
     y = flow.Place(LineHeight * 4.6);
     std::string unit = c.Unit.empty() ? "" : " " + c.Unit;
     flow.Text(x, y + 10, "CHANNEL " + std::to_string(c.Channel + 1) + unit, 10, false, true);
+    // Every reading as the value it is (below -999 too), one beyond the
+    // sensor's range as the range's end after "> " or "< ".
+    const ChannelAnalysis& a = c.Analysis;
+    auto extreme = [&](const Extreme& e, const char* sign) {
+      return e.Value ? (e.BeyondRange ? sign : "") + FigureText(r.Data, c, e.Value) + unit
+                     : c.MaximumText;
+    };
+    const bool any = a.Maximum.Value.has_value();
     const char* labels[3] = {"Maximum", "Minimum", "Average"};
-    const std::string* values[3] = {&c.MaximumText, &c.MinimumText, &c.AverageText};
-    const std::string whens[3] = {c.MaximumWhen, c.MinimumWhen, ""};
+    const std::string values[3] = {
+        extreme(a.Maximum, "> "), extreme(a.Minimum, "< "),
+        c.HasReadings ? FigureText(r.Data, c, c.Average) + unit : c.AverageText};
+    const std::string whens[3] = {any ? WhenAt(r.Data, a.Maximum.Time) : "",
+                                  any ? WhenAt(r.Data, a.Minimum.Time) : "", ""};
     for (int i = 0; i < 3; ++i) {
       double line = y + 10 + LineHeight * (i + 1);
       flow.Text(x + 16, line, labels[i], 10);
-      flow.Text(x + 150, line, *values[i] + (c.HasReadings ? unit : ""), 10, false, false,
-                Canvas::Align::Right);
-      if (c.HasReadings) flow.Text(x + 170, line, whens[i], 10);
+      flow.Text(x + 150, line, values[i], 10, false, false, Canvas::Align::Right);
+      flow.Text(x + 170, line, whens[i], 10);
     }
   }
 }
@@ -71,12 +81,12 @@ void ChartsSection(PageFlow& flow, const ReportContext& r) {
   }
 }
 
-std::string BoundsText(DataSet& data, const ChannelFacts& c, const std::string& unit) {
+std::string BoundsText(const ChannelFacts& c, const std::string& unit) {
   const ChannelLimits& l = c.Analysis.Limits;
   if (!l.Set()) return "none";
   std::string out;
-  if (l.Low) out = "low " + FigureText(data, c, l.Low) + unit;
-  if (l.High) out += (out.empty() ? "high " : ", high ") + FigureText(data, c, l.High) + unit;
+  if (l.Low) out = "low " + LimitText(*l.Low) + unit;
+  if (l.High) out += (out.empty() ? "high " : ", high ") + LimitText(*l.High) + unit;
   return out;
 }
 
@@ -119,7 +129,10 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     double y = flow.Place(LineHeight * 2);
     flow.Text(x, y + LineHeight + 4, "ANALYSIS OF CHANNEL " + std::to_string(c.Channel + 1) + unit,
               10, false, true);
-    std::vector<std::string> lines = {"Limits: " + BoundsText(r.Data, c, unit)};
+    std::vector<std::string> lines = {"Limits: " + BoundsText(c, unit)};
+    lines.push_back("Readings: " + std::to_string(a.ReadingsMissing) + " missing, " +
+                    std::to_string(a.ReadingsOverRange) + " over the sensor's range, " +
+                    std::to_string(a.ReadingsUnderRange) + " under it");
     if (a.Limits.Set()) {
       lines.push_back("Time below " + DurationText(a.SecondsBelow) + ", within " +
                       DurationText(a.SecondsWithin) + ", above " + DurationText(a.SecondsAbove) +
@@ -127,10 +140,14 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
       lines.push_back(std::to_string(a.Excursions.size()) +
                       " excursions; alarm: " + (a.Alarm ? "YES" : "no") + " (raised by " +
                       RulesText(f.Settings.Rules) + ")");
+      if (a.AlarmTime && a.AlarmExcursion)
+        lines.push_back("Alarm raised at " + StampAt(f, *a.AlarmTime) + ", in excursion " +
+                        std::to_string(*a.AlarmExcursion + 1) + " of the table below");
     }
     if (a.TimeWeightedAverage)
-      lines.push_back("Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) +
-                      unit);
+      lines.push_back(
+          "Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) + unit +
+          (a.Weights == Weighting::Equal ? " (durations sum to 0: readings weighed equally)" : ""));
     if (a.Mkt) {
       char energy[32];
       std::snprintf(energy, sizeof energy, "%g", f.Settings.ActivationEnergy);
@@ -147,7 +164,7 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
           {"Side", "Start", "End", "Duration", "Peak", "Peak time"}};
       for (const Excursion& e : a.Excursions)
         rows.push_back({e.Above ? "above" : "below", StampAt(f, e.Start), StampAt(f, e.End),
-                        DurationText(e.Seconds()), FigureText(r.Data, c, e.Peak) + unit,
+                        DurationText(e.Seconds()), PeakText(r.Data, c, e) + unit,
                         StampAt(f, e.PeakTime)});
       const TableFit fit = FitTable(rows, {false, false, false, true, true, false}, TableSize,
                                     flow.Right() - flow.Left());
@@ -156,12 +173,14 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     if (!c.Days.empty()) {
       flow.Place(LineHeight / 2);
       std::vector<std::vector<std::string>> rows = {
-          {"Date", "Minimum", "Maximum", "Average", "Below", "Above"}};
+          {"Date", "Minimum", "Maximum", "Average", "Mean", "Below", "Above"}};
       for (const DayFigures& d : c.Days)
-        rows.push_back({IsoDate(d.DayStart), FigureText(r.Data, c, d.Minimum),
-                        FigureText(r.Data, c, d.Maximum), FigureText(r.Data, c, d.Average, 1),
+        rows.push_back({IsoDate(d.DayStart),
+                        (d.MinimumBeyondRange ? "< " : "") + FigureText(r.Data, c, d.Minimum),
+                        (d.MaximumBeyondRange ? "> " : "") + FigureText(r.Data, c, d.Maximum),
+                        FigureText(r.Data, c, d.Average, 1), FigureText(r.Data, c, d.Mean, 1),
                         DurationText(d.SecondsBelow), DurationText(d.SecondsAbove)});
-      TableRows(flow, {0, -120, -190, -260, -370, -480}, rows);
+      TableRows(flow, {0, -110, -175, -240, -305, -405, -505}, rows);
     }
     flow.Place(LineHeight / 2);
   }

@@ -159,10 +159,10 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
     if (!a.Maximum.Value || !a.Minimum.Value) {
       line("  Readings:", "none valid");
     } else {
-      line("  Maximum:", ExtremeText(data, c, a.Maximum, true) + " at " +
-                             LocalAt(f, a.Maximum.Time));
-      line("  Minimum:", ExtremeText(data, c, a.Minimum, false) + " at " +
-                             LocalAt(f, a.Minimum.Time));
+      line("  Maximum:",
+           ExtremeText(data, c, a.Maximum, true) + " at " + LocalAt(f, a.Maximum.Time));
+      line("  Minimum:",
+           ExtremeText(data, c, a.Minimum, false) + " at " + LocalAt(f, a.Minimum.Time));
       if (c.HasReadings)
         line("  Average:", FigureText(data, c, c.Average) + (c.Unit.empty() ? "" : " " + c.Unit));
     }
