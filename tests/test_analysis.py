@@ -116,6 +116,10 @@ class ChartLimits(unittest.TestCase):
         self.assertIn("Excursions:  7", text)
         self.assertIn("Longest:     5 min 00 s below", text)
         self.assertIn("from       04 Jun 91 13:39:00", text)
+        # Without a rule the first excursion raises the alarm: records 1 to
+        # 4, lowest at the first.
+        self.assertIn("Alarm:       04 Jun 91 12:00:00, excursion 1", text)
+        self.assertIn("peak       20.1 ", text)
         self.assertIn("MKT:", text)
         term.send_keys("Escape")
         term.wait_for(lambda: "Analysis of" not in "".join(term.text()), timeout=10,
