@@ -194,18 +194,24 @@ std::string TableHeading(const DataSet& data) {
   return out;
 }
 
-std::string RecordLine(DataSet& data, const Series& readings, uint32_t k, DateTime& time,
-                       int* shownDay) {
+// The record's date (when it changed) and time from its 64-bit count, in
+// the printed report's "04 Jun 91 21:30:00", so a file past 2068 goes on.
+std::string RecordLine(DataSet& data, const Series& readings, uint32_t k, int64_t count,
+                       int64_t* shownDay) {
   std::string line;
-  int day = time.Day() + 32 * (time.Month() + 12 * time.Year());
+  const CivilTime t = CivilFromCount(count);
+  const int64_t day = DayStartOf(count);
+  char text[48];
   if (day == *shownDay) {
     line = "         ";
   } else {
-    line = time.CompactDate(1);
+    std::snprintf(text, sizeof text, "%02d %s %02d", t.Day, MonthAbbreviations[t.Month - 1],
+                  t.Year % 100);
+    line = text;
     *shownDay = day;
   }
-  line += ' ';
-  line += time.TimeText(true);
+  std::snprintf(text, sizeof text, " %02d:%02d:%02d", t.Hour, t.Minute, t.Second);
+  line += text;
   std::string number = std::to_string(k + 1);
   line += "  " + std::string(7 - std::min<size_t>(7, number.size()), ' ') + number + "   ";
   for (int c = 0; c < 4; ++c) {
@@ -225,9 +231,8 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
   const std::string heading = TableHeading(data);
   double x = flow.Left();
   flow.NewPage();  // the table is long: it starts a page of its own
-  DateTime first(data.StartTime);
   // 1 January 1980 counts as already shown, as on the printed report.
-  int shownDay = 1 + 32 * (0 + 12 * 80);
+  int64_t shownDay = EarliestSeconds;
   bool headed = false;
   for (uint32_t k = 0; k < r.Facts.Records; ++k) {
     if (!headed || flow.Room() < Row) {
@@ -237,8 +242,8 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
     }
     double y = flow.Place(Row);
     if (!flow.Drawing()) continue;
-    DateTime t = first.PlusSeconds(static_cast<int32_t>(r.Facts.Readings.Seconds[k]));
-    flow.Text(x, y + Size, RecordLine(data, r.Facts.Readings, k, t, &shownDay), Size, true);
+    const int64_t count = r.Facts.StartSeconds + r.Facts.Readings.Seconds[k];
+    flow.Text(x, y + Size, RecordLine(data, r.Facts.Readings, k, count, &shownDay), Size, true);
   }
   double y = flow.Place(Row * 2);
   flow.Text(x, y + Row + Size,

@@ -254,7 +254,12 @@ void AnalysisSheetOf(Book& b) {
         worksheet_write_number(ws, row, 1, SerialAt(f, e.Start), b.Time);
         worksheet_write_number(ws, row, 2, SerialAt(f, e.End), b.Time);
         worksheet_write_number(ws, row, 3, static_cast<double>(e.Seconds()), nullptr);
-        figure(4, c, e.Peak, 0);
+        // A peak past the sensor's range has no number: "> 150.0".
+        if (e.PeakBeyondRange)
+          worksheet_write_string(ws, row, 4, PeakText(b.Data, c, e).c_str(), nullptr);
+        else
+          worksheet_write_number(ws, row, 4, PeakFigure(b.Data, c, e),
+                                 DecimalsFormat(b, PeakDecimals(b.Data, c, e)));
         worksheet_write_number(ws, row++, 5, SerialAt(f, e.PeakTime), b.Time);
       }
     }

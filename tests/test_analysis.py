@@ -258,6 +258,16 @@ class ToolAnalysis(unittest.TestCase):
         text = tool("info", "--limits", "1::140", "--tz", "none", p).stdout
         self.assertIn("peak > 150.0 mV at 1991-06-04T12:15:00", text)
         self.assertIn("  Maximum:    > 150.0 mV at 1991-06-04 12:15:00", text)
+        pdf = os.path.join(self.dir, "r.pdf")
+        tool("report", "--limits", "1::140", "--delay", "1800", "--tz", "none", p, "-o", pdf)
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        words = " ".join(text.split())
+        for said in ["Maximum > 150.0 mV 12:15:00 Tuesday 4 June 1991",
+                     "Readings: 0 missing, 1 over the sensor's range",
+                     "Alarm raised at 1991-06-04T12:35:00, in excursion 1",
+                     "30 min 00 s > 150.0 mV 1991-06-04T12:15:00"]:
+            self.assertIn(said, words)
         # A high limit above the top: that reading's side is not known.
         lim = self.info(p, "--limits", "1::155", "--delay", "1800")["channels"][0]["limits"]
         self.assertEqual((lim["seconds_unknown"], lim["excursions"], lim["alarm"]),
@@ -334,6 +344,12 @@ class ToolAnalysis(unittest.TestCase):
         x = j["channels"][0]["limits"]["excursions"][0]
         self.assertEqual((x["start"], x["end"]), (last.isoformat(), end.isoformat()))
         self.assertIn("Data ends:    " + last.isoformat(" "), tool("info", p).stdout)
+        pdf = os.path.join(self.dir, "long.pdf")
+        tool("report", p, "-o", pdf)
+        text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        self.assertIn(last.strftime("%H:%M:%S %A %-d %B %Y"), text)
+        self.assertIn(last.strftime("%d %b %y %H:%M:%S"), text)
         # One reading on request: no durations, every figure weighs it alike.
         one = self.write("ONE.LBN", small((91, 5, 4, 12, 0, 0), [215], on_request=True))
         c = self.info(one)["channels"][0]
