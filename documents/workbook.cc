@@ -165,7 +165,7 @@ void SummarySheetOf(Book& b) {
     // An out-of-range figure has no number: its cell holds the program's
     // text for it.
     auto figure = [&](lxw_col_t column, double value, const std::string& text, int decimals) {
-      if (IsValidReading(value))
+      if (value != NoValue && value != OutOfRangeValue)  // below -999 too
         worksheet_write_number(ws, row, column, value, DecimalsFormat(b, decimals));
       else
         worksheet_write_string(ws, row, column, text.c_str(), nullptr);

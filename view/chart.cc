@@ -208,16 +208,19 @@ class Chart {
     return !(set.Low && set.High && *set.Low > *set.High);
   }
 
-  // A value with the channel's decimals plus `extra`, and its unit.
-  std::string Figure(double value, int channel, int extra) {
-    const char* text = FormatValue(view_, value, channel);
-    const char* point = std::strchr(text, '.');
-    int decimals = extra;
-    if (point)
-      for (const char* p = point + 1; *p >= '0' && *p <= '9'; ++p) ++decimals;
+  // A value with the decimals the program shows it with plus `extra` (a
+  // value below -999 too), and its unit.
+  std::string Figure(double value, int channel, int extra) const {
     char out[64];
-    std::snprintf(out, sizeof out, "%.*f %s", decimals, value, view_.ChannelUnit[channel]);
+    std::snprintf(out, sizeof out, "%.*f %s",
+                  ShownDecimals(view_.ChannelType[channel], value) + extra, value,
+                  view_.ChannelUnit[channel]);
     return out;
+  }
+
+  // A limit as it was given, and its unit.
+  std::string Limit(double bound, int channel) const {
+    return BoundText(bound) + " " + view_.ChannelUnit[channel];
   }
 
   // "04 Jun 91 13:39:00" `seconds` after the start; a year beyond the
@@ -249,9 +252,9 @@ class Chart {
     MktSettings mkt{IsTemperatureType(view_.ChannelType[channel]), view_.FahrenheitScale != 0};
     const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
     std::vector<std::string> lines;
-    std::string bounds = limits.Low ? "low " + Figure(*limits.Low, channel, 0) : "";
+    std::string bounds = limits.Low ? "low " + Limit(*limits.Low, channel) : "";
     if (limits.High)
-      bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
+      bounds += (bounds.empty() ? "high " : "  high ") + Limit(*limits.High, channel);
     lines.push_back("Limits:      " +
                     (bounds.empty() ? std::string("none (L sets them)") : bounds));
     lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
