@@ -49,17 +49,16 @@ void SummarySection(PageFlow& flow, const ReportContext& r) {
     // Every reading as the value it is (below -999 too), one beyond the
     // sensor's range as the range's end after "> " or "< ".
     const ChannelAnalysis& a = c.Analysis;
-    auto extreme = [&](const Extreme& e, const char* sign) {
-      return e.Value ? (e.BeyondRange ? sign : "") + FigureText(r.Data, c, e.Value) + unit
-                     : c.MaximumText;
+    // Without one, the program's own text ("****").
+    auto extreme = [&](const Extreme& e, const char* sign, const std::string& text) {
+      return e.Value ? (e.BeyondRange ? sign : "") + FigureText(r.Data, c, e.Value) + unit : text;
     };
-    const bool any = a.Maximum.Value.has_value();
+    auto when = [&](const Extreme& e) { return e.Value ? WhenAt(r.Data, e.Time) : ""; };
     const char* labels[3] = {"Maximum", "Minimum", "Average"};
     const std::string values[3] = {
-        extreme(a.Maximum, "> "), extreme(a.Minimum, "< "),
+        extreme(a.Maximum, "> ", c.MaximumText), extreme(a.Minimum, "< ", c.MinimumText),
         c.HasReadings ? FigureText(r.Data, c, c.Average) + unit : c.AverageText};
-    const std::string whens[3] = {any ? WhenAt(r.Data, a.Maximum.Time) : "",
-                                  any ? WhenAt(r.Data, a.Minimum.Time) : "", ""};
+    const std::string whens[3] = {when(a.Maximum), when(a.Minimum), ""};
     for (int i = 0; i < 3; ++i) {
       double line = y + 10 + LineHeight * (i + 1);
       flow.Text(x + 16, line, labels[i], 10);
