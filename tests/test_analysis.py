@@ -160,6 +160,32 @@ class ChartLimits(unittest.TestCase):
         term.wait_for_text("Limits:      none", timeout=10)
 
 
+class ChartBelowMinus999(unittest.TestCase):
+    def test_readings_below_minus_999_are_drawn_with_numbers_on_the_axis(self):
+        vxterm.require_binary(vxterm.vantrex_bin())
+        folder = tempfile.TemporaryDirectory(prefix="vx-analysis-")
+        self.addCleanup(folder.cleanup)
+        # -1000 mV falling by 20 a minute to -2980.
+        words = [(-1000 - 20 * r) & 0xFFFF for r in range(100)]
+        with open(os.path.join(folder.name, "LOW.LBN"), "wb") as f:
+            f.write(lbn([5, 0, 0, 0], 60, words, in_seconds=True))
+        term = vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=folder.name)
+        self.addCleanup(term.close)
+        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
+        term.type_text("l")
+        term.wait_for_text("LOW", timeout=10)
+        term.type_text("c")
+        term.wait_for_text("G Chart", row=24, timeout=10)
+        term.type_text("G")
+        term.wait_for_text("Records 1-100 of 100", row=0, timeout=10)
+        term.wait_output_quiet()
+        rows = term.text()
+        self.assertEqual(rows[1][:7], "  -1000", term.screen_dump())
+        self.assertNotIn("****", "".join(r[:7] for r in rows[1:22]))
+        # The curve reaches both the top and the bottom row of the plot.
+        self.assertTrue(rows[1][8:].strip() and rows[21][8:].strip(), term.screen_dump())
+
+
 def small(start, words, on_request=False, ctype=1, interval=60, in_seconds=True, scales=None):
     return lbn([ctype, 0, 0, 0], interval, words, in_seconds=in_seconds, on_request=on_request,
                start=start, scales=scales)

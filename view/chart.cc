@@ -331,13 +331,25 @@ class Chart {
     Put(0, title.SpanColumn, title.Span.c_str(), TextAttr);
   }
 
+  // A value label as the program's value text, and one below -999 (which
+  // that text shows as "****") as the number, its decimals dropped as far
+  // as the label's columns need.
+  std::string AxisText(double value, int channel) const {
+    if (value >= -999.0) return FormatValue(view_, value, channel);
+    char text[64];
+    for (int decimals = ShownDecimals(view_.ChannelType[channel], value);; --decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, value);
+      if (decimals == 0 || std::strlen(text) < AxisColumn) return text;
+    }
+  }
+
   void DrawBand(const ChartBand& band) {
     const int top = PlotTop + band.Top;
     for (int r = 0; r < band.Rows; ++r) grid_[top + r][AxisColumn] = Cell{VerticalLine, TextAttr};
     for (const ValueTick& tick : band.Ticks) {
       grid_[top + tick.Row][AxisColumn] = Cell{Tick, TextAttr};
-      const char* text = FormatValue(view_, tick.Value, band.Channel);
-      Put(top + tick.Row, AxisColumn - static_cast<int>(std::strlen(text)), text, TextAttr,
+      const std::string text = AxisText(tick.Value, band.Channel);
+      Put(top + tick.Row, AxisColumn - static_cast<int>(text.size()), text.c_str(), TextAttr,
           AxisColumn);
     }
     const uint8_t attr = ChannelAttr[band.Channel];
