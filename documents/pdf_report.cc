@@ -133,9 +133,11 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
                     std::to_string(a.ReadingsOverRange) + " over the sensor's range, " +
                     std::to_string(a.ReadingsUnderRange) + " under it");
     if (a.Limits.Set()) {
+      // Two lines: days-long durations would run past the margin on one.
       lines.push_back("Time below " + DurationText(a.SecondsBelow) + ", within " +
-                      DurationText(a.SecondsWithin) + ", above " + DurationText(a.SecondsAbove) +
-                      ", unknown " + DurationText(a.SecondsUnknown));
+                      DurationText(a.SecondsWithin) + ",");
+      lines.push_back("above " + DurationText(a.SecondsAbove) + ", unknown " +
+                      DurationText(a.SecondsUnknown));
       lines.push_back(std::to_string(a.Excursions.size()) +
                       " excursions; alarm: " + (a.Alarm ? "YES" : "no") + " (raised by " +
                       RulesText(f.Settings.Rules) + ")");
