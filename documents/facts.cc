@@ -83,13 +83,6 @@ std::string LimitText(double bound) {
 
 namespace {
 
-int PeakDecimals(DataSet& data, const ChannelFacts& c, const Excursion& e) {
-  const int shown = DecimalsOf(data, e.Peak, c.Channel);
-  const std::optional<double>& bound = e.Above ? c.Analysis.Limits.High : c.Analysis.Limits.Low;
-  if (e.PeakBeyondRange || !bound) return shown;
-  return DecimalsBeyond(e.Peak, *bound, e.Above, shown);
-}
-
 std::string FixedText(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -99,6 +92,13 @@ std::string FixedText(double value, int decimals) {
 }
 
 }  // namespace
+
+int PeakDecimals(DataSet& data, const ChannelFacts& c, const Excursion& e) {
+  const int shown = DecimalsOf(data, e.Peak, c.Channel);
+  const std::optional<double>& bound = e.Above ? c.Analysis.Limits.High : c.Analysis.Limits.Low;
+  if (e.PeakBeyondRange || !bound) return shown;
+  return DecimalsBeyond(e.Peak, *bound, e.Above, shown);
+}
 
 std::string PeakText(DataSet& data, const ChannelFacts& c, const Excursion& e) {
   std::string text = FixedText(e.Peak, PeakDecimals(data, c, e));

@@ -92,8 +92,9 @@ std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<doubl
 // to lie beyond the bound it passed, and "> " or "< " before the range's
 // end for a run beyond the sensor's range.
 std::string PeakText(DataSet& data, const ChannelFacts& c, const Excursion& e);
-// The peak's number with those decimals, for programs.
+// The peak's number with those decimals, for programs, and the decimals.
 double PeakFigure(DataSet& data, const ChannelFacts& c, const Excursion& e);
+int PeakDecimals(DataSet& data, const ChannelFacts& c, const Excursion& e);
 // A limit as it was given: the shortest text that reads back to it.
 std::string LimitText(double bound);
 

@@ -282,14 +282,14 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     if (!c.Days.empty()) {
       flow.Place(LineHeight / 2);
       std::vector<std::vector<std::string>> rows = {
-          {"Date", "Minimum", "Maximum", "Average", "Below", "Above"}};
+          {"Date", "Minimum", "Maximum", "Average", "Mean", "Below", "Above"}};
       for (const DayFigures& d : c.Days)
         rows.push_back({IsoDate(d.DayStart),
                         (d.MinimumBeyondRange ? "< " : "") + FigureText(r.Data, c, d.Minimum),
                         (d.MaximumBeyondRange ? "> " : "") + FigureText(r.Data, c, d.Maximum),
-                        FigureText(r.Data, c, d.Average, 1), DurationText(d.SecondsBelow),
-                        DurationText(d.SecondsAbove)});
-      const TableFit fit = FitTable(rows, {false, true, true, true, true, true}, TableSize,
+                        FigureText(r.Data, c, d.Average, 1), FigureText(r.Data, c, d.Mean, 1),
+                        DurationText(d.SecondsBelow), DurationText(d.SecondsAbove)});
+      const TableFit fit = FitTable(rows, {false, true, true, true, true, true, true}, TableSize,
                                     flow.Right() - flow.Left());
       TableRows(flow, fit.Anchors, rows, fit.Size);
     }

@@ -5,11 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "data/analysis.h"
+#include "data/calendar.h"
 #include "data/data_set.h"
-#include "data/date_time.h"
 #include "documents/facts.h"
 #include "documents/page_flow.h"
 #include "output/csv_export.h"
@@ -88,25 +89,29 @@ std::string PadRight(const std::string& s, int width) {
   return s.size() >= static_cast<size_t>(width) ? s : s + std::string(width - s.size(), ' ');
 }
 
-DateTime TimeOf(const Table& t, uint32_t k) {
-  return t.Data.StartTime.PlusSeconds(static_cast<int32_t>(t.Facts.Readings.Seconds[k] + t.Shift));
+// Record k's time in the stated clock as a 64-bit count, so a file past
+// 2068 goes on.
+int64_t CountOf(const Table& t, uint32_t k) {
+  return t.Facts.StartSeconds + t.Facts.Readings.Seconds[k] + t.Shift;
 }
 
-int DayOf(DateTime time) {
-  return time.Day() + 32 * (time.Month() + 12 * time.Year());
+// "Tuesday 4 June 1991".
+std::string DateText(const Table& t, uint32_t k) {
+  std::string when = WhenAt(t.Data, t.Facts.Readings.Seconds[k] + t.Shift);
+  return when.substr(when.find(' ') + 1);
 }
 
 std::vector<Entry> Entries(const Table& t, const std::vector<bool>& shown) {
   std::vector<Entry> entries;
   entries.reserve(t.Facts.Records + 64);
-  int lastDay = -1;
+  int64_t lastDay = -1;
   for (uint32_t k = 0; k < t.Facts.Records; ++k) {
     if (!shown.empty() && !shown[k]) {
       if (entries.empty() || entries.back().Kind != EntryKind::Skip)
         entries.push_back({EntryKind::Skip, k});
       continue;
     }
-    int day = DayOf(TimeOf(t, k));
+    int64_t day = DayStartOf(CountOf(t, k));
     if (day != lastDay) entries.push_back({EntryKind::Date, k});
     lastDay = day;
     entries.push_back({EntryKind::Record, k});
@@ -134,9 +139,10 @@ struct Marked {
 // column); its marked values are left blank there and kept aside, to be
 // drawn over the line in their colour.
 void AppendRecord(Table& t, uint32_t k, std::string& line, std::vector<Marked>& marked) {
-  DateTime time = TimeOf(t, k);
-  line += time.TimeText(true);
-  line += ' ';
+  const CivilTime c = CivilFromCount(CountOf(t, k));
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d ", c.Hour, c.Minute, c.Second);
+  line += time;
   line += PadLeft(std::to_string(k + 1), t.RecordWidth);
   for (const ChannelFacts& c : t.Facts.Channels) {
     std::string text = PadLeft(CellText(t.Data, t.Facts.Readings, c, k), ValueWidth);
@@ -200,7 +206,7 @@ void DrawPage(PageFlow& flow, Table& t, const PageRows& page, double top,
           break;
         case Slot::What::Date:
         case Slot::What::DayStart: {
-          std::string date = TimeOf(t, slot.Record).LongDate();
+          std::string date = DateText(t, slot.Record);
           flow.Text(x, y, date, t.Size, true, true);
           if (slot.Kind == Slot::What::DayStart) flow.Bookmark(date, y - t.Size, t.Parent);
           break;

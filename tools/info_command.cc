@@ -158,16 +158,17 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
     line(("Channel " + std::to_string(c.Channel + 1) + ":").c_str(),
          c.Unit.empty() ? "type " + std::to_string(c.Type) : c.Unit);
     const ChannelAnalysis& a = c.Analysis;
-    if (!a.Maximum.Value || !a.Minimum.Value) {
-      line("  Readings:", "none valid");
-    } else {
-      line("  Maximum:", ExtremeText(data, c, a.Maximum, true) + " at " +
-                             LocalAt(f, a.Maximum.Time));
-      line("  Minimum:", ExtremeText(data, c, a.Minimum, false) + " at " +
-                             LocalAt(f, a.Minimum.Time));
-      if (c.HasReadings)
-        line("  Average:", FigureText(data, c, c.Average) + (c.Unit.empty() ? "" : " " + c.Unit));
-    }
+    // Readings all beyond one end of the range have that end as one
+    // extreme and no other.
+    if (!a.Maximum.Value && !a.Minimum.Value) line("  Readings:", "none valid");
+    if (a.Maximum.Value)
+      line("  Maximum:",
+           ExtremeText(data, c, a.Maximum, true) + " at " + LocalAt(f, a.Maximum.Time));
+    if (a.Minimum.Value)
+      line("  Minimum:",
+           ExtremeText(data, c, a.Minimum, false) + " at " + LocalAt(f, a.Minimum.Time));
+    if (c.HasReadings && (a.Maximum.Value || a.Minimum.Value))
+      line("  Average:", FigureText(data, c, c.Average) + (c.Unit.empty() ? "" : " " + c.Unit));
     out += AnalysisLines(data, f, c);
   }
   return out;
