@@ -342,6 +342,12 @@ class DocumentsTest(unittest.TestCase):
             (["export", "--format", "xlsx", empty, "-o", self.out("e.xlsx")], 1,
              b"holds no records"),
             (["report", self.lbn, "--paper", "a5", "-o", "x"], 2, b"--paper takes a4 or letter"),
+            (["report", self.lbn, "--table", "some", "-o", "x"], 2,
+             b"--table takes all or excursions"),
+            (["export", "--format", "txt", "--bom", self.lbn, "-o", "x"], 2,
+             b"--time and --bom go with --format csv"),
+            (["export", "--format", "csv", "--time", "local", self.lbn, "-o", "x"], 2,
+             b"--time takes iso or spreadsheet"),
             (["report", self.lbn, "-o", self.out("no/such/r.pdf")], 1, b"r.pdf"),
         ]
         for args, status, message in cases:
