@@ -20,6 +20,7 @@
 #include "documents/page_flow.h"
 #include "output/csv_export.h"
 #include "platform/disk.h"
+#include "platform/version.h"
 
 namespace vx {
 namespace {
@@ -259,7 +260,8 @@ bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, 
   DateTime now(data.Time(), data.Dates());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                  ("Logger File " + facts.Name).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
+                                 (std::string("vantrex-tool ") + SoftwareVersion).c_str());
   // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                  IsoDateTime(now, 'T').c_str());

@@ -19,6 +19,7 @@
 #include "documents/documents.h"
 #include "documents/facts.h"
 #include "platform/disk.h"
+#include "platform/version.h"
 
 namespace vx {
 namespace {
@@ -313,7 +314,14 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   options.tmpdir = tmp.data();
   lxw_workbook* wb = workbook_new_opt(file.string().c_str(), &options);
   bool ok = wb != nullptr;
+  std::string title = "Logger File " + facts.Name;
+  std::string made = std::string("vantrex-tool ") + SoftwareVersion;
+  lxw_doc_properties properties = {};
+  properties.title = title.data();
+  properties.comments = made.data();
   if (ok) {
+    // The identity is a courtesy: a workbook without it is still whole.
+    workbook_set_properties(wb, &properties);
     Book b{data, facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");

@@ -44,6 +44,16 @@ std::string DosPart(const std::string& text, size_t longest) {
   return part;
 }
 
+// The load's message in words, with the program's own code after them.
+std::string LoadErrorText(const std::string& message, const std::string& path) {
+  if (message == "File error 1") return "not a data file (File error 1)";
+  if (message != "File error 2") return message;
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(path, ec);
+  return (ec ? std::string("cut short") : "cut short at byte " + std::to_string(size)) +
+         " (File error 2)";
+}
+
 }  // namespace
 
 ToolClock::ToolClock() {
@@ -103,7 +113,7 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   if (status.Ok()) status = ReadDataFile(*source, data);
   // A store that filled up holds only part of the file: not the file.
   if (status.Message()) {
-    result.Error = status.Message();
+    result.Error = LoadErrorText(status.Message(), path);
     return result;
   }
   ComputeStatistics(data, 32767, -32768);

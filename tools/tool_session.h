@@ -45,9 +45,10 @@ class ToolData {
 };
 
 // A data file loaded, with its statistics. On failure Loaded is null and
-// Error says why: the load's own message ("File error 1", "File error 2",
-// "Insufficient memory") or the host's reason ("no such file", "not a
-// file", "cannot be opened").
+// Error says why: the load's own message in words with the program's code
+// after them ("not a data file (File error 1)", "cut short at byte N (File
+// error 2)"), "Insufficient memory", or the host's reason ("no such file",
+// "not a file", "cannot be opened").
 struct LoadedFile {
   std::unique_ptr<ToolData> Loaded;
   std::string Error;

@@ -64,7 +64,8 @@ TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
   struct Case {
     std::string Name, Error;
   } cases[] = {
-      {"CUT.LBN", "File error 1"},        {"SHORT.LBN", "File error 2"},
+      {"CUT.LBN", "not a data file (File error 1)"},
+      {"SHORT.LBN", "cut short at byte " + std::to_string(good.size() - 1) + " (File error 2)"},
       {"MISSING.LBN", "no such file"},    {"DIR.LBN", "not a file"},
       {"NODIR/GOOD.LBN", "no such file"}, {"GOOD.LBN/X", "no such file"},
   };
