@@ -56,7 +56,7 @@ _vantrex_tool() {
       options="--format -o --output -d --directory --no-table --paper $analysis"
       formats="pdf" ;;
     receive) options="--device --baud --timeout -o --output"; data="" ;;
-    ports) options="--all --dev"; data="" ;;
+    ports) options="--all --dev --sys"; data="" ;;
     *) return ;;
   esac
 
@@ -67,7 +67,7 @@ _vantrex_tool() {
     --tz) _vantrex_tool_zones "$cur"; return ;;
     --from) _filedir lbn; return ;;
     -o | --output | --pty-link | --device) _filedir; return ;;
-    -d | --directory | --dev) _filedir -d; return ;;
+    -d | --directory | --dev | --sys) _filedir -d; return ;;
     --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
       --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
       --gap | --start | --repeat | --bad-checksum | --bad-block | --noise | --silence-after | \
