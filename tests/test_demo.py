@@ -1,7 +1,7 @@
 """End to end: ./run.sh demo on the programs of the test build. The
 simulator plays the sample logger file on a pseudo-terminal, ReadLogger
-receives it, and the summary and the browser show the sample's readings;
-after the program ends the simulator is gone too."""
+receives it, the summary and the browser show the sample's readings and G
+its chart; after the program ends the simulator is gone too."""
 
 import os
 import subprocess
@@ -43,6 +43,12 @@ class Demo(unittest.TestCase):
         self.assertEqual(term.row(1)[31:].split(), ["1", "02Mar", "08:00:00", "4.6", "75"])
         self.assertTrue(os.path.isfile(os.path.join(demo, "COLDROOM.LBN")))
 
+        # The chart of all four days, then back to the browser.
+        term.type_text("G")
+        term.wait_for_text("Records 1-384 of 384", row=0, timeout=10)
+        term.send_keys("Escape")
+        term.wait_for(lambda: term.row(23)[7:22] == "Jump Print Quit", timeout=10,
+                      what="the browser again")
         term.type_text("q")
         term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
         term.type_text("q")
