@@ -25,11 +25,12 @@ const char* const HelpText =
 Receives a portable data logger's files over an RS-232 line, one at a time,
 and shows, saves, prints and exports their readings, full-screen on an 80x25
 terminal. It works in the directory it was started in, its drive C:. The
-command line is a port number and option words without "-":
+command line is a port number and option words without "-" (upper case
+counts as lower case):
 
   1, 2           serial port COM1 (the default) or COM2
   d              plain line drawing and ASCII, for terminals without UTF-8
-  r              read the logger at once, once
+  r              read the logger at once, a single time, then end
   r+             read the logger at once, again and again
   f              save a received file under the logger's own name
   bN             line speed, 2 to 115200 baud (default 9600), e.g. b2400
