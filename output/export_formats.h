@@ -1,8 +1,8 @@
 // The export formats in one table: the word that names each (vantrex-tool
-// export --format), its file name extension, whether it is text, the program's export menu item
-// with the screen that writes it there, and the writer. A new format is one
-// row here and its writer; the program's export menu is made from the rows
-// that have a label, in their order.
+// export --format), its file name extension, whether it is text, the
+// program's export menu item with the screen that writes it there, and the
+// writer. A new format is one row here and its writer; the program's export
+// menu is made from the rows that have a label, in their order.
 #pragma once
 
 #include <array>
