@@ -44,17 +44,14 @@ std::string DosPart(const std::string& text, size_t longest) {
   return part;
 }
 
-// The load's message in words, with the program's own code after them.
-std::string LoadErrorText(const std::string& message, const std::string& path) {
+}  // namespace
+
+std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size) {
   if (message == "File error 1") return "not a data file (File error 1)";
   if (message != "File error 2") return message;
-  std::error_code ec;
-  uintmax_t size = std::filesystem::file_size(path, ec);
-  return (ec ? std::string("cut short") : "cut short at byte " + std::to_string(size)) +
+  return (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
          " (File error 2)";
 }
-
-}  // namespace
 
 ToolClock::ToolClock() {
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
@@ -113,7 +110,9 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   if (status.Ok()) status = ReadDataFile(*source, data);
   // A store that filled up holds only part of the file: not the file.
   if (status.Message()) {
-    result.Error = LoadErrorText(status.Message(), path);
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    result.Error = LoadErrorText(status.Message(), ec ? std::nullopt : std::optional(size));
     return result;
   }
   ComputeStatistics(data, 32767, -32768);

@@ -6,8 +6,10 @@
 // a report heading can be made reproducible.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/byte_stream.h"
@@ -54,6 +56,11 @@ struct LoadedFile {
   std::string Error;
   DataSet& Data() { return Loaded->Data(); }
 };
+
+// The load's message in words with the program's code after them: "not a
+// data file (File error 1)", "cut short at byte N (File error 2)" for a file
+// of `size` bytes; other messages as they are.
+std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size);
 
 // Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);
