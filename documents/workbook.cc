@@ -166,7 +166,7 @@ void SummarySheetOf(Book& b) {
     // An out-of-range figure has no number: its cell holds the program's
     // text for it.
     auto figure = [&](lxw_col_t column, double value, const std::string& text, int decimals) {
-      if (IsValidReading(value))
+      if (value != NoValue && value != OutOfRangeValue)  // below -999 too
         worksheet_write_number(ws, row, column, value, DecimalsFormat(b, decimals));
       else
         worksheet_write_string(ws, row, column, text.c_str(), nullptr);
@@ -255,7 +255,12 @@ void AnalysisSheetOf(Book& b) {
         worksheet_write_number(ws, row, 1, SerialAt(f, e.Start), b.Time);
         worksheet_write_number(ws, row, 2, SerialAt(f, e.End), b.Time);
         worksheet_write_number(ws, row, 3, static_cast<double>(e.Seconds()), nullptr);
-        figure(4, c, e.Peak, 0);
+        // A peak past the sensor's range has no number: "> 150.0".
+        if (e.PeakBeyondRange)
+          worksheet_write_string(ws, row, 4, PeakText(b.Data, c, e).c_str(), nullptr);
+        else
+          worksheet_write_number(ws, row, 4, PeakFigure(b.Data, c, e),
+                                 DecimalsFormat(b, PeakDecimals(b.Data, c, e)));
         worksheet_write_number(ws, row++, 5, SerialAt(f, e.PeakTime), b.Time);
       }
     }
