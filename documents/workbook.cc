@@ -434,10 +434,16 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   options.tmpdir = tmp.data();
   lxw_workbook* wb = workbook_new_opt(file.string().c_str(), &options);
   bool ok = wb != nullptr;
+  std::string title = "Logger File " + facts.Name;
+  std::string made = std::string("vantrex-tool ") + SoftwareVersion;
+  lxw_doc_properties properties = {};
+  properties.title = title.data();
+  properties.comments = made.data();
   if (ok) {
-    Book b{
-        data,    facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr, nullptr,
-        nullptr, {},    {}};
+    // The identity is a courtesy: a workbook without it is still whole.
+    workbook_set_properties(wb, &properties);
+    Book b{data,    facts,   wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr,
+           nullptr, nullptr, {}, {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
     b.Date = workbook_add_format(wb);

@@ -187,7 +187,7 @@ class InfoAndExport(Work):
         os.mkdir(out)
         p = tool("export", "--format", "csv", *inputs, "-d", out)
         self.assertEqual(p.returncode, 1)
-        self.assertIn(b"BROKEN.LBN: File error 1", p.stderr)
+        self.assertIn(b"BROKEN.LBN: not a data file (File error 1)", p.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["FIELD.CSV", "FOUR.CSV", "onreq.csv"])
 
     def test_standard_output_and_an_existing_output_kept_on_failure(self):
@@ -196,6 +196,12 @@ class InfoAndExport(Work):
         before = self.read("a.wks")
         p = tool("export", "--format", "wks", src, "-o", "-", check_status=0)
         self.assertEqual(p.stdout, before)
+        # Text formats go to standard output without -o.
+        fixed = {"SOURCE_DATE_EPOCH": "676026300"}
+        for fmt in ("txt", "csv"):
+            named = tool("export", "--format", fmt, src, "-o", "-", env=fixed, check_status=0)
+            unnamed = tool("export", "--format", fmt, src, env=fixed, check_status=0)
+            self.assertEqual(unnamed.stdout, named.stdout)
         # An empty data set is not exported; the file of the name stays.
         empty = self.write("EMPTY.LBN", lbn([1, 0, 0, 0], 1, []))
         p = tool("export", "--format", "wks", empty, "-o", self.path("a.wks"))
@@ -215,7 +221,10 @@ class InfoAndExport(Work):
         cases = [
             (["export", a, "-o", "x"], b"give --format"),
             (["export", "--format", "xls", a, "-o", "x"], b"--format takes txt, wks, csv or xlsx"),
-            (["export", "--format", "csv", a], b"give either -o OUT or -d DIR"),
+            (["export", "--format", "wks", a], b"--format wks is binary: give -o OUT"),
+            (["export", "--format", "xlsx", a], b"--format xlsx is binary: give -o OUT"),
+            (["export", "--format", "csv", a, self.path("B.LBN")], b"give -d DIR for"),
+            (["export", "--format", "csv", a, "-o", "x", "-d", self.dir], b"not both"),
             (["export", "--format", "csv", a, self.path("B.LBN"), "-o", "x"], b"-o takes"),
             (["export", "--format", "csv", a, self.path("sub", "A.LBN"), "-d", self.dir],
              b"would both be written"),

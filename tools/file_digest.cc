@@ -1,18 +1,22 @@
-// SHA-256 through OpenSSL's digest interface; see file_digest.h.
+// SHA-256 through OpenSSL's digest interface; see file_digest.h. A tool
+// built without the documents' libraries has no digest: the empty text.
 #include "tools/file_digest.h"
 
+#if VANTREX_DOCUMENTS
 #include <openssl/evp.h>
 
 #include <fstream>
 #include <memory>
+#endif
 
 namespace vx {
 
+#if VANTREX_DOCUMENTS
 std::string Sha256OfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  EVP_MD_CTX_free);
+                                                                   EVP_MD_CTX_free);
   if (!context || !EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr)) return "";
   char buffer[65536];
   while (in) {
@@ -32,5 +36,10 @@ std::string Sha256OfFile(const std::string& path) {
   }
   return out;
 }
+#else
+std::string Sha256OfFile(const std::string&) {
+  return "";
+}
+#endif
 
 }  // namespace vx

@@ -6,7 +6,8 @@
 
 namespace vx {
 
-// Lower-case hex (64 digits); empty when the file cannot be read.
+// Lower-case hex (64 digits); empty when the file cannot be read or the
+// tool was built without the documents' libraries.
 std::string Sha256OfFile(const std::string& path);
 
 }  // namespace vx

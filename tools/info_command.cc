@@ -145,7 +145,7 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   auto line = [&out](const char* label, const std::string& value) { Line(out, label, value); };
   line("File:", data.DataFileName.Name());
   line("Path:", PrintableText(path));
-  line("SHA-256:", settings.Source.Sha256);
+  if (!settings.Source.Sha256.empty()) line("SHA-256:", settings.Source.Sha256);
   line("Data starts:", IsoTime(data.StartTime));
   line("Data ends:", LocalAt(f, f.EndSeconds));
   line("Records:", std::to_string(data.RecordCount));
@@ -174,6 +174,25 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   return out;
 }
 
+// The JSON summary, in a build with the documents.
+std::string JsonOf(DataSet& data, const std::string& path, const AnalysisSettings& settings) {
+#if VANTREX_DOCUMENTS
+  return InfoJson(data, path, settings);
+#else
+  (void)data, (void)path, (void)settings;
+  return "";
+#endif
+}
+
+std::string JsonArrayOf(const std::vector<std::string>& objects) {
+#if VANTREX_DOCUMENTS
+  return InfoJsonArray(objects);
+#else
+  (void)objects;
+  return "";
+#endif
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& words) {
@@ -200,6 +219,10 @@ int RunInfo(const std::vector<std::string>& words) {
   }
   if (!in.Failed() && in.Operands().empty()) in.Fail("name at least one data file");
   if (in.Failed()) return UsageError("info", in);
+  if (json && !DocumentSupport) {
+    Complain("info", std::string("--json: ") + NoDocumentSupport);
+    return ToolStatus::Usage;
+  }
 
   // Every file is read before anything is written, so that a usage error
   // in a limits file leaves no partial output.
@@ -218,7 +241,7 @@ int RunInfo(const std::vector<std::string>& words) {
     std::optional<AnalysisSettings> settings =
         AnalysisOrComplain("info", analysis, data, path, &refused);
     if (!settings) return refused;
-    texts.push_back(json ? InfoJson(data, PrintableText(path), *settings)
+    texts.push_back(json ? JsonOf(data, PrintableText(path), *settings)
                          : Summary(data, path, *settings));
   }
 
@@ -233,7 +256,7 @@ int RunInfo(const std::vector<std::string>& words) {
     if (i > 0) out.WriteText("\n");
     out.WriteText(texts[i].c_str());
   }
-  if (json) out.WriteText(InfoJsonArray(texts).c_str());
+  if (json) out.WriteText(JsonArrayOf(texts).c_str());
   if (!out.Close()) {
     Complain("info", output + ": cannot be written");
     return ToolStatus::Failed;
