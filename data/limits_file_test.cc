@@ -4,6 +4,7 @@
 #include "data/limits_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "data/data_set.h"
 #include "data/series.h"
 #include "testkit/data_fixture.h"
+#include "testkit/temp_dir.h"
 
 namespace vx::testing {
 namespace {
@@ -42,12 +44,14 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
 
 TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   Fill(data, {{1, 0, 4}}, {50, 600, 95, 700});
+  enum Kind { File, LinkOutside, LinkInside, Fifo };
   struct Case {
     const char* Name;
     const char* Text;  // null: no limits file
     bool ReadFails;
     const char* Message;  // "" for none
     ChannelLimits First, Third;
+    Kind Made = File;
   };
   const Case cases[] = {
       {"no file: no limits", nullptr, false, "", {}, {}},
@@ -65,11 +69,38 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
        {},
        {}},
       {"a read fault", "channel 1 low 2\n", true, "TEST.LIM: cannot be read", {}, {}},
+      {"a bound beyond 1e9",
+       "channel 1 low 2 high 1000000000.5\n",
+       false,
+       "TEST.LIM: line 1: high bound beyond",
+       {},
+       {}},
+      {"bounds of 1e9", "channel 1 low -1000000000 high 1000000000\n", false, "", {-1e9, 1e9}, {}},
+      {"a link outside the drive",
+       "channel 1 low 2\n",
+       false,
+       "TEST.LIM: outside the drive, not read",
+       {},
+       {},
+       LinkOutside},
+      {"a link inside the drive", "channel 1 low 2\n", false, "", {2.0, {}}, {}, LinkInside},
+      {"a FIFO", nullptr, false, "TEST.LIM: cannot be read", {}, {}, Fifo},
   };
+  TempDir outside;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(drive.Root() / "TEST.LIM");
-    if (c.Text) WriteHost("TEST.LIM", c.Text);
+    std::filesystem::remove(drive.Root() / "KEPT.TXT");
+    if (c.Made == LinkOutside || c.Made == LinkInside) {
+      std::filesystem::path target =
+          c.Made == LinkOutside ? outside.Root() / "KEPT.TXT" : drive.Root() / "KEPT.TXT";
+      std::ofstream(target) << c.Text;
+      std::filesystem::create_symlink(target, drive.Root() / "TEST.LIM");
+    } else if (c.Made == Fifo) {
+      ASSERT_EQ(::mkfifo((drive.Root() / "TEST.LIM").c_str(), 0600), 0);
+    } else if (c.Text) {
+      WriteHost("TEST.LIM", c.Text);
+    }
     if (c.ReadFails) disk.FailRead();
     data.Limits[0] = {1.0, 1.0};  // what an earlier file left
     keys.Clear();

@@ -136,6 +136,9 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
 }  // namespace
 
 ValueScale ScaleFor(double low, double high, int ticks) {
+  // Limits are bounded (data/limits.h), but no bound may make the scale,
+  // and so every coordinate on it, infinite or NaN.
+  if (!std::isfinite(high - low)) low = 0, high = 1;
   if (!(high > low)) {
     double pad = std::max(1.0, std::abs(low) * 0.05);
     low -= pad, high += pad;

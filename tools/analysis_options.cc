@@ -8,6 +8,7 @@
 #include "data/byte_stream.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
+#include "platform/host_file.h"
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
@@ -98,11 +99,35 @@ std::string FindHostLimitsFile(const std::string& path) {
   return "";
 }
 
+// Whether the file is a symbolic link whose target lies outside the
+// folder the link is in.
+bool LinksOutOfItsFolder(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(hostPath, ec))) return false;
+  fs::path link(hostPath);
+  fs::path folder = fs::canonical(link.has_parent_path() ? link.parent_path() : ".", ec);
+  if (ec) return true;
+  fs::path target = fs::canonical(link, ec);
+  if (ec) return false;  // dangling: said as a file that cannot be read
+  std::string inside = folder.string(), at = target.string();
+  if (inside.back() != '/') inside += '/';
+  return at.compare(0, inside.size(), inside) != 0;
+}
+
+// The limits file as the program reads it on its drive: a regular file,
+// never opened in a way that can wait (a FIFO, a device), and through a
+// symbolic link only to a file in the data file's folder, as the program
+// follows links only inside its drive.
 LimitsFileResult ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
   if (hostPath.empty()) return {};
-  std::unique_ptr<ByteSource> source = OpenHostSource(hostPath);
-  if (!source) return {LimitsFileStatus::Unreadable, "cannot be read"};
-  return ReadLimitsFrom(*source, limits);
+  if (LinksOutOfItsFolder(hostPath))
+    return {LimitsFileStatus::Unreadable, "a link to outside the data file's folder, not read"};
+  std::string why;
+  std::unique_ptr<DiskFile> file = OpenHostRegularFile(hostPath, &why);
+  if (!file) return {LimitsFileStatus::Unreadable, "cannot be read (" + why + ")"};
+  FileSource source(*file);
+  return ReadLimitsFrom(source, limits);
 }
 
 void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& path,
@@ -134,6 +159,15 @@ void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& p
 }
 
 }  // namespace
+
+std::vector<std::string> LimitsFilesRead(const AnalysisRequest& request,
+                                         const std::vector<std::string>& dataFiles) {
+  std::vector<std::string> files;
+  if (request.LimitsGiven) return files;
+  for (const std::string& path : dataFiles)
+    if (std::string found = FindHostLimitsFile(path); !found.empty()) files.push_back(found);
+  return files;
+}
 
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const std::string& path) {
   ResolvedAnalysis r;
