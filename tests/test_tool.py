@@ -7,9 +7,11 @@ ports on a stand-in /dev, and the install into a temporary prefix."""
 import csv
 import io
 import os
+import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -371,6 +373,20 @@ class Ports(Work):
             self.assertRegex(p.stdout.decode(), r"ttyUSB0  permission denied: join the group \w+")
 
 
+class Scripts(unittest.TestCase):
+    def test_every_benchmark_script_answers_help(self):
+        scripts = os.path.join(HERE, "..", "scripts")
+        for name in sorted(os.listdir(scripts)):
+            if not (name.startswith("bench_") and name.endswith(".py")):
+                continue
+            with self.subTest(name):
+                p = subprocess.run([sys.executable, os.path.join(scripts, name), "--help"],
+                                   capture_output=True, timeout=30)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertTrue(p.stdout.startswith(b"usage: "), p.stdout)
+                self.assertEqual(p.stderr, b"")
+
+
 class Install(unittest.TestCase):
     def test_install_into_a_prefix(self):
         build = vxterm.build_dir()
@@ -396,6 +412,24 @@ class Install(unittest.TestCase):
                                     os.path.join(prefix, "share/man/man1", page)],
                                    capture_output=True, timeout=30)
                 self.assertEqual(r.stderr, b"", page)
+        # mandoc reads the pages too (their date included), and the OPTIONS
+        # list names every format once and each option once.
+        mandoc = shutil.which("mandoc")
+        if mandoc:
+            for page in ("vantrex.1", "vantrex-tool.1"):
+                r = subprocess.run([mandoc, "-T", "lint", "-W", "warning",
+                                    os.path.join(prefix, "share/man/man1", page)],
+                                   capture_output=True, timeout=30)
+                self.assertEqual(r.stdout + r.stderr, b"", page)
+            text = subprocess.run([mandoc, "-T", "ascii", "-O", "width=200",
+                                   os.path.join(prefix, "share/man/man1", "vantrex-tool.1")],
+                                  capture_output=True, timeout=30).stdout.decode()
+            text = re.sub(".\b", "", text)
+            options = text[text.index("\nOPTIONS"):text.index("\nEXCURSION ANALYSIS")]
+            self.assertEqual(options.count("-d, --directory DIR"), 1)
+            entry = options[options.index("--format F"):options.index("--sep C")]
+            for word in ("txt", "wks", "csv", "xlsx", "svg", "png", "pdf"):
+                self.assertIn(word, entry)
 
 
 if __name__ == "__main__":
