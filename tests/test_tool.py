@@ -318,7 +318,7 @@ class Receive(Work):
 
     def test_a_stop_signal_ends_it_and_leaves_nothing_behind(self):
         scratch = self.path("tmp")
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(sig.name):
                 os.mkdir(scratch)
                 link, sim = self.simulate("--records", "500", "--silence-after", "3",
@@ -329,7 +329,7 @@ class Receive(Work):
                 time.sleep(1)  # the first blocks, then a quiet line
                 p.send_signal(sig)
                 _, err = p.communicate(timeout=10)
-                self.assertEqual(p.returncode, 1, err)
+                self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertIn(b"stopped by", err)
                 self.assertEqual(os.listdir(scratch), [])
                 self.assertFalse(os.path.exists(self.path("got.lbn")))
@@ -365,12 +365,13 @@ class Ports(Work):
             if os.geteuid() != 0 or not setpriv:
                 self.skipTest("needs root and setpriv to run as another user")
             os.chmod(self.dir, 0o755)
+            os.chown(pty.slave_path, -1, 20)  # dialout, whose members may open it
             os.chmod(pty.slave_path, 0o660)
             p = subprocess.run([setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
                                 vxterm.tool_bin(), "ports", "--dev", self.dir, "--sys", self.dir],
                                capture_output=True, timeout=30)
             self.assertEqual(p.returncode, 0, p.stderr)
-            self.assertRegex(p.stdout.decode(), r"ttyUSB0  permission denied: join the group \w+")
+            self.assertIn("ttyUSB0  permission denied: join the group dialout", p.stdout.decode())
 
 
 class Scripts(unittest.TestCase):
