@@ -12,7 +12,6 @@
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
-#include "tools/tool_session.h"
 
 namespace vx {
 

@@ -7,7 +7,6 @@
 
 #include "data/data_set.h"
 #include "documents/documents.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"

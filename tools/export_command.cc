@@ -9,7 +9,6 @@
 #include "output/csv_export.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
