@@ -58,8 +58,13 @@ StopGuard::StopGuard(std::string prefix) : prefix_(std::move(prefix)) {
   if (const char* dir = std::getenv("TMPDIR")) oldTmpDir_ = dir;
   scratch_ = MakeScratch(oldTmpDir_);
   if (!scratch_.empty()) ::setenv("TMPDIR", scratch_.c_str(), 1);
+  // A signal the tool was started to ignore (nohup, a background job's
+  // SIGINT) stays ignored.
   sigemptyset(&held_);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) sigaddset(&held_, s);
+  }
   pthread_sigmask(SIG_BLOCK, &held_, &before_);
   signals_ = ::signalfd(-1, &held_, SFD_CLOEXEC);
   if (signals_ >= 0 && ::pipe2(wake_, O_CLOEXEC) == 0) {

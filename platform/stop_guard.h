@@ -9,7 +9,8 @@
 // guard's lock, so a stop comes before or after each, never amid one: an
 // output is either as it was or complete. The scratch folder is a new folder
 // under TMPDIR (else /tmp) that TMPDIR names while the guard lives, so the
-// temporary files of the libraries the tool uses go there too. One guard at
+// temporary files of the libraries the tool uses go there too. A signal the
+// process was started to ignore (nohup) stays ignored. One guard at
 // a time; it must be made before any other thread starts, which then holds
 // the signals too.
 #pragma once

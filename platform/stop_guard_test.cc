@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,18 @@ TEST(StopGuard, AStopAmidAWriteLeavesTheEarlierOutputAndNothingElse) {
     EXPECT_TRUE(tmp.List().empty());
   }
   ::unsetenv("TMPDIR");
+}
+
+TEST(StopGuard, ASignalTheProcessIgnoresStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);  // as nohup starts it
+        StopGuard guard("tool");
+        ::kill(::getpid(), SIGHUP);
+        ::usleep(100000);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StopGuard, WithoutAStopTheOutputIsCommittedAndTmpdirPutBack) {
