@@ -19,8 +19,9 @@ const char* const AnalysisHelp =
     R"(Excursion analysis (times in the channel's displayed unit, seconds):
   --limits N:LOW:HIGH
                      the limits of channel N; either bound may be empty
-                     (1:2:8, 1::8, 2:30:); repeat for several channels.
-                     Without it, NAME.LIM beside the data file is read
+                     (1:2:8, 1::8, 2:30:), each within -1000000000 to
+                     1000000000; repeat for several channels. Without it,
+                     NAME.LIM beside the data file is read
   --delay S          an excursion of at least S seconds raises the alarm
   --cumulative S     a total of at least S seconds beyond one bound raises
                      the alarm (without a rule, any excursion does)
