@@ -12,6 +12,7 @@
 #include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/series.h"
+#include "platform/text_rows.h"
 #include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 #include "testkit/temp_dir.h"
@@ -45,6 +46,9 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
 TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   Fill(data, {{1, 0, 4}}, {50, 600, 95, 700});
   enum Kind { File, LinkOutside, LinkInside, Fifo };
+  std::string farLine;
+  for (int i = 1; i < 10000; ++i) farLine += "#\n";
+  farLine += "channel 1 low 9 high 8\n";
   struct Case {
     const char* Name;
     const char* Text;  // null: no limits file
@@ -72,7 +76,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
       {"a bound beyond 1e9",
        "channel 1 low 2 high 1000000000.5\n",
        false,
-       "TEST.LIM: line 1: high bound beyond",
+       "TEST.LIM: line 1: high bound beyond 1e9 either way",
        {},
        {}},
       {"bounds of 1e9", "channel 1 low -1000000000 high 1000000000\n", false, "", {-1e9, 1e9}, {}},
@@ -85,6 +89,12 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
        LinkOutside},
       {"a link inside the drive", "channel 1 low 2\n", false, "", {2.0, {}}, {}, LinkInside},
       {"a FIFO", nullptr, false, "TEST.LIM: cannot be read", {}, {}, Fifo},
+      {"the reason after a long line number is kept whole",
+       farLine.c_str(),
+       false,
+       "TEST.LIM: line 10000: channel 1: low bound above high bound",
+       {},
+       {}},
   };
   TempDir outside;
   for (const Case& c : cases) {
@@ -109,6 +119,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
     if (*c.Message) {
       ASSERT_EQ(keys.Messages.size(), 1u);
       EXPECT_EQ(keys.Messages[0].rfind(c.Message, 0), 0u) << keys.Messages[0];
+      EXPECT_LE(BreakAtWords(keys.Messages[0], MessageColumns).size(), MessageRows);
     } else {
       EXPECT_TRUE(keys.Messages.empty());
     }

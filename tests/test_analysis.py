@@ -15,6 +15,8 @@ import unittest
 import vxterm
 from lbnfile import MISSING, lbn
 
+# Readings beyond a limit: bright white on red.
+BEYOND = 0x4F
 RECORDS = 500
 
 
@@ -74,12 +76,12 @@ class ChartLimits(unittest.TestCase):
         term.send_keys("Enter")
 
     def plot_attrs(self, term):
-        return [term.attr(r, c) & 0x0F for r in range(1, 22) for c in range(8, 80)
+        return [term.attr(r, c) for r in range(1, 22) for c in range(8, 80)
                 if term.char(r, c) != " "]
 
     def test_l_sets_limits_the_tool_reads_and_a_shows_the_analysis(self):
         term = self.start()
-        self.assertNotIn(0x0C, self.plot_attrs(term))
+        self.assertNotIn(BEYOND, self.plot_attrs(term))
         # A bad entry and a low above the high are refused: the fields stay.
         self.enter_limits(term, "2x", "30")
         term.wait_output_quiet()
@@ -98,7 +100,7 @@ class ChartLimits(unittest.TestCase):
                       what="the limits taken")
         term.wait_output_quiet()
         attrs = self.plot_attrs(term)
-        self.assertIn(0x0C, attrs, term.screen_dump())  # the spike beyond the high limit
+        self.assertIn(BEYOND, attrs, term.screen_dump())  # the spike beyond the high limit
         self.assertIn(0x04, attrs, term.screen_dump())  # the limit lines
         with open(self.path("RIVER.LIM")) as f:
             self.assertIn("channel 1 low 20.5 high 30\n", f.read())
@@ -131,7 +133,7 @@ class ChartLimits(unittest.TestCase):
             f.write("# by hand\nchannel 1 high 89.5\n")
         term = self.start()
         term.wait_output_quiet()
-        self.assertIn(0x0C, self.plot_attrs(term), term.screen_dump())
+        self.assertIn(BEYOND, self.plot_attrs(term), term.screen_dump())
         term.type_text("a")
         term.wait_for_text("Excursions:  1", timeout=10)
         self.assertIn("Limits:      high 89.5", "\n".join(term.text()))
