@@ -216,15 +216,42 @@ class Chart {
     return !(set.Low && set.High && *set.Low > *set.High);
   }
 
-  // A value with the channel's decimals plus `extra`, and its unit.
-  std::string Figure(double value, int channel, int extra) {
-    const char* text = FormatValue(view_, value, channel);
-    const char* point = std::strchr(text, '.');
-    int decimals = extra;
-    if (point)
-      for (const char* p = point + 1; *p >= '0' && *p <= '9'; ++p) ++decimals;
+  // A value with the decimals the program shows it with plus `extra` (a
+  // value below -999 too), and its unit.
+  std::string Figure(double value, int channel, int extra) const {
     char out[64];
-    std::snprintf(out, sizeof out, "%.*f %s", decimals, value, view_.ChannelUnit[channel]);
+    std::snprintf(out, sizeof out, "%.*f %s",
+                  ShownDecimals(view_.ChannelType[channel], value) + extra, value,
+                  view_.ChannelUnit[channel]);
+    return out;
+  }
+
+  // A limit as it was given, and its unit.
+  std::string Limit(double bound, int channel) const {
+    return BoundText(bound) + " " + view_.ChannelUnit[channel];
+  }
+
+  // "04 Jun 91 13:39:00" `seconds` after the start; a year beyond the
+  // program's 1980 to 2069 in full.
+  std::string When(int64_t seconds) const {
+    const CivilTime t = CivilFromCount(int64_t{view_.StartTime.Seconds()} + seconds);
+    char text[48];
+    const bool shortYear = t.Year >= 1980 && t.Year <= 2069;
+    std::snprintf(text, sizeof text, "%02d %s %0*d %02d:%02d:%02d", t.Day,
+                  MonthAbbreviations[t.Month - 1], shortYear ? 2 : 4,
+                  shortYear ? t.Year % 100 : t.Year, t.Hour, t.Minute, t.Second);
+    return text;
+  }
+
+  // An excursion's peak with its unit: the decimals that set it beyond its
+  // bound, "> " or "< " before a range's end.
+  std::string Peak(const Excursion& e, const ChannelLimits& limits, int channel) const {
+    const std::optional<double>& bound = e.Above ? limits.High : limits.Low;
+    int decimals = ShownDecimals(view_.ChannelType[channel], e.Peak);
+    if (bound && !e.PeakBeyondRange) decimals = DecimalsBeyond(e.Peak, *bound, e.Above, decimals);
+    char out[64];
+    std::snprintf(out, sizeof out, "%s%.*f %s", e.PeakBeyondRange ? (e.Above ? "> " : "< ") : "",
+                  decimals, e.Peak, view_.ChannelUnit[channel]);
     return out;
   }
 
@@ -233,9 +260,9 @@ class Chart {
     MktSettings mkt{IsTemperatureType(view_.ChannelType[channel]), view_.FahrenheitScale != 0};
     const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
     std::vector<std::string> lines;
-    std::string bounds = limits.Low ? "low " + Figure(*limits.Low, channel, 0) : "";
+    std::string bounds = limits.Low ? "low " + Limit(*limits.Low, channel) : "";
     if (limits.High)
-      bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
+      bounds += (bounds.empty() ? "high " : "  high ") + Limit(*limits.High, channel);
     lines.push_back("Limits:      " +
                     (bounds.empty() ? std::string("none (L sets them)") : bounds));
     lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
@@ -247,12 +274,17 @@ class Chart {
     for (const Excursion& e : a.Excursions)
       if (!longest || e.Seconds() > longest->Seconds()) longest = &e;
     if (longest) {
-      DateTime at = view_.StartTime.PlusSeconds(static_cast<int32_t>(longest->Start));
-      std::string when = at.CompactDate(1);
-      when += std::string(" ") + at.TimeText(true);
       lines.push_back("Longest:     " + DurationText(longest->Seconds()) +
                       (longest->Above ? " above" : " below"));
-      lines.push_back("  from       " + when);
+      lines.push_back("  from       " + When(longest->Start));
+    }
+    // Without a rule here the first excursion raises the alarm; its moment
+    // and its peak, with the decimals that set it beyond the bound.
+    if (a.AlarmTime && a.AlarmExcursion) {
+      const Excursion& e = a.Excursions[*a.AlarmExcursion];
+      lines.push_back("Alarm:       " + When(*a.AlarmTime) + ", excursion " +
+                      std::to_string(*a.AlarmExcursion + 1));
+      lines.push_back("  peak       " + Peak(e, limits, channel) + " " + When(e.PeakTime));
     }
     if (a.Mkt) lines.push_back("MKT:         " + Figure(*a.Mkt, channel, 1));
     Window box(app_.Screen, 6, 16, static_cast<int>(lines.size()) + 4, 48, BoxColours);
