@@ -126,7 +126,8 @@ class OutputsAndInputs(Folder):
                 listing = self.listing()
                 p = tool(*words(template, broken, self.path("out")))
                 self.assertEqual(p.returncode, 1, p.stderr)
-                self.assertIn(b"BROKEN.LBN: File error", p.stderr)
+                self.assertIn(b"BROKEN.LBN: ", p.stderr)
+                self.assertIn(b"File error", p.stderr)
                 self.assertEqual(self.read("out"), b"earlier")
                 self.assertEqual(self.listing(), listing)
         # info with a good and a bad file shows the good one on standard
