@@ -23,7 +23,7 @@ _vantrex_tool() {
   local cur prev words cword
   _init_completion || return
 
-  local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc"
+  local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc --fahrenheit"
   local commands="simulate info export plot report receive ports"
   local command="" i
   for ((i = 1; i < cword; i++)); do

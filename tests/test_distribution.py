@@ -98,7 +98,7 @@ class Completion(unittest.TestCase):
             ("vantrex-tool ", ["--help", "--version", "export", "info", "plot", "ports",
                                "receive", "report", "simulate"]),
             ("vantrex-tool re", ["receive", "report"]),
-            ("vantrex-tool export --f", ["--format"]),
+            ("vantrex-tool export --f", ["--fahrenheit", "--format"]),
             ("vantrex-tool export --format ", ["csv", "txt", "wks", "xlsx"]),
             ("vantrex-tool plot --format p", ["png"]),
             ("vantrex-tool report --paper ", ["a4", "letter"]),
