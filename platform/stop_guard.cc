@@ -64,7 +64,7 @@ StopGuard::StopGuard(std::string prefix) : prefix_(std::move(prefix)) {
     if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) sigaddset(&held_, s);
   }
   pthread_sigmask(SIG_BLOCK, &held_, &before_);
-  signals_ = ::signalfd(-1, &held_, SFD_CLOEXEC);
+  signals_ = ::signalfd(-1, &held_, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signals_ >= 0 && ::pipe2(wake_, O_CLOEXEC) == 0) {
     watcher_ = std::thread([this] { Watch(); });
     return;
@@ -104,14 +104,22 @@ void StopGuard::Watch() {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || (p[1].revents & (POLLIN | POLLHUP))) return;
     if (!(p[0].revents & POLLIN)) continue;
+    // The signal is taken under the lock, so that until then a rename sees
+    // it pending and stops instead.
+    std::lock_guard<std::mutex> hold(lock_);
     signalfd_siginfo info;
-    if (::read(signals_, &info, sizeof info) == sizeof info) Stop(static_cast<int>(info.ssi_signo));
+    if (::read(signals_, &info, sizeof info) == sizeof info)
+      StopLocked(static_cast<int>(info.ssi_signo));
   }
 }
 
 void StopGuard::Stop(int signal) {
-  // Held for good: the main thread makes and renames its files under it.
   lock_.lock();
+  StopLocked(signal);
+}
+
+void StopGuard::StopLocked(int signal) {
+  // The lock stays held: the main thread makes and renames no file more.
   for (const std::string& name : temporaries_) ::unlink(name.c_str());
   RemoveScratch(scratch_);
   std::string text = prefix_ + ": stopped by " + SignalName(signal) + "\n";
@@ -129,6 +137,12 @@ int StopGuard::MakeTemporary(std::string& name) {
 
 bool StopGuard::RenameOver(const std::string& name, const std::string& target) {
   std::lock_guard<std::mutex> hold(lock_);
+  // A stop that has come, and that the watcher waits to take, wins over
+  // the output it would complete.
+  sigset_t pending;
+  if (sigpending(&pending) == 0)
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+      if (sigismember(&held_, s) && sigismember(&pending, s)) StopLocked(s);
   if (::rename(name.c_str(), target.c_str()) != 0) return false;
   temporaries_.erase(std::remove(temporaries_.begin(), temporaries_.end(), name),
                      temporaries_.end());

@@ -7,7 +7,8 @@
 // ends the process with status 128 + the signal's number, as the program
 // does. Making, renaming and removing a temporary file go through the
 // guard's lock, so a stop comes before or after each, never amid one: an
-// output is either as it was or complete. The scratch folder is a new folder
+// output is either as it was or complete, and a stop that has come before
+// a rename leaves the output as it was. The scratch folder is a new folder
 // under TMPDIR (else /tmp) that TMPDIR names while the guard lives, so the
 // temporary files of the libraries the tool uses go there too. A signal the
 // process was started to ignore (nohup) stays ignored. One guard at
@@ -43,6 +44,7 @@ class StopGuard {
  private:
   void Watch();
   [[noreturn]] void Stop(int signal);
+  [[noreturn]] void StopLocked(int signal);  // with the lock held
 
   std::string prefix_;
   std::optional<std::string> oldTmpDir_;
