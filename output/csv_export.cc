@@ -124,10 +124,21 @@ std::string IsoDateTime(const DateTime& t, char between) {
   return iso;
 }
 
+bool CsvSeparatorIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789.+-eE:TZ ", c) != nullptr;
+}
+
+bool CsvDecimalIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789+-eE ", c) != nullptr;
+}
+
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};
+  // Record numbers and times hold only these (and never a quote), so with
+  // another separator they go out as they are, with one of these quoted.
+  const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
   if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
-  out.WriteText("Record");
+  out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
   out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
   bool ownDecimals[4] = {};
@@ -153,8 +164,11 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char between = options.SpreadsheetTime ? ' ' : 'T';
   data.Rewind();
   do {
+    if (quoteStamps) out.WriteChar('"');
     out.WriteInteger(data.RecordNumber());
+    if (quoteStamps) out.WriteChar('"');
     out.WriteChar(options.Separator);
+    if (quoteStamps) out.WriteChar('"');
     // The clock digits straight into the stream; only UTC moves them.
     char time[20];
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
@@ -166,6 +180,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     } else {
       out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     }
+    if (quoteStamps) out.WriteChar('"');
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       out.WriteChar(options.Separator);

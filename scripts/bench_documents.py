@@ -19,7 +19,6 @@ speed falls on both alike; the ratio is the median of each round's ratio.
 usage: scripts/bench_documents.py [--tool PATH] [--rounds N] [--no-office]
        (the tool defaults to build/test/tools/vantrex-tool, 5 rounds)"""
 import argparse
-import math
 import os
 import re
 import shutil

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "output/csv_export.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -40,8 +41,10 @@ date-time axis.
   -d, --directory DIR
                      write each export into DIR under its data file's name
                      with the format's extension
-  --sep C            csv field separator (",")
-  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
+  --sep C            csv field separator (","; "tab" or \t for a tab); not a
+                     digit, ".", "+", "-", "e", "E", ":", "T", "Z" or a space
+  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','; not
+                     a digit, a sign, "e", "E" or a space
   --time T           csv times: iso (2026-03-28T12:00:00+01:00, the default)
                      or spreadsheet (2026-03-28 12:00:00, the clock named in
                      the column's heading), which spreadsheets import as
@@ -60,9 +63,11 @@ program writes them.
 
 An output file is replaced only when it is complete; a file that fails
 leaves any earlier file of its name as it was. An output that is one of the
-data files (the same file by any name or link) is refused.
+data files or their limits files (the same file by any name or link) is
+refused.
 Exit status: 0 done, 1 a file could not be read or written (the others are
-still exported), 2 a usage error.
+still exported), 2 a usage error, 128 + N stopped by signal N (SIGINT,
+SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
 // The program's formats, and the workbook, which only the tool writes.
@@ -90,10 +95,11 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 
 // Writes one export; the empty text when it succeeded, else why not.
 std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
-                      const AnalysisSettings& analysis, WorkbookWriter workbook) {
+                      const AnalysisSettings& analysis, WorkbookWriter workbook,
+                      RunOutputs& outputs) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   if (!q.Kind) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
@@ -198,6 +204,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     in.Fail("--time and --bom go with --format csv");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
+  if (!in.Failed() && CsvSeparatorIsAmbiguous(q.Settings.Csv.Separator))
+    in.Fail(std::string("--sep '") + q.Settings.Csv.Separator +
+            "' would make numbers or times ambiguous; a digit, '.', '+', '-', 'e', 'E', ':', "
+            "'T', 'Z' or a space cannot separate fields");
+  if (!in.Failed() && CsvDecimalIsAmbiguous(q.Settings.Csv.Decimal))
+    in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
+            "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
+            "the decimal mark");
   std::error_code ec;
   if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
     in.Fail("-d " + q.Directory + ": not a directory");
@@ -212,17 +226,18 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
   }
-  // An export replaces its target, so a target that is one of the data
-  // files would destroy it.
-  for (size_t i = 0; i < targets.size() && !in.Failed(); ++i)
-    for (const std::string& input : inputs)
-      if (SameFile(targets[i], input)) {
-        in.Fail("the output " + targets[i] + " is the data file " + input +
-                "; it would be overwritten");
-        break;
-      }
+  // An export replaces its target, so a target that is one of the inputs
+  // would destroy it.
+  if (!in.Failed()) {
+    std::vector<std::string> limitsFiles = LimitsFilesRead(q.Analysis, inputs);
+    std::string clash =
+        OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) return UsageError("export", in);
   if (!q.Kind && !workbook) return ToolStatus::Documents;
+
+  RunOutputs outputs("export");
 
   ToolClock clock;
   int status = ToolStatus::Done;
@@ -234,7 +249,7 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
       std::optional<AnalysisSettings> settings =
           AnalysisOrComplain("export", q.Analysis, loaded.Data(), inputs[i], &refused);
       if (!settings) return refused;
-      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook);
+      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook, outputs);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);
