@@ -138,7 +138,8 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char sep)
 
 TEST_F(CsvExport, EveryFieldThatHoldsTheSeparatorIsQuoted) {
   Fill({{1, 7}, {1991, 6, 4, 12, 0, 0}, 60}, {215, 5, 100, 3});
-  const TimeStamping offset{TimeStamping::Style::Offset, 3600}, utc{TimeStamping::Style::Utc, 3600};
+  const TimeStamping offset{TimeStamping::Style::Offset, 3600, ""},
+      utc{TimeStamping::Style::Utc, 3600, ""};
   for (char sep : std::string(":-+TZ 0123456789.eRi,;\t")) {
     for (const TimeStamping& stamping : {offset, utc}) {
       SCOPED_TRACE(std::string("separator '") + sep + "'");
