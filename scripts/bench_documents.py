@@ -36,7 +36,17 @@ PEER_C = r"""
 #include <cairo-pdf.h>
 #include <stdio.h>
 #include <string.h>
-/* argv: text (pages split by form feeds), output, width, height, size, pitch */
+/* argv: text (pages split by form feeds), output, width, height, size, pitch.
+   Each line is drawn at once, a value marked with a triangle (UTF-8 e2 96
+   b2 or bc) left blank in it and drawn over it in its colour, as the
+   report draws a reading beyond a limit. */
+static void show(cairo_t* cr, double x, double y, const char* text, double size) {
+  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text);
+}
 int main(int argc, char** argv) {
   if (argc != 7) return 2;
   FILE* in = fopen(argv[1], "r");
@@ -51,11 +61,31 @@ int main(int argc, char** argv) {
     char* text = line;
     while (*text == '\f') { cairo_show_page(cr); y = 40 + size; ++text; }
     text[strcspn(text, "\n")] = 0;
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_move_to(cr, 40, y);
-    cairo_show_text(cr, text);
+    struct { int column; char text[32]; char up; } marks[8];
+    int n = 0, column = 0;
+    for (char* p = text; *p; ++p) {
+      if ((unsigned char)p[0] == 0xe2 && (unsigned char)p[1] == 0x96 &&
+          ((unsigned char)p[2] == 0xb2 || (unsigned char)p[2] == 0xbc)) {
+        char* start = p;
+        while (start > text && start[-1] != ' ') --start;
+        int length = (int)(p - start) + 3;
+        if (n < 8 && length < 32) {
+          marks[n].column = column - (int)(p - start);
+          memcpy(marks[n].text, start, (size_t)length);
+          marks[n].text[length] = 0;
+          marks[n++].up = (unsigned char)p[2] == 0xb2;
+        }
+        memset(start, ' ', (size_t)(p - start) + 3);
+        p += 2;
+      }
+      if (((unsigned char)*p & 0xc0) != 0x80) ++column;
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    show(cr, 40, y, text, size);
+    for (int i = 0; i < n; ++i) {
+      cairo_set_source_rgb(cr, marks[i].up ? 0.78 : 0.08, 0.06, marks[i].up ? 0.06 : 0.8);
+      show(cr, 40 + marks[i].column * size * 0.602, y, marks[i].text, size);
+    }
     y += pitch;
   }
   cairo_show_page(cr);
