@@ -442,8 +442,9 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   if (ok) {
     // The identity is a courtesy: a workbook without it is still whole.
     workbook_set_properties(wb, &properties);
-    Book b{data,    facts,   wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr,
-           nullptr, nullptr, {}, {}};
+    Book b{
+        data,    facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr, nullptr,
+        nullptr, {},    {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
     b.Date = workbook_add_format(wb);

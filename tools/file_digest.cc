@@ -16,7 +16,7 @@ std::string Sha256OfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                   EVP_MD_CTX_free);
+                                                                  EVP_MD_CTX_free);
   if (!context || !EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr)) return "";
   char buffer[65536];
   while (in) {
