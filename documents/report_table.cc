@@ -122,9 +122,10 @@ std::vector<Entry> Entries(const Table& t, const std::vector<bool>& shown) {
 std::string HeadingRow(const Table& t) {
   std::string row = PadRight("Time", TimeWidth) + " " + PadLeft("No.", t.RecordWidth);
   for (const ChannelFacts& c : t.Facts.Channels) {
-    std::string name = "Ch" + std::to_string(c.Channel + 1);
-    if (!c.Unit.empty()) name += " " + c.Unit;
-    row += " " + PadLeft(name, ValueWidth) + " ";
+    std::string name = "Ch";
+    name += std::to_string(c.Channel + 1);
+    if (!c.Unit.empty()) name.append(" ").append(c.Unit);
+    row.append(" ").append(PadLeft(name, ValueWidth)).append(" ");
   }
   return row;
 }
