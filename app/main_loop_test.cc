@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "shell/teletype.h"
 #include "testkit/fixed_clock.h"
+#include "testkit/handler_probe.h"
 #include "testkit/keyboards.h"
 #include "testkit/temp_dir.h"
 
@@ -375,12 +376,15 @@ TEST_F(MainLoopTest, ATerminationRequestAtTheMenuEndsTheProgram) {
 }
 
 TEST_F(MainLoopTest, TheEntryGuardsTheRunAndGivesTheDataSetItsFirstName) {
-  size_t depth = 0;
-  Read = [&](DataSet&) { return depth = program->App.HandlerDepth(), false; };
-  keys.Push({'r', 'q'});
+  // A device error during the run reaches the general handler ('x' answers
+  // its box: ignore), and the entry's guard is gone after it.
+  int answer = -1;
+  Read = [&](DataSet&) { return answer = program->App.CriticalError('C', 0, 2), false; };
+  keys.Push({'r', 'x', 'q'});
+  DeviceErrorGuard probe(program->App, testing::ProbeHandler);
   EXPECT_EQ(RunEntry(*program, {"2", "b1200"}), 0);
-  EXPECT_EQ(depth, 1u);
-  EXPECT_EQ(program->App.HandlerDepth(), 0u);
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(testing::ProbeOnTop(program->App));
   EXPECT_STREQ(program->Data.DataFileName.FullPath(), "C:\\UNTITLED.LBN");
   EXPECT_EQ(program->App.State.ComBase, 0x200);
   EXPECT_EQ(program->App.State.BaudRate, 1200);

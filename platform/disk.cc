@@ -734,10 +734,4 @@ int HostDisk::FindNext(FindResult* result) {
   return 0;
 }
 
-std::string HostDisk::HostPath(const std::string& dosPath) const {
-  Location at;
-  if (Locate(dosPath, false, &at, false) != 0 || at.Type == Location::Forbidden) return "";
-  return Join(root_, at.Parent, at.Leaf);
-}
-
 }  // namespace vx

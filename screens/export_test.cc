@@ -37,7 +37,7 @@ TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
   EXPECT_EQ(drive.List().size(), 2u);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(shell));
 }
 
 TEST_F(ExportTest, CancelledPromptWritesNothing) {

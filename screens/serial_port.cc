@@ -50,11 +50,6 @@ void SetBaudDivisor(Shell& shell, int32_t baudRate) {
   shell.Serial->ClearFailure(Registers(shell));
 }
 
-int16_t SendByte(Shell& shell, uint8_t byte) {
-  ShellLine(shell)->Send(byte);
-  return 0;
-}
-
 uint8_t ReceiveByte(Shell& shell) {
   return ShellLine(shell)->Receive().value_or(0);
 }

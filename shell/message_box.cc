@@ -42,11 +42,6 @@ int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
     std::snprintf(line + len, sizeof line - len, " %d", expectedKey);
     aborts = true;
   }
-  if (shell.MessageSink) {
-    shell.MessageSink(line);
-    if (aborts) shell.AbortToMainLoop();
-    return (expectedKey == 0 || expectedKey == Keys::Enter) ? 0 : 1;
-  }
   Window* link = shell.LinkStatusWindow;
   bool linkWasOpen = link && link->IsOpen();
   if (linkWasOpen) link->Close();

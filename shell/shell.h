@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/clock.h"
 #include "platform/disk.h"
@@ -48,16 +47,11 @@ class Shell : public Console, public ShellServices, public TextRing, public Crit
   // expectedKey 0: any key, returns 0. 254 or 1: returns 0 if that key was
   // pressed, else 1. -1: abandons the operation (does not return).
   int16_t ShowMessage(const char* text, int16_t expectedKey);
-  // For a caller without a screen: when set, ShowMessage draws nothing,
-  // hands the box's text here and answers as if Enter was pressed; an
-  // aborting message still abandons the operation.
-  std::function<void(const char* text)> MessageSink;
   [[noreturn]] void AbortToMainLoop();
   [[noreturn]] void EndProgram(int status);
 
   void PushHandler(DeviceErrorHandler handler) { handlers_.Push(handler); }
   void PopHandler() { handlers_.Pop(); }
-  size_t HandlerDepth() const { return handlers_.Depth(); }
   int CriticalError(uint16_t drive, uint16_t info, uint16_t code) override;
 
  private:

@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "shell/shell.h"
 #include "testkit/fixed_clock.h"
+#include "testkit/handler_probe.h"
 #include "testkit/keyboards.h"
 #include "testkit/screen_text.h"
 #include "testkit/temp_dir.h"
@@ -60,6 +61,7 @@ struct EngineRig {
   Keys keys = MakeRigKeys<Keys>(screen, beeps);
   FixedClock clock;
   Shell shell{screen, keys, clock, disk};
+  DeviceErrorGuard probe{shell, ProbeHandler};  // see ProbeOnTop
   DateSettings dates;
   DataSet data{clock, dates};
 };
