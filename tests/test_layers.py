@@ -75,7 +75,7 @@ class ArchitecturePage(unittest.TestCase):
 
     def test_it_names_every_public_header(self):
         # The generated version header has no file in the tree to name.
-        public = {f"{f}/{h}" for f, headers in layers.PUBLIC.items() for h in headers}
+        public = {f"{f}/{h}" for f, headers in layers.PUBLIC.items() for h in headers or ()}
         unnamed = [h for h in public if f"`{h}`" not in self.PAGE and h != "platform/version.h"]
         self.assertEqual(sorted(unnamed), [])
 
