@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
 #include "app/program.h"
+#include "output/export_formats.h"
 #include "shell/teletype.h"
 #include "testkit/fixed_clock.h"
 #include "testkit/handler_probe.h"
@@ -54,8 +56,9 @@ struct MainLoopTest : ::testing::Test {
       PrintingBox = ScreenText(screen, 13, 31, 18) + "|" + ScreenText(screen, 14, 31, 18);
       return 0;
     };
-    a.ExportTextFile = [this](DataSet&) { return Log("ExportTextFile"), 0; };
-    a.ExportWorksheet = [this](DataSet&) { return Log("ExportWorksheet"), 0; };
+    a.ExportFile = [this](DataSet&, const ExportFormat& f) {
+      return Log(std::string("ExportFile ") + f.Key), 0;
+    };
     a.ChangeDriveDir = [this](DataSet&) { Log("ChangeDriveDir"); };
   }
   void Log(const std::string& call) { Calls.push_back(call); }
@@ -133,6 +136,26 @@ TEST_F(MainLoopTest, TheBaudMenuSetsTheRateAndTheMenuComesBack) {
   EXPECT_EQ(Calls, (CallList{"SelectBaudRate"}));
 }
 
+TEST_F(MainLoopTest, TheExportMenuIsTheTablesLabelsThenDirectoryAndQuit) {
+  std::string items;
+  for (const ExportFormat& f : ExportFormats)
+    if (f.Places & InProgram) items += std::string(f.Label) + " ";
+  items += "Directory Quit";
+  EXPECT_EQ(items, "Text Lotus-123 Directory Quit");
+  // The bar's two rows, read when it waits for its key, their items one
+  // space apart.
+  std::string shown;
+  keys.OnRead = [&] {
+    if (Calls.size() != 4) return;
+    std::istringstream words(ScreenText(screen, 22, 6, 16) + " " + ScreenText(screen, 23, 6, 16));
+    for (std::string w; words >> w;) shown += (shown.empty() ? "" : " ") + w;
+  };
+  keys.Push({'l', 'q'});
+  Views = {LoopState::Export, LoopState::Quit};
+  RunMainLoop(*program);
+  EXPECT_EQ(shown, items);
+}
+
 TEST_F(MainLoopTest, StatesCallTheirActivitiesAndComeBackToTheSummary) {
   struct Case {
     const char* Name;
@@ -167,14 +190,14 @@ TEST_F(MainLoopTest, StatesCallTheirActivitiesAndComeBackToTheSummary) {
        true,
        true,
        {"AskFileName open", "LoadDataFile", "ComputeStatistics", "ShowFileSummary", "PrintReport",
-        "ShowFileSummary", "ExportTextFile", "ShowFileSummary"}},
+        "ShowFileSummary", "ExportFile txt", "ShowFileSummary"}},
       {"export menu: directory again, then Lotus",
        {'l', 'd', 'd', 'l'},
        {LoopState::Export, LoopState::Quit},
        true,
        true,
        {"AskFileName open", "LoadDataFile", "ComputeStatistics", "ShowFileSummary",
-        "ChangeDriveDir", "ChangeDriveDir", "ExportWorksheet", "ShowFileSummary"}},
+        "ChangeDriveDir", "ChangeDriveDir", "ExportFile wks", "ShowFileSummary"}},
       {"export menu left with Q and with Esc",
        {'l', 'q', Keys::Esc},
        {LoopState::Export, LoopState::Export, LoopState::Quit},

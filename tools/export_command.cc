@@ -19,8 +19,8 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn -o OUT
-       vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn... -d DIR
+    R"(usage: vantrex-tool export --format KEYS FILE.lbn -o OUT
+       vantrex-tool export --format KEYS FILE.lbn... -d DIR
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
@@ -31,7 +31,7 @@ missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
 decimals), the summary on a second sheet and a line chart per channel.
 
-  --format F         txt, wks, csv or xlsx
+  --format F         LIST
   -o, --output OUT   the file to write, or "-" for standard output (one
                      data file only)
   -d, --directory DIR
@@ -53,12 +53,8 @@ Exit status: 0 done, 1 a file could not be read or written (the others are
 still exported), 2 a usage error.
 )";
 
-// The program's formats, and the workbook, which only the tool writes.
-constexpr const char* WorkbookKey = "xlsx";
-
 struct Request {
-  const ExportFormat* Kind = nullptr;  // null with KindGiven: the workbook
-  bool KindGiven = false;
+  const ExportFormat* Kind = nullptr;
   std::string Output, Directory;
   ExportSettings Settings;
   AnalysisRequest Analysis;
@@ -83,7 +79,7 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   std::string error;
   std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
   if (!file) return target + ": " + error;
-  if (!q.Kind) {
+  if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
@@ -91,7 +87,7 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
-  Status status = q.Kind->Write(data, stream, settings);
+  Status status = q.Kind->Write(data, stream, settings, nullptr);
   if (status.Failed() || !stream.Close()) return target + ": cannot be written";
   return "";
 }
@@ -108,12 +104,17 @@ std::string TargetIn(const std::string& dir, const std::string& input, const cha
   return (std::filesystem::path(dir) / (p.stem().string() + "." + wanted)).string();
 }
 
-// "txt, wks, csv or xlsx".
 std::string FormatKeys() {
-  std::string keys;
-  for (const ExportFormat& f : ExportFormats) keys += std::string(f.Key) + ", ";
-  keys.resize(keys.size() - 2);
-  return keys + " or " + WorkbookKey;
+  return ExportFormatKeys(", ", " or ");
+}
+
+// The help with the table's keys where it names them.
+std::string HelpText() {
+  std::string text = Help;
+  for (auto [word, keys] : {std::pair{"KEYS", ExportFormatKeys("|", "|")},
+                            std::pair{"LIST", ExportFormatKeys(", ", " or ")}})
+    for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, 4, keys);
+  return text;
 }
 
 }  // namespace
@@ -132,16 +133,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp;
+      std::cout << HelpText() << AnalysisHelp;
       return ToolStatus::Done;
     } else if (ReadAnalysisOption(name, in, q.Analysis)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
-      q.KindGiven = true;
       q.Kind = FindExportFormat(text);
-      if (!q.Kind && text != WorkbookKey)
-        in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
+      if (!q.Kind) in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
     } else if (name == "output") {
       in.Value(&q.Output);
     } else if (name == "directory") {
@@ -155,7 +154,7 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && !q.KindGiven) in.Fail("give --format " + FormatKeys());
+  if (!in.Failed() && !q.Kind) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && q.Output.empty() == q.Directory.empty())
     in.Fail("give either -o OUT or -d DIR");
@@ -171,8 +170,9 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   std::vector<std::string> targets;
   std::map<std::string, std::string> seen;
   for (const std::string& input : inputs) {
-    const char* extension = q.Kind ? q.Kind->Extension : WorkbookKey;
-    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, extension) : q.Output);
+    targets.push_back(q.Output.empty()
+                          ? TargetIn(q.Directory, input, q.Kind ? q.Kind->Extension : "")
+                          : q.Output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
@@ -187,7 +187,7 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
         break;
       }
   if (in.Failed()) return UsageError("export", in);
-  if (!q.Kind && !workbook) return ToolStatus::Documents;
+  if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
 
   ToolClock clock;
   int status = ToolStatus::Done;
