@@ -54,7 +54,12 @@ class ReadingStore {
   uint32_t WordCount() const { return wordCount_; }
 
  private:
-  std::unique_ptr<uint16_t[]> words_;
+  struct Free {
+    void operator()(uint16_t* words) const;
+  };
+  // From calloc: a fresh block's zeroed pages are not touched until used,
+  // and a store of 1 MiB is mostly never used.
+  std::unique_ptr<uint16_t[], Free> words_;
   uint32_t wordCount_ = 0;
 };
 

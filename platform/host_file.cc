@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/writeback.h"
+
 namespace vx {
 namespace {
 
@@ -65,6 +67,7 @@ class ReplacingFile : public DiskFile {
   bool Write(const void* buffer, size_t size) override {
     if (failed_ || fd_ < 0) return false;
     failed_ = !WriteAll(fd_, buffer, size);
+    if (!failed_) writeback_.Written(fd_, size);
     return !failed_;
   }
   bool Commit() override {
@@ -82,6 +85,7 @@ class ReplacingFile : public DiskFile {
   int fd_;
   std::string temp_, target_;
   bool failed_ = false;
+  EarlyWriteback writeback_;
 };
 
 }  // namespace
