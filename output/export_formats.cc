@@ -1,6 +1,8 @@
 // The table of export formats; see export_formats.h.
 #include "output/export_formats.h"
 
+#include <vector>
+
 #include "output/csv_export.h"
 #include "output/report.h"
 #include "output/stream.h"
@@ -37,13 +39,16 @@ const ExportFormat* FindExportFormat(std::string_view key) {
   return nullptr;
 }
 
-std::string ExportFormatKeys(const char* separator, const char* lastSeparator) {
-  std::string keys;
-  for (size_t i = 0; i < ExportFormats.size(); ++i) {
-    if (i > 0) keys += i + 1 == ExportFormats.size() ? lastSeparator : separator;
-    keys += ExportFormats[i].Key;
+std::string ExportFormatKeys(const char* separator, const char* lastSeparator, bool textOnly) {
+  std::vector<const char*> keys;
+  for (const ExportFormat& f : ExportFormats)
+    if (f.Text || !textOnly) keys.push_back(f.Key);
+  std::string text;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) text += i + 1 == keys.size() ? lastSeparator : separator;
+    text += keys[i];
   }
-  return keys;
+  return text;
 }
 
 }  // namespace vx

@@ -1,6 +1,6 @@
 // The export formats in one table, one row per format: the word that names
-// it (vantrex-tool export --format), its file name extension, the
-// program's export menu item, the writer with its progress hooks, what the
+// it (vantrex-tool export --format), its file name extension, whether it
+// is text, the program's export menu item, the writer with its progress hooks, what the
 // program's export screen says when the file cannot be finished, and where
 // the format may be written. A new format is one row here and its writer;
 // the program's export menu is made from the rows that have a label, in
@@ -47,6 +47,7 @@ Status WriteCsvFormat(DataSet& data, OutputStream& out, const ExportSettings& se
 struct ExportFormat {
   const char* Key;
   const char* Extension;
+  bool Text;  // text that may go to standard output (the others are binary)
   // The export menu's item; null for a format the program's menu lacks.
   const char* Label;
   // Null for the workbook, whose writer only vantrex-tool-documents links.
@@ -61,16 +62,19 @@ struct ExportFormat {
 };
 
 inline constexpr auto ExportFormats = std::to_array<ExportFormat>({
-    {"txt", "txt", "Text", WriteTextFormat, "Disk error", true, InProgram | InTool},
-    {"wks", "wks", "Lotus-123", WriteWorksheetFormat, "Disk error 4", false, InProgram | InTool},
-    {"csv", "csv", nullptr, WriteCsvFormat, nullptr, false, InTool},
-    {"xlsx", "xlsx", nullptr, nullptr, nullptr, false, InDocumentsTool},
+    {"txt", "txt", true, "Text", WriteTextFormat, "Disk error", true, InProgram | InTool},
+    {"wks", "wks", false, "Lotus-123", WriteWorksheetFormat, "Disk error 4", false,
+     InProgram | InTool},
+    {"csv", "csv", true, nullptr, WriteCsvFormat, nullptr, false, InTool},
+    {"xlsx", "xlsx", false, nullptr, nullptr, nullptr, false, InDocumentsTool},
 });
 
 // Null when no format has that key.
 const ExportFormat* FindExportFormat(std::string_view key);
-// The keys in the table's order, between each two the separator and before
-// the last one lastSeparator: "txt, wks, csv or xlsx", "txt|wks|csv|xlsx".
-std::string ExportFormatKeys(const char* separator, const char* lastSeparator);
+// The keys in the table's order (of the text formats only, if asked),
+// between each two the separator and before the last one lastSeparator:
+// "txt, wks, csv or xlsx", "txt|wks|csv|xlsx".
+std::string ExportFormatKeys(const char* separator, const char* lastSeparator,
+                             bool textOnly = false);
 
 }  // namespace vx

@@ -19,8 +19,9 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool export --format KEYS FILE.lbn -o OUT
-       vantrex-tool export --format KEYS FILE.lbn... -d DIR
+    R"(usage: vantrex-tool export --format {keys} FILE.lbn -o OUT
+       vantrex-tool export --format {keys} FILE.lbn... -d DIR
+       vantrex-tool export --format {text} FILE.lbn
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
@@ -31,9 +32,10 @@ missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
 decimals), the summary on a second sheet and a line chart per channel.
 
-  --format F         LIST
+  --format F         {list}
   -o, --output OUT   the file to write, or "-" for standard output (one
-                     data file only)
+                     data file only); {texts} go to standard output
+                     without -o and -d
   -d, --directory DIR
                      write each export into DIR under its data file's name
                      with the format's extension
@@ -111,9 +113,14 @@ std::string FormatKeys() {
 // The help with the table's keys where it names them.
 std::string HelpText() {
   std::string text = Help;
-  for (auto [word, keys] : {std::pair{"KEYS", ExportFormatKeys("|", "|")},
-                            std::pair{"LIST", ExportFormatKeys(", ", " or ")}})
-    for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, 4, keys);
+  for (auto [word, keys] : {std::pair{"{keys}", ExportFormatKeys("|", "|")},
+                            std::pair{"{list}", ExportFormatKeys(", ", " or ")},
+                            std::pair{"{text}", ExportFormatKeys("|", "|", true)},
+                            std::pair{"{texts}", ExportFormatKeys(", ", " and ", true)}}) {
+    std::string_view name = word;
+    for (size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, name.size(), keys);
+  }
   return text;
 }
 
@@ -156,8 +163,19 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !q.Kind) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
-  if (!in.Failed() && q.Output.empty() == q.Directory.empty())
-    in.Fail("give either -o OUT or -d DIR");
+  if (!in.Failed() && !q.Output.empty() && !q.Directory.empty())
+    in.Fail("give either -o OUT or -d DIR, not both");
+  // Text goes to standard output when no place is given; binary bytes
+  // would only garble a terminal.
+  if (!in.Failed() && q.Output.empty() && q.Directory.empty()) {
+    if (q.Kind && q.Kind->Text && inputs.size() == 1)
+      q.Output = "-";
+    else if (q.Kind && q.Kind->Text)
+      in.Fail("give -d DIR for the exports of several data files");
+    else
+      in.Fail(std::string("--format ") + q.Kind->Key +
+              " is binary: give -o OUT (\"-o -\" for standard output) or -d DIR");
+  }
   if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
     in.Fail("-o takes the export of one data file; use -d DIR for several");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)

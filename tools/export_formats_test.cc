@@ -1,6 +1,7 @@
 // The words that name the export formats outside the table: vantrex-tool's
 // list of subcommands, the export help and the manual page name every row's
-// key, in the table's order, and no other.
+// key (or every text format's where only those may be), in the table's
+// order, and no other.
 #include "output/export_formats.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,12 @@ TEST(ExportFormatWords, TheToolNamesEveryFormatOfTheTable) {
   EXPECT_EQ(list, "txt, wks, csv or xlsx");
 
   std::string help = ExportHelp();
+  const std::string text = ExportFormatKeys("|", "|", true);
+  EXPECT_EQ(text, "txt|csv");
   EXPECT_EQ(Matches(help, R"(vantrex-tool export --format (\S+) )"),
-            (std::vector<std::string>{bars, bars}));
+            (std::vector<std::string>{bars, bars, text}));
+  EXPECT_EQ(Matches(help, R"(; (.*) go to standard output)"),
+            std::vector<std::string>{ExportFormatKeys(", ", " and ", true)});
   EXPECT_EQ(Matches(help, R"(--format F +(.*)\n)"), std::vector<std::string>{list});
 
   std::string summary;
@@ -60,9 +65,10 @@ TEST(ExportFormatWords, TheManualPageNamesEveryFormatOfTheTable) {
   // The synopsis, the extensions of -d and the keys of --format: the lists
   // that begin with the first key.
   std::string bars = ExportFormatKeys(" | ", " | ");
+  std::string text = ExportFormatKeys(" | ", " | ", true);
   std::string quoted = ExportFormatKeys(" \", \" ", " \" or \" ");
   EXPECT_EQ(Matches(page, R"(\n\.BR (txt (?:\||", ")[^\n]*))"),
-            (std::vector<std::string>{bars, bars, quoted, quoted + " ."}));
+            (std::vector<std::string>{bars, bars, text, quoted, quoted + " ."}));
   // The export paragraph describes each format in the table's order.
   size_t at = page.find("\n.B export\n");
   ASSERT_NE(at, std::string::npos);
