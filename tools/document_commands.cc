@@ -9,6 +9,7 @@
 #include "documents/documents.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -71,15 +72,6 @@ Exit status: 0 done, 1 a file could not be read or written (the others are
 still written), 2 a usage error.
 )";
 
-// Whether the output path names one of the inputs (the same file on the
-// same device), which writing would destroy.
-bool IsAnInput(const std::string& output, const std::vector<std::string>& inputs) {
-  if (output == "-") return false;
-  for (const std::string& input : inputs)
-    if (SameFile(output, input)) return true;
-  return false;
-}
-
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
 template <typename Writer>
@@ -92,14 +84,6 @@ std::string WriteDocument(DataSet& data, const std::string& target, Writer write
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
   if (!file->Commit()) return target + ": cannot be written";
   return "";
-}
-
-std::string PdfTarget(const std::string& dir, const std::string& input) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  return (std::filesystem::path(dir) / (p.stem().string() + (upper ? ".PDF" : ".pdf"))).string();
 }
 
 }  // namespace
@@ -144,33 +128,25 @@ int RunPlot(const std::vector<std::string>& words) {
   }
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
-  if (!in.Failed() && inputs.size() != 1) in.Fail("name one data file");
-  if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
-  if (!in.Failed() && IsAnInput(output, inputs))
-    in.Fail(output + " is the data file; name another output");
+  BatchPlace place{"plot", "chart", "", true, output, ""};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place);
   if (in.Failed()) return UsageError("plot", in);
-
-  ToolClock clock;
-  LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
-  std::string error = loaded.Error;
-  if (error.empty()) {
-    DataSet& data = loaded.Data();
+  auto logged = [&plot](DataSet& data, const std::string& input) {
     for (int c : plot.Channels)
       if (data.ChannelType[c - 1] == 0) {
-        Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
-        return ToolStatus::Usage;
+        Complain("plot", input + ": channel " + std::to_string(c) + " is not logged");
+        return int{ToolStatus::Usage};
       }
-    int refused = 0;
-    std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("plot", analysis, data, inputs[0], &refused);
-    if (!settings) return refused;
-    error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
-      return WritePlot(data, plot, f, why, *settings);
-    });
-  }
-  if (error.empty()) return ToolStatus::Done;
-  Complain("plot", inputs[0] + ": " + error);
-  return ToolStatus::Failed;
+    return -1;
+  };
+  return RunBatch(
+      place, inputs, targets, analysis,
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& settings) {
+        return WriteDocument(data, target, [&](DiskFile& f, std::string* why) {
+          return WritePlot(data, plot, f, why, settings);
+        });
+      },
+      logged);
 }
 
 int RunReport(const std::vector<std::string>& words) {
@@ -209,46 +185,15 @@ int RunReport(const std::vector<std::string>& words) {
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
-  if (!in.Failed() && output.empty() == directory.empty()) in.Fail("give either -o OUT or -d DIR");
-  if (!in.Failed() && !output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the report of one data file; use -d DIR for several");
-  std::error_code ec;
-  if (!in.Failed() && !directory.empty() && !std::filesystem::is_directory(directory, ec))
-    in.Fail("-d " + directory + ": not a directory");
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    targets.push_back(output.empty() ? PdfTarget(directory, input) : output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-    if (!in.Failed() && IsAnInput(targets.back(), inputs))
-      in.Fail(targets.back() + " is one of the data files; name another output");
-  }
+  BatchPlace place{"report", "report", "pdf", false, output, directory};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place);
   if (in.Failed()) return UsageError("report", in);
-
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
-    if (error.empty()) {
-      DataSet& data = loaded.Data();
-      int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("report", analysis, data, inputs[i], &refused);
-      if (!settings) return refused;
-      error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, report, f, why, *settings);
-      });
-    }
-    if (!error.empty()) {
-      Complain("report", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
-  }
-  return status;
+  return RunBatch(place, inputs, targets, analysis,
+                  [&](DataSet& data, const std::string& target, const AnalysisSettings& settings) {
+                    return WriteDocument(data, target, [&](DiskFile& f, std::string* why) {
+                      return WritePdfReport(data, report, f, why, settings);
+                    });
+                  });
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include "output/stream.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -94,18 +95,6 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   return "";
 }
 
-// DIR/stem.ext; the extension in upper case when the data file's is.
-std::string TargetIn(const std::string& dir, const std::string& input, const char* extension) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  std::string wanted = extension;
-  if (upper)
-    for (char& c : wanted) c = static_cast<char>(c - 'a' + 'A');
-  return (std::filesystem::path(dir) / (p.stem().string() + "." + wanted)).string();
-}
-
 std::string FormatKeys() {
   return ExportFormatKeys(", ", " or ");
 }
@@ -176,55 +165,17 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
       in.Fail(std::string("--format ") + q.Kind->Key +
               " is binary: give -o OUT (\"-o -\" for standard output) or -d DIR");
   }
-  if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the export of one data file; use -d DIR for several");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
-  std::error_code ec;
-  if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
-    in.Fail("-d " + q.Directory + ": not a directory");
-
-  // Two data files of one name would overwrite each other's export.
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    targets.push_back(q.Output.empty()
-                          ? TargetIn(q.Directory, input, q.Kind ? q.Kind->Extension : "")
-                          : q.Output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-  }
-  // An export replaces its target, so a target that is one of the data
-  // files would destroy it.
-  for (size_t i = 0; i < targets.size() && !in.Failed(); ++i)
-    for (const std::string& input : inputs)
-      if (SameFile(targets[i], input)) {
-        in.Fail("the output " + targets[i] + " is the data file " + input +
-                "; it would be overwritten");
-        break;
-      }
+  BatchPlace place{"export", "export", q.Kind ? q.Kind->Extension : "",
+                   false,    q.Output, q.Directory};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place);
   if (in.Failed()) return UsageError("export", in);
   if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
-
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
-    if (error.empty()) {
-      int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("export", q.Analysis, loaded.Data(), inputs[i], &refused);
-      if (!settings) return refused;
-      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook);
-    }
-    if (!error.empty()) {
-      Complain("export", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
-  }
-  return status;
+  return RunBatch(place, inputs, targets, q.Analysis,
+                  [&](DataSet& data, const std::string& target, const AnalysisSettings& analysis) {
+                    return ExportOne(data, q, target, analysis, workbook);
+                  });
 }
 
 }  // namespace vx
