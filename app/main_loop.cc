@@ -214,7 +214,7 @@ void RunMainLoop(Program& program) {
     try {
       if (!storeReserved) {
         Status reserved = program.Data.ReserveStore(program.App.State.StoreBytes);
-        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), -1);
+        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), MessageKey::Abandon);
         storeReserved = true;
       }
       RunFromRestartPoint(program, history);

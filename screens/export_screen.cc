@@ -65,9 +65,9 @@ void WriteExportFile(Shell& shell, DataSet& data, const ExportFormat& format, Fi
     if (format.PrinterErrors) guard.emplace(shell, PrinterErrorHandler);
     status = format.Write(data, stream, ExportSettings{}, &converting);
   }
-  if (status.Failed()) shell.ShowMessage(status.Message(), -1);
+  if (status.Failed()) shell.ShowMessage(status.Message(), MessageKey::Abandon);
   // The last buffered bytes and the rename over the target happen here.
-  if (!stream.Close()) shell.ShowMessage(format.CloseFailure, -1);
+  if (!stream.Close()) shell.ShowMessage(format.CloseFailure, MessageKey::Abandon);
   saving.Destroy();
 }
 
@@ -76,7 +76,7 @@ int ExportFile(Shell& shell, DataSet& data, const ExportFormat& format, FileStre
   name.SetParts(0, nullptr, nullptr, format.Extension, true);
   if (!AskFileName(shell, data, name, 1)) return 0;
   std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath());
-  if (!file) shell.ShowMessage("Cannot create file", -1);
+  if (!file) shell.ShowMessage("Cannot create file", MessageKey::Abandon);
   stream.Attach(std::move(file));
   WriteExportFile(shell, data, format, stream);
   return 0;

@@ -15,7 +15,7 @@ uint16_t Registers(const Shell& shell) {
 }
 
 Uart& UartOf(Shell& shell) {
-  if (!shell.Serial) shell.ShowMessage("No serial port", -1);
+  if (!shell.Serial) shell.ShowMessage("No serial port", MessageKey::Abandon);
   return *shell.Serial;
 }
 
@@ -29,13 +29,13 @@ bool ShellLine::Abandon() {
   if (!shell_.KeyWaiting()) return false;
   Window* status = shell_.LinkStatusWindow;
   if (status && status->IsOpen()) status->Close();
-  shell_.ShowMessage("User abonded", -1);
+  shell_.ShowMessage("User abonded", MessageKey::Abandon);
   return true;
 }
 
 // The message names the device and the reason.
 bool ShellLine::DeviceFailed(const char* why) {
-  shell_.ShowMessage(why, -1);
+  shell_.ShowMessage(why, MessageKey::Abandon);
   return true;
 }
 
