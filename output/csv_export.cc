@@ -136,11 +136,22 @@ std::string IsoDateTime(const DateTime& t, char between) {
   return iso;
 }
 
+bool CsvSeparatorIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789.+-eE:TZ ", c) != nullptr;
+}
+
+bool CsvDecimalIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789+-eE ", c) != nullptr;
+}
+
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};
-  out.WriteText("Record");
+  // Record numbers and times hold only these (and never a quote), so with
+  // another separator they go out as they are, with one of these quoted.
+  const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
+  out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
-  out.WriteText("Time");
+  out.WriteText(CsvField("Time", options.Separator).c_str());
   for (int c = 0; c < 4; ++c) {
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
@@ -160,10 +171,13 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   data.Rewind();
   CsvLine line;
   do {
+    if (quoteStamps) line.Put('"');
     char number[8];
     char* digits = PutDigitsBefore(number + sizeof number, data.RecordNumber());
     line.Put(digits, static_cast<size_t>(number + sizeof number - digits));
+    if (quoteStamps) line.Put('"');
     line.Put(options.Separator);
+    if (quoteStamps) line.Put('"');
     // The clock digits straight into the line; only UTC moves them.
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
         IsoDateTimeText(line.End(), data.CursorTime, 'T')) {
@@ -172,6 +186,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     } else {
       line.Put(IsoTime(data.CursorTime.Seconds(), options.Stamping));
     }
+    if (quoteStamps) line.Put('"');
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       line.Put(options.Separator);

@@ -8,6 +8,7 @@
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -45,7 +46,7 @@ std::string TargetIn(const std::string& dir, const std::string& input, const cha
 }
 
 std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::string>& inputs,
-                                      const BatchPlace& place) {
+                                      const BatchPlace& place, const AnalysisRequest& analysis) {
   CheckPlace(in, inputs, place);
   if (in.Failed()) return {};
   // Two data files of one name would overwrite each other's output.
@@ -60,21 +61,22 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
       return {};
     }
   }
-  // An output replaces its target, so a target that is one of the data
-  // files would destroy it; "-" is standard output.
-  for (const std::string& target : targets)
-    for (const std::string& input : inputs)
-      if (target != "-" && SameFile(target, input)) {
-        in.Fail("the output " + target + " is the data file " + input +
-                "; it would be overwritten");
-        return {};
-      }
+  // An output replaces its target, so a target that is one of the inputs
+  // would destroy it.
+  std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
+  std::string clash =
+      OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
+  if (!clash.empty()) {
+    in.Fail(clash);
+    return {};
+  }
   return targets;
 }
 
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
              const std::vector<std::string>& targets, const AnalysisRequest& analysis,
              const BatchWriter& write, const BatchCheck& check) {
+  RunOutputs outputs(place.Command);
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
@@ -90,7 +92,7 @@ int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
       std::optional<AnalysisSettings> settings =
           AnalysisOrComplain(place.Command, analysis, data, inputs[i], &refused);
       if (!settings) return refused;
-      error = write(data, targets[i], *settings);
+      error = write(data, targets[i], *settings, outputs);
     }
     if (!error.empty()) {
       Complain(place.Command, inputs[i] + ": " + error);

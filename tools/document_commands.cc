@@ -7,11 +7,11 @@
 
 #include "data/data_set.h"
 #include "documents/documents.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -37,9 +37,10 @@ Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
 across their channel's band; --tz and --utc stamp the span above.
 
 The output is replaced only when it is complete, and never when it is the
-data file itself.
+data file itself or its limits file.
 Exit status: 0 done, 1 the file could not be read or written, 2 a usage
-error (also a channel that is not logged).
+error (also a channel that is not logged), 128 + N stopped by signal N
+(SIGINT, SIGTERM, SIGHUP), the output left as it was.
 )";
 
 constexpr const char* ReportHelp =
@@ -67,18 +68,20 @@ end, duration, peak), the alarm, the mean kinetic temperature and, with
 --daily, the daily table.
 
 An output file is replaced only when it is complete, and never when it is
-one of the data files.
+one of the data files or their limits files.
 Exit status: 0 done, 1 a file could not be read or written (the others are
-still written), 2 a usage error.
+still written), 2 a usage error, 128 + N stopped by signal N (SIGINT,
+SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
 template <typename Writer>
-std::string WriteDocument(DataSet& data, const std::string& target, Writer write) {
+std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& outputs,
+                          Writer write) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   bool ok = write(*file, &error);
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
@@ -129,7 +132,7 @@ int RunPlot(const std::vector<std::string>& words) {
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
   BatchPlace place{"plot", "chart", "", true, output, ""};
-  std::vector<std::string> targets = BatchTargets(in, inputs, place);
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("plot", in);
   auto logged = [&plot](DataSet& data, const std::string& input) {
     for (int c : plot.Channels)
@@ -141,8 +144,9 @@ int RunPlot(const std::vector<std::string>& words) {
   };
   return RunBatch(
       place, inputs, targets, analysis,
-      [&](DataSet& data, const std::string& target, const AnalysisSettings& settings) {
-        return WriteDocument(data, target, [&](DiskFile& f, std::string* why) {
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
+          RunOutputs& outputs) {
+        return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
           return WritePlot(data, plot, f, why, settings);
         });
       },
@@ -186,11 +190,12 @@ int RunReport(const std::vector<std::string>& words) {
   }
   const std::vector<std::string>& inputs = in.Operands();
   BatchPlace place{"report", "report", "pdf", false, output, directory};
-  std::vector<std::string> targets = BatchTargets(in, inputs, place);
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("report", in);
   return RunBatch(place, inputs, targets, analysis,
-                  [&](DataSet& data, const std::string& target, const AnalysisSettings& settings) {
-                    return WriteDocument(data, target, [&](DiskFile& f, std::string* why) {
+                  [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
+                      RunOutputs& outputs) {
+                    return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
                       return WritePdfReport(data, report, f, why, settings);
                     });
                   });

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "output/csv_export.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -40,8 +41,10 @@ decimals), the summary on a second sheet and a line chart per channel.
   -d, --directory DIR
                      write each export into DIR under its data file's name
                      with the format's extension
-  --sep C            csv field separator (",")
-  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
+  --sep C            csv field separator (","; "tab" or \t for a tab); not a
+                     digit, ".", "+", "-", "e", "E", ":", "T", "Z" or a space
+  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','; not
+                     a digit, a sign, "e", "E" or a space
 
 The csv and xlsx times follow --tz and --utc (csv: 2026-03-28T12:00:00+01:00
 by default); the xlsx gains a sheet "Analysis" with the excursion analysis
@@ -51,9 +54,11 @@ program writes them.
 
 An output file is replaced only when it is complete; a file that fails
 leaves any earlier file of its name as it was. An output that is one of the
-data files (the same file by any name or link) is refused.
+data files or their limits files (the same file by any name or link) is
+refused.
 Exit status: 0 done, 1 a file could not be read or written (the others are
-still exported), 2 a usage error.
+still exported), 2 a usage error, 128 + N stopped by signal N (SIGINT,
+SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
 struct Request {
@@ -77,10 +82,11 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 
 // Writes one export; the empty text when it succeeded, else why not.
 std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
-                      const AnalysisSettings& analysis, WorkbookWriter workbook) {
+                      const AnalysisSettings& analysis, WorkbookWriter workbook,
+                      RunOutputs& outputs) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
@@ -167,15 +173,23 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   }
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
+  if (!in.Failed() && CsvSeparatorIsAmbiguous(q.Settings.Csv.Separator))
+    in.Fail(std::string("--sep '") + q.Settings.Csv.Separator +
+            "' would make numbers or times ambiguous; a digit, '.', '+', '-', 'e', 'E', ':', "
+            "'T', 'Z' or a space cannot separate fields");
+  if (!in.Failed() && CsvDecimalIsAmbiguous(q.Settings.Csv.Decimal))
+    in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
+            "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
+            "the decimal mark");
   BatchPlace place{"export", "export", q.Kind ? q.Kind->Extension : "",
                    false,    q.Output, q.Directory};
-  std::vector<std::string> targets = BatchTargets(in, inputs, place);
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, q.Analysis);
   if (in.Failed()) return UsageError("export", in);
   if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
-  return RunBatch(place, inputs, targets, q.Analysis,
-                  [&](DataSet& data, const std::string& target, const AnalysisSettings& analysis) {
-                    return ExportOne(data, q, target, analysis, workbook);
-                  });
+  return RunBatch(
+      place, inputs, targets, q.Analysis,
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& analysis,
+          RunOutputs& outputs) { return ExportOne(data, q, target, analysis, workbook, outputs); });
 }
 
 }  // namespace vx

@@ -62,13 +62,16 @@ TEST(ExportFormatWords, TheToolNamesEveryFormatOfTheTable) {
 TEST(ExportFormatWords, TheManualPageNamesEveryFormatOfTheTable) {
   std::string page = ManPage();
   ASSERT_FALSE(page.empty());
-  // The synopsis, the extensions of -d and the keys of --format: the lists
-  // that begin with the first key.
+  // The synopsis and the keys of --format: the lists that begin with the
+  // first key.
   std::string bars = ExportFormatKeys(" | ", " | ");
   std::string text = ExportFormatKeys(" | ", " | ", true);
   std::string quoted = ExportFormatKeys(" \", \" ", " \" or \" ");
   EXPECT_EQ(Matches(page, R"(\n\.BR (txt (?:\||", ")[^\n]*))"),
-            (std::vector<std::string>{bars, bars, text, quoted, quoted + " ."}));
+            (std::vector<std::string>{bars, bars, text, quoted + " ;"}));
+  // The extensions -d gives, the export's before the documents'.
+  EXPECT_NE(page.find(".RB ( " + ExportFormatKeys(" \", \" ", " \", \" ") + " \" or \" pdf ,"),
+            std::string::npos);
   // The export paragraph describes each format in the table's order.
   size_t at = page.find("\n.B export\n");
   ASSERT_NE(at, std::string::npos);

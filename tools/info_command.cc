@@ -9,10 +9,10 @@
 #include "documents/documents.h"
 #include "output/csv_export.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -33,15 +33,18 @@ the mean kinetic temperature (temperature channels), the limits, the times
 below, within, above and unknown, each excursion and the alarm.
 
   --json             a JSON array instead of text
-  -o, --output OUT   write to OUT instead of standard output ("-")
+  -o, --output OUT   write to OUT instead of standard output ("-"); OUT is
+                     replaced only when every file was read, and never when
+                     it is one of the data files or their limits files
 
 )";
 
 constexpr const char* HelpEnd =
     R"(
 Exit status: 0 done, 1 a file could not be read (the others are still
-shown), 2 a usage error (also a bad limits file or a limit on a channel
-that is not logged).
+shown on standard output; -o OUT is left as it was), 2 a usage error (also
+a bad limits file or a limit on a channel that is not logged), 128 + N
+stopped by signal N (SIGINT, SIGTERM, SIGHUP), OUT left as it was.
 )";
 
 std::string IsoTime(const DateTime& t) {
@@ -215,7 +218,14 @@ int RunInfo(const std::vector<std::string>& words) {
       in.Fail("unknown option --" + name);
     }
   }
-  if (!in.Failed() && in.Operands().empty()) in.Fail("name at least one data file");
+  const std::vector<std::string>& inputs = in.Operands();
+  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
+  if (!in.Failed()) {
+    std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
+    std::string clash =
+        OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) return UsageError("info", in);
   if (json && !DocumentSupport) {
     Complain("info", std::string("--json: ") + NoDocumentSupport);
@@ -224,10 +234,11 @@ int RunInfo(const std::vector<std::string>& words) {
 
   // Every file is read before anything is written, so that a usage error
   // in a limits file leaves no partial output.
+  RunOutputs outputs("info");
   ToolClock clock;
   int status = ToolStatus::Done;
   std::vector<std::string> texts;
-  for (const std::string& path : in.Operands()) {
+  for (const std::string& path : inputs) {
     LoadedFile loaded = LoadHostDataFile(path, clock);
     if (!loaded.Error.empty()) {
       Complain("info", path + ": " + loaded.Error);
@@ -243,8 +254,14 @@ int RunInfo(const std::vector<std::string>& words) {
                          : Summary(data, path, *settings));
   }
 
+  // Standard output shows the files that were read; a file of its own is
+  // replaced only by the summary of them all.
+  if (status != ToolStatus::Done && output != "-") {
+    Complain("info", output + ": left as it was");
+    return status;
+  }
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
   if (!file) {
     Complain("info", output + ": " + error);
     return ToolStatus::Failed;
