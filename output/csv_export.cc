@@ -34,14 +34,23 @@ std::string CsvField(const std::string& text, char separator) {
   return out + '"';
 }
 
+std::string CsvTimeHeading(const CsvOptions& options) {
+  if (!options.SpreadsheetTime) return "Time";
+  const TimeStamping& t = options.Stamping;
+  if (t.Mode == TimeStamping::Style::None) return "Time (logger clock)";
+  std::string name = OffsetName(t);
+  if (t.Mode == TimeStamping::Style::Offset && !t.Zone.empty()) name += " " + t.Zone;
+  return "Time (" + name + ")";
+}
+
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
   if (value == NoValue || value == OutOfRangeValue) return "";
-  // The program's own text gives the decimals; it has no room for values
-  // below -999, which take the decimals it gives every negative value.
   std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  if (value < -999.0) {
-    size_t point = text.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  // The decimals of the reading: the program's, or finer where its decoding
+  // is (the tenths of humidity, which the program shows without them).
+  const uint8_t type = data.ChannelType[channel];
+  int decimals = ReadingDecimals(type, data.FahrenheitScale != 0, value);
+  if (value < -999.0 || decimals != ShownDecimals(type, value)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     text = buffer;
@@ -101,10 +110,10 @@ class CsvLine {
 // a string for the common case: the program's text trimmed, its point made
 // the decimal mark. Plain: the point is the mark and no byte of a value's
 // text needs quoting, so the text goes as it is.
-void PutValueField(CsvLine& line, const DataSet& data, double value, int channel,
+void PutValueField(CsvLine& line, const DataSet& data, double value, int channel, bool ownDecimals,
                    const CsvOptions& options, bool plain) {
   if (value == NoValue || value == OutOfRangeValue) return;
-  if (value >= -999.0) {
+  if (value >= -999.0 && !ownDecimals) {
     char text[ValueTextSize];
     size_t size = FormatValueInto(data, value, channel, text);
     size_t from = 0;
@@ -149,10 +158,15 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // Record numbers and times hold only these (and never a quote), so with
   // another separator they go out as they are, with one of these quoted.
   const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
+  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
   out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
-  out.WriteText(CsvField("Time", options.Separator).c_str());
+  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
+  bool ownDecimals[4] = {};
   for (int c = 0; c < 4; ++c) {
+    const uint8_t type = data.ChannelType[c];
+    ownDecimals[c] =
+        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
     std::string name = "Channel " + std::to_string(c + 1);
@@ -166,7 +180,9 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // One offset serves every record (the logger's clock keeps no daylight
   // saving); the fast path writes it after the clock digits.
   const std::string stamp = IsoTime(0, options.Stamping);
-  const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const std::string offset =
+      options.SpreadsheetTime ? "" : stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const char between = options.SpreadsheetTime ? ' ' : 'T';
   bool plain = options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator);
   data.Rewind();
   CsvLine line;
@@ -180,9 +196,11 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     if (quoteStamps) line.Put('"');
     // The clock digits straight into the line; only UTC moves them.
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        IsoDateTimeText(line.End(), data.CursorTime, 'T')) {
+        IsoDateTimeText(line.End(), data.CursorTime, between)) {
       line.Grow(19);
       line.Put(offset);
+    } else if (options.SpreadsheetTime) {
+      line.Put(SpreadsheetTime(data.CursorTime.Seconds(), options.Stamping));
     } else {
       line.Put(IsoTime(data.CursorTime.Seconds(), options.Stamping));
     }
@@ -192,7 +210,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
       line.Put(options.Separator);
       // A separator that is also the decimal mark is refused by the caller;
       // quoting keeps a value whole all the same.
-      PutValueField(line, data, data.ChannelValue(c), c, options, plain);
+      PutValueField(line, data, data.ChannelValue(c), c, ownDecimals[c], options, plain);
     }
     line.Put("\r\n", 2);
     line.WriteTo(out);
