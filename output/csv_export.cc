@@ -113,9 +113,13 @@ class CsvLine {
 void PutValueField(CsvLine& line, const DataSet& data, double value, int channel, bool ownDecimals,
                    const CsvOptions& options, bool plain) {
   if (value == NoValue || value == OutOfRangeValue) return;
-  if (value >= -999.0 && !ownDecimals) {
+  if (value >= -999.0) {
+    // The program's text, or the finer reading's (CsvValue's choice).
     char text[ValueTextSize];
-    size_t size = FormatValueInto(data, value, channel, text);
+    uint8_t type = data.ChannelType[channel];
+    size_t size = ownDecimals ? FormatDecimalsInto(
+                                    value, ReadingDecimals(type, data.FahrenheitScale, value), text)
+                              : FormatValueInto(data, value, channel, text);
     size_t from = 0;
     while (from < size && text[from] == ' ') ++from;
     while (size > from && text[size - 1] == ' ') --size;
