@@ -8,6 +8,7 @@
 #include "data/data_set.h"
 #include "documents/documents.h"
 #include "tools/analysis_options.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -82,13 +83,6 @@ still written), 2 a usage error, 128 + N stopped by signal N (SIGINT,
 SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
-// The usage error of outputs that would replace one of the inputs.
-std::string Clash(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
-                  const AnalysisRequest& analysis) {
-  std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-  return OutputOverInput(outputs, {{"data file", inputs}, {"limits file", limitsFiles}});
-}
-
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
 template <typename Writer>
@@ -102,14 +96,6 @@ std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& 
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
   if (!file->Commit()) return target + ": cannot be written";
   return "";
-}
-
-std::string PdfTarget(const std::string& dir, const std::string& input) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  return (std::filesystem::path(dir) / (p.stem().string() + (upper ? ".PDF" : ".pdf"))).string();
 }
 
 }  // namespace
@@ -154,36 +140,26 @@ int RunPlot(const std::vector<std::string>& words) {
   }
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
-  if (!in.Failed() && inputs.size() != 1) in.Fail("name one data file");
-  if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
-  if (!in.Failed()) {
-    std::string clash = Clash({output}, inputs, analysis);
-    if (!clash.empty()) in.Fail(clash);
-  }
+  BatchPlace place{"plot", "chart", "", true, output, ""};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("plot", in);
-
-  RunOutputs outputs("plot");
-  ToolClock clock;
-  LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
-  std::string error = loaded.Error;
-  if (error.empty()) {
-    DataSet& data = loaded.Data();
+  auto logged = [&plot](DataSet& data, const std::string& input) {
     for (int c : plot.Channels)
       if (data.ChannelType[c - 1] == 0) {
-        Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
-        return ToolStatus::Usage;
+        Complain("plot", input + ": channel " + std::to_string(c) + " is not logged");
+        return int{ToolStatus::Usage};
       }
-    int refused = 0;
-    std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("plot", analysis, data, inputs[0], &refused);
-    if (!settings) return refused;
-    error = WriteDocument(data, output, outputs, [&](DiskFile& f, std::string* why) {
-      return WritePlot(data, plot, f, why, *settings);
-    });
-  }
-  if (error.empty()) return ToolStatus::Done;
-  Complain("plot", inputs[0] + ": " + error);
-  return ToolStatus::Failed;
+    return -1;
+  };
+  return RunBatch(
+      place, inputs, targets, analysis,
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
+          RunOutputs& outputs) {
+        return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
+          return WritePlot(data, plot, f, why, settings);
+        });
+      },
+      logged);
 }
 
 int RunReport(const std::vector<std::string>& words) {
@@ -232,49 +208,16 @@ int RunReport(const std::vector<std::string>& words) {
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
-  if (!in.Failed() && output.empty() == directory.empty()) in.Fail("give either -o OUT or -d DIR");
-  if (!in.Failed() && !output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the report of one data file; use -d DIR for several");
-  std::error_code ec;
-  if (!in.Failed() && !directory.empty() && !std::filesystem::is_directory(directory, ec))
-    in.Fail("-d " + directory + ": not a directory");
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    targets.push_back(output.empty() ? PdfTarget(directory, input) : output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-  }
-  if (!in.Failed()) {
-    std::string clash = Clash(targets, inputs, analysis);
-    if (!clash.empty()) in.Fail(clash);
-  }
+  BatchPlace place{"report", "report", "pdf", false, output, directory};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("report", in);
-
-  RunOutputs outputs("report");
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
-    if (error.empty()) {
-      DataSet& data = loaded.Data();
-      int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("report", analysis, data, inputs[i], &refused);
-      if (!settings) return refused;
-      error = WriteDocument(data, targets[i], outputs, [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, report, f, why, *settings);
-      });
-    }
-    if (!error.empty()) {
-      Complain("report", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
-  }
-  return status;
+  return RunBatch(place, inputs, targets, analysis,
+                  [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
+                      RunOutputs& outputs) {
+                    return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
+                      return WritePdfReport(data, report, f, why, settings);
+                    });
+                  });
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include "output/export_formats.h"
 #include "output/stream.h"
 #include "tools/analysis_options.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -20,9 +21,9 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn -o OUT
-       vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn... -d DIR
-       vantrex-tool export --format txt|csv FILE.lbn
+    R"(usage: vantrex-tool export --format {keys} FILE.lbn -o OUT
+       vantrex-tool export --format {keys} FILE.lbn... -d DIR
+       vantrex-tool export --format {text} FILE.lbn
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
@@ -34,9 +35,9 @@ record (a date-time cell and a number cell per channel with the program's
 decimals), the summary on a second sheet with a chart per channel on a
 date-time axis.
 
-  --format F         txt, wks, csv or xlsx
+  --format F         {list}
   -o, --output OUT   the file to write, or "-" for standard output (one
-                     data file only); txt and csv go to standard output
+                     data file only); {texts} go to standard output
                      without -o and -d
   -d, --directory DIR
                      write each export into DIR under its data file's name
@@ -70,12 +71,8 @@ still exported), 2 a usage error, 128 + N stopped by signal N (SIGINT,
 SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
-// The program's formats, and the workbook, which only the tool writes.
-constexpr const char* WorkbookKey = "xlsx";
-
 struct Request {
-  const ExportFormat* Kind = nullptr;  // null with KindGiven: the workbook
-  bool KindGiven = false;
+  const ExportFormat* Kind = nullptr;
   std::string Output, Directory;
   ExportSettings Settings;
   AnalysisRequest Analysis;
@@ -101,7 +98,7 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
-  if (!q.Kind) {
+  if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
@@ -109,29 +106,27 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
-  Status status = q.Kind->Write(data, stream, settings);
+  Status status = q.Kind->Write(data, stream, settings, nullptr);
   if (status.Failed() || !stream.Close()) return target + ": cannot be written";
   return "";
 }
 
-// DIR/stem.ext; the extension in upper case when the data file's is.
-std::string TargetIn(const std::string& dir, const std::string& input, const char* extension) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  std::string wanted = extension;
-  if (upper)
-    for (char& c : wanted) c = static_cast<char>(c - 'a' + 'A');
-  return (std::filesystem::path(dir) / (p.stem().string() + "." + wanted)).string();
+std::string FormatKeys() {
+  return ExportFormatKeys(", ", " or ");
 }
 
-// "txt, wks, csv or xlsx".
-std::string FormatKeys() {
-  std::string keys;
-  for (const ExportFormat& f : ExportFormats) keys += std::string(f.Key) + ", ";
-  keys.resize(keys.size() - 2);
-  return keys + " or " + WorkbookKey;
+// The help with the table's keys where it names them.
+std::string HelpText() {
+  std::string text = Help;
+  for (auto [word, keys] : {std::pair{"{keys}", ExportFormatKeys("|", "|")},
+                            std::pair{"{list}", ExportFormatKeys(", ", " or ")},
+                            std::pair{"{text}", ExportFormatKeys("|", "|", true)},
+                            std::pair{"{texts}", ExportFormatKeys(", ", " and ", true)}}) {
+    std::string_view name = word;
+    for (size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, name.size(), keys);
+  }
+  return text;
 }
 
 }  // namespace
@@ -150,16 +145,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp;
+      std::cout << HelpText() << AnalysisHelp;
       return ToolStatus::Done;
     } else if (ReadAnalysisOption(name, in, q.Analysis)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
-      q.KindGiven = true;
       q.Kind = FindExportFormat(text);
-      if (!q.Kind && text != WorkbookKey)
-        in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
+      if (!q.Kind) in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
     } else if (name == "output") {
       in.Value(&q.Output);
     } else if (name == "directory") {
@@ -181,7 +174,7 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && !q.KindGiven) in.Fail("give --format " + FormatKeys());
+  if (!in.Failed() && !q.Kind) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && !q.Output.empty() && !q.Directory.empty())
     in.Fail("give either -o OUT or -d DIR, not both");
@@ -193,11 +186,9 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     else if (q.Kind && q.Kind->Text)
       in.Fail("give -d DIR for the exports of several data files");
     else
-      in.Fail(std::string("--format ") + (q.Kind ? q.Kind->Key : WorkbookKey) +
+      in.Fail(std::string("--format ") + q.Kind->Key +
               " is binary: give -o OUT (\"-o -\" for standard output) or -d DIR");
   }
-  if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the export of one data file; use -d DIR for several");
   const CsvOptions& csv = q.Settings.Csv;
   if (!in.Failed() && (csv.SpreadsheetTime || csv.ByteOrderMark) &&
       !(q.Kind && std::string(q.Kind->Key) == "csv"))
@@ -212,51 +203,15 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
             "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
             "the decimal mark");
-  std::error_code ec;
-  if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
-    in.Fail("-d " + q.Directory + ": not a directory");
-
-  // Two data files of one name would overwrite each other's export.
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    const char* extension = q.Kind ? q.Kind->Extension : WorkbookKey;
-    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, extension) : q.Output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-  }
-  // An export replaces its target, so a target that is one of the inputs
-  // would destroy it.
-  if (!in.Failed()) {
-    std::vector<std::string> limitsFiles = LimitsFilesRead(q.Analysis, inputs);
-    std::string clash =
-        OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
-    if (!clash.empty()) in.Fail(clash);
-  }
+  BatchPlace place{"export", "export", q.Kind ? q.Kind->Extension : "",
+                   false,    q.Output, q.Directory};
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, q.Analysis);
   if (in.Failed()) return UsageError("export", in);
-  if (!q.Kind && !workbook) return ToolStatus::Documents;
-
-  RunOutputs outputs("export");
-
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
-    if (error.empty()) {
-      int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("export", q.Analysis, loaded.Data(), inputs[i], &refused);
-      if (!settings) return refused;
-      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook, outputs);
-    }
-    if (!error.empty()) {
-      Complain("export", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
-  }
-  return status;
+  if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
+  return RunBatch(
+      place, inputs, targets, q.Analysis,
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& analysis,
+          RunOutputs& outputs) { return ExportOne(data, q, target, analysis, workbook, outputs); });
 }
 
 }  // namespace vx

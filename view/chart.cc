@@ -207,7 +207,7 @@ class Chart {
     data_.Limits[channel] = set;
     if (data_.DataFileName.Name()[0] == 0) return;
     if (!WriteLimitsFile(app_.Files, LimitsFilePath(data_.DataFileName), data_.Limits))
-      app_.ShowMessage("Cannot write limits file", 254);
+      app_.ShowMessage("Cannot write limits file", MessageKey::GoOn);
   }
 
   static bool ReadBounds(const char* low, const char* high, ChannelLimits& set) {
