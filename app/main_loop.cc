@@ -29,11 +29,9 @@ constexpr size_t MenuFormats =
 static_assert(std::all_of(ExportFormats.begin(), ExportFormats.end(),
                           [](const ExportFormat& f) {
                             bool menu = f.Places & InProgram;
-                            return (f.Label != nullptr) == menu &&
-                                   (!menu || (f.Write && f.CloseFailure));
+                            return (f.Label != nullptr) == menu;
                           }),
-              "a format of the program has its menu item, its writer and its message, and only "
-              "such a one has an item");
+              "a format of the program has its menu item, and only such a one has an item");
 
 struct ExportMenuItems {
   MenuItem Items[MenuFormats + 2];

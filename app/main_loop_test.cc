@@ -137,9 +137,14 @@ TEST_F(MainLoopTest, TheBaudMenuSetsTheRateAndTheMenuComesBack) {
 }
 
 TEST_F(MainLoopTest, TheExportMenuIsTheTablesLabelsThenDirectoryAndQuit) {
+  // Its writer and message as well (a function pointer is no constant
+  // under the sanitizers, so this is checked here rather than at compile time).
   std::string items;
   for (const ExportFormat& f : ExportFormats)
-    if (f.Places & InProgram) items += std::string(f.Label) + " ";
+    if (f.Places & InProgram) {
+      EXPECT_TRUE(f.Write && f.CloseFailure) << f.Key;
+      items += std::string(f.Label) + " ";
+    }
   items += "Directory Quit";
   EXPECT_EQ(items, "Text Lotus-123 Directory Quit");
   // The bar's two rows, read when it waits for its key, their items one
