@@ -20,8 +20,10 @@ ALLOWED = {
     "view": {"platform", "ui", "shell", "names", "data"},
     "output": {"platform", "names", "data"},
     "documents": {"platform", "names", "data", "output"},
-    "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
-    "tools": {"platform", "names", "data", "link", "output", "documents"},
+    "archive": {"platform", "names", "data"},
+    "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output",
+            "archive"},
+    "tools": {"platform", "names", "data", "link", "output", "documents", "archive"},
     "testkit": {"platform", "ui", "shell", "names", "data", "link", "output"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "testkit"},
 }
