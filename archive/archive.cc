@@ -2,6 +2,7 @@
 #include "archive/archive.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -71,6 +72,22 @@ void JournalRefusal(ArchiveBackend& db, const DownloadOrigin& origin, const std:
 std::string ConflictText(uint64_t count, int64_t with) {
   return std::to_string(count) + (count == 1 ? " reading differs" : " readings differ") +
          " from download " + std::to_string(with);
+}
+
+// "1:2:8 3::30" as --limits takes them; "none" for no limits.
+std::string LimitsDetail(const LimitSet& limits) {
+  std::string out;
+  auto number = [](std::optional<double> v) {
+    if (!v) return std::string();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", *v);
+    return std::string(text);
+  };
+  for (int c = 0; c < 4; ++c)
+    if (limits[c].Set())
+      out += (out.empty() ? "" : " ") + std::to_string(c + 1) + ":" + number(limits[c].Low) + ":" +
+             number(limits[c].High);
+  return out.empty() ? "none" : out;
 }
 
 }  // namespace
@@ -209,7 +226,8 @@ bool Archive::SetLimits(const std::string& logger, const LimitSet& limits, std::
   bool done = db.BeginWrite(error) && EnsureLogger(db, logger, &id, error) &&
               db.Run("UPDATE loggers SET limits = $1 WHERE id = $2",
                      {SqlValue::Str(text), SqlValue::Int(id)}, nullptr, error) &&
-              AppendJournal(db, Entry("limits", logger, 0, text), "", error) && db.Commit(error);
+              AppendJournal(db, Entry("limits", logger, 0, LimitsDetail(limits)), "", error) &&
+              db.Commit(error);
   if (!done) db.Rollback();
   return done;
 }

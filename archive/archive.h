@@ -165,5 +165,8 @@ std::string LoggerNameOfPath(const std::string& path);
 // on it as on a file; its times are the logger's local times. False with
 // the reason when it holds more records than a data set takes.
 bool FillDataSet(const ArchiveSeries& series, DataSet& data, std::string* error);
+// The channel settings alone, for decoding and the value texts of a series
+// too long for a data set.
+void ApplyChannelSettings(const ArchiveSeries& series, DataSet& data);
 
 }  // namespace vx

@@ -61,6 +61,27 @@ void TakeReadings(const DataSet& data, int64_t first, DecodedDownload& out) {
   out.Last = t;
 }
 
+// The settings as the bytes hold them look like a logger's: the flags 0 or
+// 1 and the start a date. A file that ends before them is judged by the
+// part it has.
+bool SettingsPlausible(std::string_view bytes) {
+  size_t at = 0;
+  for (int c = 0; c < 4; ++c) {
+    if (at >= bytes.size()) return true;
+    at += CarriesScaling(static_cast<uint8_t>(bytes[at])) ? 11 : 1;
+  }
+  auto byte = [&](size_t i) -> int {
+    return at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : -1;
+  };
+  if (byte(2) > 1 || byte(3) > 1) return false;
+  uint8_t start[6];
+  for (int i = 0; i < 6; ++i) {
+    if (byte(7 + i) < 0) return true;
+    start[i] = static_cast<uint8_t>(byte(7 + i));
+  }
+  return StartIsDate(start);
+}
+
 }  // namespace
 
 bool OffsetOfZone(const std::string& zone, int64_t localCount, int32_t* offset) {
@@ -84,6 +105,10 @@ DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone) 
   MemorySource source(bytes);
   StoredSettings settings;
   Status status = ReadDataFile(source, data, &settings);
+  if (!SettingsPlausible(bytes)) {
+    out.Refusal = "not a data file: its settings are no logger's";
+    return out;
+  }
   if (status.Failed()) {
     out.Refusal = status.Message() == std::string("File error 1")
                       ? "not a data file: it ends within its settings (File error 1)"
@@ -92,10 +117,6 @@ DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone) 
   }
   if (status.Message()) {
     out.Refusal = "not a data file: it holds more readings than a logger keeps";
-    return out;
-  }
-  if (!StartIsDate(settings.Start)) {
-    out.Refusal = "not a data file: its start is no date";
     return out;
   }
   if (data.ChannelCount == 0) {

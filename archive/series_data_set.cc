@@ -53,7 +53,7 @@ std::string TooMany(const ArchiveSeries& s, size_t records) {
 
 }  // namespace
 
-bool FillDataSet(const ArchiveSeries& s, DataSet& data, std::string* error) {
+void ApplyChannelSettings(const ArchiveSeries& s, DataSet& data) {
   for (int c = 0; c < 4; ++c) data.ChannelType[c] = 0;
   for (const ArchiveChannel& c : s.Channels) {
     data.ChannelType[c.Channel] = c.Type;
@@ -64,8 +64,12 @@ bool FillDataSet(const ArchiveSeries& s, DataSet& data, std::string* error) {
     for (int i = 0; i < 3; ++i) data.ChannelUnit[c.Channel][i] = c.Unit[i];
   }
   data.ChannelCount = static_cast<uint16_t>(s.Channels.size());
-  data.DataFileName.ParsePath(("C:\\" + LoggerNameOfPath(s.Logger)).c_str());
   data.FahrenheitScale = s.FahrenheitScale;
+  data.DataFileName.ParsePath(("C:\\" + LoggerNameOfPath(s.Logger)).c_str());
+}
+
+bool FillDataSet(const ArchiveSeries& s, DataSet& data, std::string* error) {
+  ApplyChannelSettings(s, data);
   int64_t interval = 0;
   bool regular = OneInterval(s.Times, &interval);
   std::vector<std::pair<int64_t, bool>> steps;
