@@ -156,6 +156,13 @@ class Archive {
   std::unique_ptr<ArchiveBackend> backend_;
 };
 
+// Seconds from 1970 of the program's count origin, 1 January 2025: a
+// local count plus this minus the UTC offset is a UTC time.
+constexpr int64_t CountEpoch = 1735689600;
+// The zone's UTC offset (seconds east) at a local time count; false for a
+// zone the system does not know. Empty: the local zone.
+bool OffsetOfZone(const std::string& zone, int64_t localCount, int32_t* offset);
+
 // The logger name of an lbn file: its DOS name without the extension, as
 // the tool shows it (fridge1.lbn is FRIDGE1).
 std::string LoggerNameOfPath(const std::string& path);

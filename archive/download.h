@@ -13,9 +13,6 @@
 
 namespace vx {
 
-// Seconds from 1970 of the program's count origin, 1 January 2025.
-constexpr int64_t CountEpoch = 1735689600;
-
 struct DecodedDownload {
   std::string Refusal;  // empty: the bytes are a data file with records
   std::vector<ArchiveChannel> Channels;
@@ -31,8 +28,5 @@ struct DecodedDownload {
 // zone: the logger clock's zone (empty: the local zone), whose offset at the
 // start turns the record times into UTC.
 DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone);
-
-// The offset, when none is given, as a zone's offset at a local time count.
-bool OffsetOfZone(const std::string& zone, int64_t localCount, int32_t* offset);
 
 }  // namespace vx

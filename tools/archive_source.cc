@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "archive/download.h"
 #include "data/calendar.h"
 #include "data/data_set.h"
 #include "data/values.h"
