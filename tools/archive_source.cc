@@ -40,6 +40,10 @@ bool IsArchiveSource(const std::string& word) {
   return word.rfind("archive:", 0) == 0;
 }
 
+std::string SourceStem(const std::string& word) {
+  return IsArchiveSource(word) ? LoggerNameOfPath(word.substr(8)) : word;
+}
+
 std::optional<int64_t> ParsePeriodTime(const std::string& text, const std::string& zone, bool end) {
   CivilTime c;
   int used = 0;

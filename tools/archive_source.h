@@ -26,6 +26,9 @@ bool ReadSourceOption(const std::string& name, OptionReader& in, SourceRequest& 
 extern const char* const SourceHelp;
 
 bool IsArchiveSource(const std::string& word);
+// What a document of the source is named after in a folder: the data
+// file's path, or the logger's name for archive:LOGGER.
+std::string SourceStem(const std::string& word);
 
 // A time as --since and --until take it: "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS]"
 // (a space for the T too) in the logger clock's zone, or with "Z" or an

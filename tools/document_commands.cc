@@ -9,6 +9,7 @@
 #include "documents/documents.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -108,18 +109,19 @@ int RunPlot(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}},
                          {"output", "format", "channel", "width", "height", "limits", "delay",
-                          "cumulative", "activation-energy", "tz"});
+                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   PlotOptions plot;
   AnalysisRequest analysis;
+  SourceRequest sources;
   bool formatGiven = false;
   std::string name, text, output;
   int64_t n = 0;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << PlotHelp << "\n" << AnalysisHelp;
+      std::cout << PlotHelp << "\n" << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
@@ -151,10 +153,14 @@ int RunPlot(const std::vector<std::string>& words) {
   if (in.Failed()) return UsageError("plot", in);
 
   ToolClock clock;
-  LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
-  std::string error = loaded.Error;
+  LoadedSource loaded = LoadSource(inputs[0], clock, sources, analysis);
+  if (loaded.Status == ToolStatus::Usage) {
+    Complain("plot", inputs[0] + ": " + loaded.File.Error);
+    return loaded.Status;
+  }
+  std::string error = loaded.File.Error;
   if (error.empty()) {
-    DataSet& data = loaded.Data();
+    DataSet& data = loaded.File.Data();
     for (int c : plot.Channels)
       if (data.ChannelType[c - 1] == 0) {
         Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
@@ -162,7 +168,7 @@ int RunPlot(const std::vector<std::string>& words) {
       }
     int refused = 0;
     std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("plot", analysis, data, inputs[0], &refused);
+        AnalysisOrComplain("plot", WithStoredLimits(analysis, loaded), data, inputs[0], &refused);
     if (!settings) return refused;
     error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
       return WritePlot(data, plot, f, why, *settings);
@@ -177,16 +183,17 @@ int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
                          {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
-                          "activation-energy", "tz"});
+                          "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;
+  SourceRequest sources;
   std::string name, text, output, directory;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << ReportHelp << "\n" << AnalysisHelp;
+      std::cout << ReportHelp << "\n" << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "format") {
       if (in.Value(&text) && text != "pdf") in.Fail("--format takes pdf, not '" + text + "'");
@@ -219,7 +226,7 @@ int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> targets;
   std::map<std::string, std::string> seen;
   for (const std::string& input : inputs) {
-    targets.push_back(output.empty() ? PdfTarget(directory, input) : output);
+    targets.push_back(output.empty() ? PdfTarget(directory, SourceStem(input)) : output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
@@ -231,13 +238,17 @@ int RunReport(const std::vector<std::string>& words) {
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
+    LoadedSource loaded = LoadSource(inputs[i], clock, sources, analysis);
+    if (loaded.Status == ToolStatus::Usage) {
+      Complain("report", inputs[i] + ": " + loaded.File.Error);
+      return loaded.Status;
+    }
+    std::string error = loaded.File.Error;
     if (error.empty()) {
-      DataSet& data = loaded.Data();
+      DataSet& data = loaded.File.Data();
       int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("report", analysis, data, inputs[i], &refused);
+      std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+          "report", WithStoredLimits(analysis, loaded), data, inputs[i], &refused);
       if (!settings) return refused;
       error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
         return WritePdfReport(data, report, f, why, *settings);

@@ -189,7 +189,8 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   std::map<std::string, std::string> seen;
   for (const std::string& input : inputs) {
     const char* extension = q.Kind ? q.Kind->Extension : WorkbookKey;
-    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, input, extension) : q.Output);
+    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, SourceStem(input), extension)
+                                       : q.Output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
