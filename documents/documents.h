@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/facts.h"
@@ -30,6 +31,10 @@ enum class Paper { A4, Letter };
 struct ReportOptions {
   Paper Size = Paper::A4;
   bool Table = true;  // the readings table after the summary and charts
+  // The downloads an archive source drew on, a pair of lines each (what and
+  // when; the SHA-256 of its bytes), listed before the table; none for a
+  // data file.
+  std::vector<std::pair<std::string, std::string>> Downloads;
 };
 
 // The analysis settings give the limits drawn and analysed, the rules and

@@ -228,8 +228,25 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
             Size, true);
 }
 
+// Where the readings of an archive source came from, so that a reader can
+// check each download against the archive.
+void DownloadsSection(PageFlow& flow, const ReportContext& r) {
+  const auto& downloads = r.Options.Downloads;
+  if (downloads.empty()) return;
+  double x = flow.Left();
+  double y = flow.Place(LineHeight * 4);
+  flow.Text(x, y + 10, "DOWNLOADS FROM THE ARCHIVE", 10, false, true);
+  flow.Text(x, y + 10 + LineHeight, "Each download's bytes as received, with their SHA-256", 9);
+  for (const auto& [what, hash] : downloads) {
+    y = flow.Place(LineHeight * 2.2);
+    flow.Text(x + 16, y + 10, what, 8, true);
+    flow.Text(x + 16, y + 10 + LineHeight * 0.9, "sha256 " + hash, 8, true);
+  }
+}
+
 std::vector<Section> SectionsFor(const ReportOptions& options) {
-  std::vector<Section> sections = {SummarySection, ChartsSection, AnalysisSection};
+  std::vector<Section> sections = {SummarySection, ChartsSection, AnalysisSection,
+                                   DownloadsSection};
   if (options.Table) sections.push_back(TableSection);
   return sections;
 }

@@ -137,6 +137,14 @@ AnalysisRequest WithStoredLimits(const AnalysisRequest& request, const LoadedSou
   return q;
 }
 
+std::string DownloadLine(const DownloadSummary& d) {
+  auto utc = [](int64_t t) {
+    return IsoTime(t - CountEpoch, TimeStamping{TimeStamping::Style::Utc, 0});
+  };
+  return "download " + std::to_string(d.Id) + "  " + utc(d.First) + " to " + utc(d.Last) + "  " +
+         std::to_string(d.Records) + " records from " + d.Source;
+}
+
 void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& out,
                     const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};

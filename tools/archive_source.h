@@ -52,6 +52,10 @@ struct LoadedSource {
 LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceRequest& request,
                         const AnalysisRequest& analysis, bool longOk = false);
 
+// "download 2  2026-03-01T08:05:00Z to 2026-03-01T08:14:00Z  10 records
+// from file fridge1b.lbn".
+std::string DownloadLine(const DownloadSummary& download);
+
 // The series as CSV, as WriteCsv writes a data set's, record by record
 // from the series itself.
 class OutputStream;

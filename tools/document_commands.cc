@@ -250,8 +250,11 @@ int RunReport(const std::vector<std::string>& words) {
       std::optional<AnalysisSettings> settings = AnalysisOrComplain(
           "report", WithStoredLimits(analysis, loaded), data, inputs[i], &refused);
       if (!settings) return refused;
+      ReportOptions options = report;
+      for (const DownloadSummary& d : loaded.Series.Downloads)
+        options.Downloads.emplace_back(DownloadLine(d), d.Sha256);
       error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, report, f, why, *settings);
+        return WritePdfReport(data, options, f, why, *settings);
       });
     }
     if (!error.empty()) {
