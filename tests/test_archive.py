@@ -6,6 +6,7 @@ changes the database with its own client (sqlite3, psql) where a case needs
 a tampered archive."""
 
 import csv
+import hashlib
 import io
 import json
 import os
@@ -294,6 +295,32 @@ class Cases:
         p = self.tool("info", "archive:FRIDGE1", "--since", "March", status=2)
         self.assertIn(b"--since March: not a date", p.stderr)
 
+    def test_an_archive_source_for_the_documents(self):
+        self.add(self.file("fridge1.lbn", A), self.file("fridge1b.lbn", B), "--logger", "FRIDGE1")
+        period = ["--since", "2026-03-01T08:02Z", "--until", "2026-03-01T08:12Z", "--tz", "UTC"]
+        svg = os.path.join(self.dir, "p.svg")
+        self.tool("plot", "archive:FRIDGE1", "--format", "svg", "-o", svg, *period)
+        with open(svg, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(">FRIDGE1<", text)
+        self.assertIn("2026-03-01T08:02:00+00:00 to 2026-03-01T08:12:00+00:00, 11 records", text)
+        pdf = os.path.join(self.dir, "r.pdf")
+        self.tool("report", "archive:FRIDGE1", "-o", pdf, *period)
+        page = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
+        self.assertIn(b"11 readings stored", page)
+        self.assertIn(b"DOWNLOADS FROM THE ARCHIVE", page)
+        for data in (A, B):
+            self.assertIn(b"sha256 " + hashlib.sha256(data).hexdigest().encode(), page)
+        book = os.path.join(self.dir, "w.xlsx")
+        self.tool("export", "--format", "xlsx", "archive:FRIDGE1", "-o", book, *period)
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", book,
+                        os.path.join(self.dir, "w.csv")], check=True, capture_output=True)
+        with open(os.path.join(self.dir, "w.csv.0"), encoding="utf-8") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual([r[1] for r in rows[1:]],
+                         ["2026-03-01 08:%02d:00" % m for m in range(2, 13)])
+
     def test_the_csv_of_an_archive_source_is_the_csv_of_the_file(self):
         a = self.file("fridge1.lbn", A)
         self.add(a)
@@ -310,7 +337,63 @@ class Cases:
 
 
 class SqliteArchive(Sqlite, Cases, unittest.TestCase):
-    pass
+    def simulate(self, *options):
+        link = os.path.join(self.dir, "line")
+        sim = subprocess.Popen([vxterm.tool_bin(), "simulate", "--pty-link", link, "--wait-xon",
+                                *options], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (sim.poll() is None and sim.kill(), sim.wait()))
+        deadline = time.time() + 10
+        while not os.path.islink(link):
+            self.assertLess(time.time(), deadline, "the simulator's line")
+            time.sleep(0.02)
+        return link, sim
+
+    def test_receive_stores_the_download_as_the_logger_named_it(self):
+        src = self.file("fridge1.lbn", A)
+        link, sim = self.simulate("--from", src, "--name", "COLDROOM")
+        got = os.path.join(self.dir, "got.lbn")
+        p = run("receive", "--device", link, "--timeout", "10", f"--archive={self.url}", "-o", got)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        with open(got, "rb") as f:
+            self.assertEqual(f.read(), A)
+        [logger] = self.listed()
+        self.assertEqual((logger["logger"], logger["readings"]), ("COLDROOM", 10))
+        self.assertIn(f"from line {link}", self.tool("archive", "downloads", "COLDROOM")
+                      .stdout.decode())
+        # The same download again, by VANTREX_ARCHIVE and without a file.
+        link, sim = self.simulate("--from", src, "--name", "COLDROOM")
+        p = run("receive", "--device", link, "--timeout", "10", "--archive",
+                env={"VANTREX_ARCHIVE": self.url})
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertIn(b"already in the archive, download 1", p.stderr)
+
+
+class TheProgramKeepsWhatItReceives(unittest.TestCase):
+    """The full-screen program with VANTREX_ARCHIVE set: the screens are the
+    same, and the received file is in the archive."""
+
+    def test_a_received_file_lands_in_the_archive(self):
+        import vxlink
+        work = tempfile.mkdtemp(prefix="vx-archive-program-")
+        self.addCleanup(shutil.rmtree, work, True)
+        source = os.path.join(work, "fridge1.lbn")
+        with open(source, "wb") as f:
+            f.write(A)
+        url = os.path.join(work, "archive.sqlite")
+        sim = vxlink.Simulator(work, "--from", source, "--name", "FRIDGE1")
+        self.addCleanup(sim.close)
+        p = vxlink.Program(self, ["1"], work, line=sim.link, env={"VANTREX_ARCHIVE": url})
+        p.wait_menu()
+        p.type_text("r")
+        p.wait_name_prompt("FRIDGE1")
+        p.send_keys("Escape")
+        p.wait_browser()
+        self.assertEqual(sim.finish()[0], 0)
+        listed = json.loads(run("archive", "list", "--json", "--archive", url).stdout)
+        self.assertEqual([(l["logger"], l["readings"]) for l in listed], [("FRIDGE1", 10)])
+        downloads = run("archive", "downloads", "FRIDGE1", "--archive", url).stdout
+        self.assertIn(b"from program", downloads)
+        self.assertIn(hashlib.sha256(A).hexdigest().encode(), downloads)
 
 
 class PostgresArchive(Postgres, Cases, unittest.TestCase):
