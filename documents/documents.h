@@ -24,6 +24,18 @@ struct PlotOptions {
   std::vector<int> Channels;  // channel numbers 1..4; empty for every logged one
   int Width = 960;
   int Height = 0;  // 0: 160 per band plus the margins
+  // Several sources: the channels of one unit from every source in one band
+  // (a colour and a line style each, named in a legend), else a band per
+  // source's channel.
+  bool Overlay = false;
+};
+
+// One of several sources of a chart: its data set, the analysis settings
+// it is drawn with (limits, stamping) and the name its curves carry.
+struct PlotSource {
+  DataSet* Data = nullptr;
+  AnalysisSettings Settings;
+  std::string Name;
 };
 
 enum class Paper { A4, Letter };
@@ -41,6 +53,9 @@ struct ReportOptions {
 // how times are stamped (see facts.h).
 bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
                const AnalysisSettings& settings = {});
+// The sources on one time axis (options.Channels is not used).
+bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
+                      DiskFile& out, std::string* error);
 bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
                     const AnalysisSettings& settings = {});
 bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,

@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
 import vxterm
 from lbnfile import lbn
@@ -320,6 +321,35 @@ class Cases:
             rows = list(csv.reader(f))
         self.assertEqual([r[1] for r in rows[1:]],
                          ["2026-03-01 08:%02d:00" % m for m in range(2, 13)])
+
+    def test_the_overlay_of_two_loggers_read_back_from_the_svg(self):
+        self.add(self.file("fridge1.lbn", A), self.file("fridge1b.lbn", B), "--logger", "FRIDGE1")
+        other = self.file("fridge2.lbn", fridge(3, range(60, 40, -1)))
+        self.add(other)
+        svg = os.path.join(self.dir, "o.svg")
+        self.tool("plot", "archive:FRIDGE1", "archive:FRIDGE2", "--overlay", "--tz", "UTC",
+                  "--format", "svg", "-o", svg)
+        root = ET.parse(svg).getroot()
+        ns = {"s": "http://www.w3.org/2000/svg"}
+        paths = [p for p in root.findall("s:path", ns) if p.get("class") == "curve"]
+        # One band: each logger's curve and its stroke in the legend, in
+        # its own colour and dashes.
+        curves = [p for p in paths if p.get("d").count("L") > 1]
+        self.assertEqual(len(curves), 2)
+        self.assertNotEqual([(p.get("stroke"), p.get("stroke-dasharray")) for p in curves][0],
+                            [(p.get("stroke"), p.get("stroke-dasharray")) for p in curves][1])
+        texts = [t.text for t in root.findall("s:text", ns)]
+        self.assertIn("FRIDGE1", texts)
+        self.assertIn("FRIDGE2", texts)
+        self.assertIn("FRIDGE1, FRIDGE2", texts)
+        # The curves share the time axis: FRIDGE2 starts three minutes in.
+        starts = [float(p.get("d").split()[0][1:]) for p in curves]
+        self.assertLess(starts[0], starts[1])
+        # Without --overlay: a band per logger.
+        self.tool("plot", "archive:FRIDGE1", other, "--format", "svg", "-o", svg)
+        texts = [t.text for t in ET.parse(svg).getroot().findall("s:text", ns)]
+        self.assertIn("FRIDGE1: Channel 1 (\u00b0C)", texts)
+        self.assertIn("FRIDGE2: Channel 1 (\u00b0C)", texts)
 
     def test_the_csv_of_an_archive_source_is_the_csv_of_the_file(self):
         a = self.file("fridge1.lbn", A)

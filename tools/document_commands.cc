@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* PlotHelp =
     R"(usage: vantrex-tool plot FILE.lbn --format svg|png -o OUT [OPTIONS]
+       vantrex-tool plot SOURCE... [--overlay] --format svg|png -o OUT [OPTIONS]
 
 Draws the readings of a data file as one chart: every logged channel (or
 the ones named) as stacked bands on one time axis, each with its value
@@ -32,6 +33,10 @@ lost; missing and out-of-range readings leave gaps.
   --channel N        only channel N (1-4); repeat for several
   --width W          width in pixels (960)
   --height H         height in pixels (182 per band plus 86)
+  --overlay          with several sources (data files and archive:LOGGER):
+                     the channels of one unit from every source in one band,
+                     each in its own colour and line style, named in the
+                     band's legend; without it a band per source's channel
 
 Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
 across their channel's band; --tz and --utc stamp the span above.
@@ -103,6 +108,37 @@ std::string PdfTarget(const std::string& dir, const std::string& input) {
   return (std::filesystem::path(dir) / (p.stem().string() + (upper ? ".PDF" : ".pdf"))).string();
 }
 
+// Several sources on one chart: every one loaded and its analysis settled
+// before anything is written.
+int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
+                const AnalysisRequest& analysis, const SourceRequest& request,
+                const std::string& output) {
+  ToolClock clock;
+  std::vector<LoadedSource> loaded;
+  std::vector<PlotSource> sources;
+  for (const std::string& input : inputs) {
+    loaded.push_back(LoadSource(input, clock, request, analysis));
+    LoadedSource& source = loaded.back();
+    if (!source.File.Error.empty()) {
+      Complain("plot", input + ": " + source.File.Error);
+      return source.Status ? source.Status : ToolStatus::Failed;
+    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+        "plot", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
+    if (!settings) return refused;
+    DataSet& data = source.File.Data();
+    std::string name = IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name();
+    sources.push_back({&data, *settings, name});
+  }
+  std::string error = WriteDocument(*sources[0].Data, output, [&](DiskFile& f, std::string* why) {
+    return WriteSourcesPlot(sources, plot, f, why);
+  });
+  if (error.empty()) return ToolStatus::Done;
+  Complain("plot", error);
+  return ToolStatus::Failed;
+}
+
 }  // namespace
 
 int RunPlot(const std::vector<std::string>& words) {
@@ -140,19 +176,25 @@ int RunPlot(const std::vector<std::string>& words) {
       if (in.Integer(200, 10000, &n)) plot.Width = static_cast<int>(n);
     } else if (name == "height") {
       if (in.Integer(150, 10000, &n)) plot.Height = static_cast<int>(n);
+    } else if (name == "overlay") {
+      plot.Overlay = in.Flag();
     } else {
       in.Fail("unknown option --" + name);
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
-  if (!in.Failed() && inputs.size() != 1) in.Fail("name one data file");
+  if (!in.Failed() && inputs.empty()) in.Fail("name a data file or archive:LOGGER");
+  if (!in.Failed() && inputs.size() > 1 && !plot.Channels.empty())
+    in.Fail("--channel goes with one source only");
   if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
   if (!in.Failed() && IsAnInput(output, inputs))
     in.Fail(output + " is the data file; name another output");
   if (in.Failed()) return UsageError("plot", in);
 
   ToolClock clock;
+  if (inputs.size() > 1 || plot.Overlay)
+    return PlotSources(inputs, plot, analysis, sources, output);
   LoadedSource loaded = LoadSource(inputs[0], clock, sources, analysis);
   if (loaded.Status == ToolStatus::Usage) {
     Complain("plot", inputs[0] + ": " + loaded.File.Error);
