@@ -47,6 +47,17 @@ struct ReportOptions {
   // when; the SHA-256 of its bytes), listed before the table; none for a
   // data file.
   std::vector<std::pair<std::string, std::string>> Downloads;
+  // Several sources: their channels of one unit overlaid on one chart.
+  bool Overlay = false;
+};
+
+// One of several sources of a report, as PlotSource, with the downloads
+// an archive source drew on (see ReportOptions::Downloads).
+struct ReportSource {
+  DataSet* Data = nullptr;
+  AnalysisSettings Settings;
+  std::string Name;
+  std::vector<std::pair<std::string, std::string>> Downloads;
 };
 
 // The analysis settings give the limits drawn and analysed, the rules and
@@ -58,6 +69,12 @@ bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions&
                       DiskFile& out, std::string* error);
 bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
                     const AnalysisSettings& settings = {});
+// Several sources in one report: page one gives each source's summary and
+// verdict, then the charts (overlaid with options.Overlay, else each
+// source's own), then each source's analysis and downloads; no readings
+// table.
+bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                        DiskFile& out, std::string* error);
 bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
                    const AnalysisSettings& settings = {});
 

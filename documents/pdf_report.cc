@@ -264,6 +264,119 @@ cairo_status_t ToDisk(void* closure, const unsigned char* data, unsigned int len
 
 }  // namespace
 
+namespace {
+
+// Whether the analysis raised the alarm on any channel, as one line.
+std::string Verdict(const DataFacts& f) {
+  std::string alarms;
+  bool limits = false;
+  for (const ChannelFacts& c : f.Channels) {
+    limits = limits || c.Analysis.Limits.Set();
+    if (c.Analysis.Alarm) alarms += (alarms.empty() ? "" : ", ") + std::to_string(c.Channel + 1);
+  }
+  if (!limits) return "Verdict: no limits set";
+  return alarms.empty() ? "Verdict: within limits, no alarm"
+                        : "Verdict: ALARM on channel " + alarms;
+}
+
+void SourceHeading(PageFlow& flow, const std::string& name, const DataFacts& f) {
+  if (flow.Room() < LineHeight * 8) flow.NewPage();
+  double y = flow.Place(LineHeight * 2.4);
+  flow.Text(flow.Left(), y + 12, name, 12, false, true);
+  flow.Text(flow.Left(), y + 12 + LineHeight, Verdict(f), 10, false, true);
+}
+
+struct SourcesContext {
+  std::vector<ReportContext> Contexts;
+  const std::vector<ReportSource>& Sources;
+  const ReportOptions& Options;
+  std::string Title, Heading;
+};
+
+void OverlaySection(PageFlow& flow, const SourcesContext& s) {
+  std::vector<ChartSource> chart;
+  for (size_t i = 0; i < s.Contexts.size(); ++i)
+    chart.push_back({&s.Contexts[i].Facts, s.Sources[i].Name});
+  double height = 60 + 200 * static_cast<double>(SourceBands(chart, true));
+  height = std::min(height, 700.0);
+  double y = flow.Place(height + 10);
+  if (!flow.Drawing()) return;
+  ChartLayout layout = LayOutSources(chart, true, flow.Right() - flow.Left(), height);
+  CairoCanvas canvas(flow.Context(), flow.Left(), y);
+  DrawChart(layout, canvas);
+}
+
+int RunSourceSections(cairo_t* cr, double w, double h, const SourcesContext& s, int total) {
+  PageFlow flow(cr, w, h, s.Title, s.Heading, total);
+  for (size_t i = 0; i < s.Contexts.size(); ++i) {
+    SourceHeading(flow, s.Sources[i].Name, s.Contexts[i].Facts);
+    SummarySection(flow, s.Contexts[i]);
+  }
+  if (s.Options.Overlay) {
+    flow.NewPage();
+    OverlaySection(flow, s);
+  }
+  for (size_t i = 0; i < s.Contexts.size(); ++i) {
+    flow.NewPage();
+    SourceHeading(flow, s.Sources[i].Name, s.Contexts[i].Facts);
+    if (!s.Options.Overlay) ChartsSection(flow, s.Contexts[i]);
+    AnalysisSection(flow, s.Contexts[i]);
+    DownloadsSection(flow, s.Contexts[i]);
+  }
+  return flow.Finish();
+}
+
+// The document through its two passes: the first counts the pages.
+template <typename Run>
+bool WritePdf(DiskFile& out, std::string* error, const ReportOptions& options, DataSet& clockOf,
+              const std::string& title, Run run) {
+  double w = options.Size == Paper::A4 ? 595.276 : 612.0;
+  double h = options.Size == Paper::A4 ? 841.890 : 792.0;
+  int total = run(nullptr, w, h, 0);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
+  DateTime now(clockOf.Time(), clockOf.Dates());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
+  // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                 IsoDateTime(now, 'T').c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE,
+                                 IsoDateTime(now, 'T').c_str());
+  cairo_t* cr = cairo_create(surface);
+  run(cr, w, h, total);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                        DiskFile& out, std::string* error) {
+  if (sources.empty()) return false;
+  std::vector<DataFacts> facts;
+  std::vector<ReportOptions> each;
+  facts.reserve(sources.size());
+  each.reserve(sources.size());
+  SourcesContext s{{}, sources, options, "Logger Files:", ""};
+  for (const ReportSource& source : sources) {
+    facts.push_back(GatherFacts(*source.Data, source.Settings));
+    each.push_back(options);
+    each.back().Downloads = source.Downloads;
+    s.Contexts.push_back({*source.Data, facts.back(), each.back()});
+    s.Title += (s.Contexts.size() == 1 ? " " : ", ") + source.Name;
+  }
+  s.Heading = facts[0].Heading;
+  return WritePdf(out, error, options, *sources[0].Data, s.Title,
+                  [&](cairo_t* cr, double w, double h, int total) {
+                    return RunSourceSections(cr, w, h, s, total);
+                  });
+}
+
 bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
                     const AnalysisSettings& settings) {
   DataFacts facts = GatherFacts(data, settings);

@@ -351,6 +351,22 @@ class Cases:
         self.assertIn("FRIDGE1: Channel 1 (\u00b0C)", texts)
         self.assertIn("FRIDGE2: Channel 1 (\u00b0C)", texts)
 
+    def test_one_report_of_two_sources_gives_each_summary_and_verdict(self):
+        self.add(self.file("fridge1.lbn", A))
+        self.tool("archive", "limits", "FRIDGE1", "1:4.2:6")
+        other = self.file("fridge2.lbn", fridge(3, range(60, 40, -1)))
+        pdf = os.path.join(self.dir, "two.pdf")
+        self.tool("report", "archive:FRIDGE1", other, "--overlay", "-o", pdf)
+        first = subprocess.run(["pdftotext", "-f", "1", "-l", "1", pdf, "-"], capture_output=True,
+                               check=True).stdout.decode()
+        self.assertIn("Logger Files: FRIDGE1, FRIDGE2", first)
+        # The stored limits serve the archive source; the file has none.
+        self.assertIn("FRIDGE1\nVerdict: ALARM on channel 1", first)
+        self.assertIn("FRIDGE2\nVerdict: no limits set", first)
+        whole = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
+        self.assertEqual(whole.count(b"DOWNLOADS FROM THE ARCHIVE"), 1)
+        self.assertIn(hashlib.sha256(A).hexdigest().encode(), whole)
+
     def test_the_csv_of_an_archive_source_is_the_csv_of_the_file(self):
         a = self.file("fridge1.lbn", A)
         self.add(a)

@@ -49,6 +49,7 @@ error (also a channel that is not logged).
 
 constexpr const char* ReportHelp =
     R"(usage: vantrex-tool report FILE.lbn --format pdf -o OUT [OPTIONS]
+       vantrex-tool report SOURCE... [--overlay] --format pdf -o OUT [OPTIONS]
        vantrex-tool report FILE.lbn... --format pdf -d DIR [OPTIONS]
 
 Writes the report of each data file as a PDF document: a first page with
@@ -64,6 +65,10 @@ SOURCE_DATE_EPOCH). Fonts are embedded.
                      write each report into DIR as its data file's name
                      with .pdf
   --no-table         leave the readings table out
+  --overlay          with -o: one report of the sources (data files and
+                     archive:LOGGER), their channels of one unit overlaid on
+                     one chart; several sources with -o make one report
+                     without it too, each source with its own charts
   --paper P          a4 (the default) or letter
 
 After the charts, a section per channel gives the excursion analysis: the
@@ -136,6 +141,40 @@ int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
   });
   if (error.empty()) return ToolStatus::Done;
   Complain("plot", error);
+  return ToolStatus::Failed;
+}
+
+// Several sources in one report, every one loaded first.
+int ReportSources(const std::vector<std::string>& inputs, const ReportOptions& report,
+                  const AnalysisRequest& analysis, const SourceRequest& request,
+                  const std::string& output) {
+  ToolClock clock;
+  std::vector<LoadedSource> loaded;
+  loaded.reserve(inputs.size());
+  std::vector<ReportSource> sources;
+  for (const std::string& input : inputs) {
+    loaded.push_back(LoadSource(input, clock, request, analysis));
+    LoadedSource& source = loaded.back();
+    if (!source.File.Error.empty()) {
+      Complain("report", input + ": " + source.File.Error);
+      return source.Status ? source.Status : ToolStatus::Failed;
+    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+        "report", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
+    if (!settings) return refused;
+    DataSet& data = source.File.Data();
+    ReportSource r{
+        &data, *settings, IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name(), {}};
+    for (const DownloadSummary& d : source.Series.Downloads)
+      r.Downloads.emplace_back(DownloadLine(d), d.Sha256);
+    sources.push_back(std::move(r));
+  }
+  std::string error = WriteDocument(*sources[0].Data, output, [&](DiskFile& f, std::string* why) {
+    return WriteSourcesReport(sources, report, f, why);
+  });
+  if (error.empty()) return ToolStatus::Done;
+  Complain("report", error);
   return ToolStatus::Failed;
 }
 
@@ -243,6 +282,8 @@ int RunReport(const std::vector<std::string>& words) {
       in.Value(&output);
     } else if (name == "directory") {
       in.Value(&directory);
+    } else if (name == "overlay") {
+      report.Overlay = in.Flag();
     } else if (name == "no-table") {
       if (in.Flag()) report.Table = false;
     } else if (name == "paper") {
@@ -260,8 +301,8 @@ int RunReport(const std::vector<std::string>& words) {
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && output.empty() == directory.empty()) in.Fail("give either -o OUT or -d DIR");
-  if (!in.Failed() && !output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the report of one data file; use -d DIR for several");
+  if (!in.Failed() && report.Overlay && !directory.empty())
+    in.Fail("--overlay makes one report of the sources: give -o OUT");
   std::error_code ec;
   if (!in.Failed() && !directory.empty() && !std::filesystem::is_directory(directory, ec))
     in.Fail("-d " + directory + ": not a directory");
@@ -270,13 +311,15 @@ int RunReport(const std::vector<std::string>& words) {
   for (const std::string& input : inputs) {
     targets.push_back(output.empty() ? PdfTarget(directory, SourceStem(input)) : output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
+    if (!fresh && !in.Failed() && output.empty())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
     if (!in.Failed() && IsAnInput(targets.back(), inputs))
       in.Fail(targets.back() + " is one of the data files; name another output");
   }
   if (in.Failed()) return UsageError("report", in);
 
+  if (!output.empty() && (inputs.size() > 1 || report.Overlay))
+    return ReportSources(inputs, report, analysis, sources, output);
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
