@@ -11,6 +11,7 @@
 #include "archive/backend.h"
 #include "archive/chain.h"
 #include "archive/download.h"
+#include "archive/packing.h"
 #include "archive/store.h"
 #include "platform/host_identity.h"
 #include "platform/version.h"
@@ -178,10 +179,10 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
       "INSERT INTO downloads(id, logger, sha256, bytes, added, source, host, usr, version, "
       "utc_offset, first_t, last_t, records, readings, interval_s, channels, prev_hash) "
       "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)",
-      {SqlValue::Int(s.Id), SqlValue::Int(logger), SqlValue::Str(sha), SqlValue::Data(bytes),
-       SqlValue::Int(s.Added), SqlValue::Str(s.Source), SqlValue::Str(s.Host),
-       SqlValue::Str(s.User), SqlValue::Str(s.Version), SqlValue::Int(s.UtcOffset),
-       SqlValue::Int(s.First), SqlValue::Int(s.Last),
+      {SqlValue::Int(s.Id), SqlValue::Int(logger), SqlValue::Str(sha),
+       SqlValue::Data(Deflated(bytes)), SqlValue::Int(s.Added), SqlValue::Str(s.Source),
+       SqlValue::Str(s.Host), SqlValue::Str(s.User), SqlValue::Str(s.Version),
+       SqlValue::Int(s.UtcOffset), SqlValue::Int(s.First), SqlValue::Int(s.Last),
        SqlValue::Int(static_cast<int64_t>(s.Records)),
        SqlValue::Int(static_cast<int64_t>(s.Readings)), SqlValue::Int(row.Interval),
        SqlValue::Str(row.Channels), SqlValue::Str(row.PreviousHash)},

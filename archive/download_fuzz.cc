@@ -24,7 +24,8 @@ void CheckDownload(std::string_view bytes) {
   Check(d.Records > 0 && !d.Channels.empty());
   Check(d.Readings.size() == d.Records * d.Channels.size());
   Check(d.Readings.front().Time == d.First && d.Readings.back().Time == d.Last);
-  for (size_t i = 1; i < d.Readings.size(); ++i) Check(d.Readings[i].Time >= d.Readings[i - 1].Time);
+  for (size_t i = 1; i < d.Readings.size(); ++i)
+    Check(d.Readings[i].Time >= d.Readings[i - 1].Time);
 }
 
 void CheckChannels(const std::string& text) {

@@ -3,11 +3,12 @@
 // conditions of their own.
 #include "archive/backend.h"
 #include "archive/chain.h"
+#include "archive/packing.h"
 
 namespace vx {
 
 #ifndef VX_ARCHIVE_CRYPTO
-#define VX_ARCHIVE_WITHOUT " (libcrypto was not found)"
+#define VX_ARCHIVE_WITHOUT " (libcrypto or zlib was not found)"
 std::string Sha256Hex(std::string_view) {
   return "";
 }
@@ -29,7 +30,7 @@ std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string&, std::strin
 
 #ifndef VX_ARCHIVE_POSTGRESQL
 #ifndef VX_ARCHIVE_CRYPTO
-#define VX_ARCHIVE_WITHOUT " (libcrypto was not found)"
+#define VX_ARCHIVE_WITHOUT " (libcrypto or zlib was not found)"
 #else
 #define VX_ARCHIVE_WITHOUT " (libpq was not found)"
 #endif

@@ -12,7 +12,8 @@ namespace {
 
 // The same tables on both back ends; {BLOB} and {LEAN} are the spellings
 // that differ. Readings are keyed by logger, channel and time, so that a
-// reading is held once whatever the downloads that brought it.
+// reading is held once whatever the downloads that brought it. A download's
+// bytes are held deflated.
 constexpr const char* Schema = R"(
 CREATE TABLE IF NOT EXISTS loggers (
   id BIGINT PRIMARY KEY, name TEXT NOT NULL UNIQUE, limits TEXT NOT NULL DEFAULT '');

@@ -6,6 +6,7 @@
 
 #include "archive/archive.h"
 #include "archive/chain.h"
+#include "archive/packing.h"
 #include "archive/store.h"
 
 namespace vx {
@@ -26,11 +27,13 @@ std::string DownloadName(int64_t id) {
 std::string CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t logger,
                             std::string* error) {
   const DownloadSummary& s = row.Summary;
-  std::string bytes;
+  std::string packed, bytes;
   if (!db.Run(
           "SELECT bytes FROM downloads WHERE id = $1", {SqlValue::Int(s.Id)},
-          [&](const SqlRow& r) { bytes = r.Blob(0); }, error))
+          [&](const SqlRow& r) { packed = r.Blob(0); }, error))
     return *error;
+  if (!Inflated(packed, &bytes))
+    return DownloadName(s.Id) + ": its bytes differ from their SHA-256 (they no longer inflate)";
   if (Sha256Hex(bytes) != s.Sha256)
     return DownloadName(s.Id) + ": its bytes differ from their SHA-256";
   DecodedDownload decoded = DecodeDownload(bytes, "UTC");
