@@ -2,7 +2,6 @@
 // SHA-256, its readings re-derived from the bytes against those stored, and
 // the chain of journal rows walked from the first to the head.
 #include <set>
-#include <unordered_map>
 
 #include "archive/archive.h"
 #include "archive/chain.h"
@@ -40,30 +39,39 @@ std::string CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t 
   if (!decoded.Refusal.empty()) return DownloadName(s.Id) + ": its bytes are " + decoded.Refusal;
   // The stored offset turns the file's local times into the stored UTC ones.
   int64_t shift = -static_cast<int64_t>(s.UtcOffset);
-  std::unordered_map<int64_t, uint16_t> held;
   std::set<std::pair<int64_t, uint16_t>> conflicts;
-  bool read =
-      db.Run(
-          "SELECT channel, t, raw FROM readings WHERE logger = $1 AND t >= $2 AND t <= $3",
-          {SqlValue::Int(logger), SqlValue::Int(s.First), SqlValue::Int(s.Last)},
-          [&](const SqlRow& r) {
-            held[r.Integer(1) * 4 + r.Integer(0)] = static_cast<uint16_t>(r.Integer(2));
-          },
-          error) &&
-      db.Run(
+  if (!db.Run(
           "SELECT channel, t, raw FROM conflicts WHERE download = $1", {SqlValue::Int(s.Id)},
           [&](const SqlRow& r) {
             conflicts.emplace(r.Integer(1) * 4 + r.Integer(0), static_cast<uint16_t>(r.Integer(2)));
           },
-          error);
-  if (!read) return *error;
+          error))
+    return *error;
+  // Per channel the stored readings of the period in time order beside the
+  // bytes' own, which a download gives in time order too.
   uint64_t differ = 0;
-  for (const ArchiveReading& r : decoded.Readings) {
-    int64_t key = (r.Time + shift) * 4 + r.Channel;
-    auto found = held.find(key);
-    if (found != held.end() && found->second == r.Raw) continue;
-    if (conflicts.count({key, r.Raw})) continue;
-    ++differ;
+  for (const ArchiveChannel& c : decoded.Channels) {
+    std::vector<std::pair<int64_t, uint16_t>> held;
+    held.reserve(decoded.Records);
+    if (!db.Run(
+            "SELECT t, raw FROM readings WHERE logger = $1 AND channel = $2 AND t >= $3 AND "
+            "t <= $4 ORDER BY t",
+            {SqlValue::Int(logger), SqlValue::Int(c.Channel), SqlValue::Int(s.First),
+             SqlValue::Int(s.Last)},
+            [&](const SqlRow& r) {
+              held.emplace_back(r.Integer(0), static_cast<uint16_t>(r.Integer(1)));
+            },
+            error))
+      return *error;
+    size_t at = 0;
+    for (const ArchiveReading& r : decoded.Readings) {
+      if (r.Channel != c.Channel) continue;
+      int64_t t = r.Time + shift;
+      while (at < held.size() && held[at].first < t) ++at;
+      if (at < held.size() && held[at].first == t && held[at].second == r.Raw) continue;
+      if (conflicts.count({t * 4 + r.Channel, r.Raw})) continue;
+      ++differ;
+    }
   }
   if (decoded.Readings.size() != s.Readings || decoded.First + shift != s.First ||
       decoded.Last + shift != s.Last)
