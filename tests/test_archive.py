@@ -6,6 +6,7 @@ changes the database with its own client (sqlite3, psql) where a case needs
 a tampered archive."""
 
 import csv
+import datetime
 import hashlib
 import io
 import json
@@ -373,6 +374,23 @@ class Cases:
         of_file = run("export", "--format", "csv", a, "-o", "-").stdout
         self.assertEqual(self.tool("export", "--format", "csv", "archive:FRIDGE1", "-o", "-")
                          .stdout, of_file)
+
+    def test_a_series_longer_than_a_data_set_streams_as_the_files_csv(self):
+        big = self.file("big.lbn", BIG)
+        after = datetime.datetime(2026, 3, 1, 8, 0) + datetime.timedelta(minutes=65535)
+        tail = lbn([1, 4, 5, 1], 1, [w + c for w in range(10) for c in range(4)],
+                   start=(after.year - 1900, after.month - 1, after.day, after.hour,
+                          after.minute, 0))
+        self.add(big, self.file("tail.lbn", tail), "--logger", "BIG")
+        p = self.tool("info", "archive:BIG", status=1)
+        self.assertIn(b"holds 65545 records in that period; a data set takes at most 65535", p.stderr)
+        streamed = self.tool("export", "--format", "csv", "archive:BIG", "-o", "-", "--tz", "UTC")
+        rows = streamed.stdout.split(b"\r\n")
+        of_file = run("export", "--format", "csv", big, "-o", "-", "--tz", "UTC").stdout
+        self.assertEqual(b"\r\n".join(rows[:65536]) + b"\r\n", of_file)
+        self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0,2,0.3" %
+                         after.strftime("%Y-%m-%dT%H:%M:%S").encode())
+        self.assertEqual(len(rows), 65547)
 
     def test_an_archive_of_a_newer_version_is_refused(self):
         self.add(self.file("fridge1.lbn", A))

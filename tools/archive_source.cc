@@ -2,6 +2,7 @@
 #include "tools/archive_source.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "data/calendar.h"
 #include "data/data_set.h"
@@ -159,16 +160,28 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
     out.WriteText(CsvField(name, options.Separator).c_str());
   }
   out.WriteText("\r\n");
+  // A field's text follows from the channel and the raw word alone, and a
+  // logger's words repeat: each is made once.
+  std::unordered_map<uint32_t, std::string> fields;
+  auto field = [&](int channel, uint16_t raw) -> const std::string& {
+    auto [at, fresh] = fields.try_emplace(uint32_t{raw} | static_cast<uint32_t>(channel) << 16);
+    if (fresh) {
+      double value = DecodeReading(data, static_cast<int16_t>(raw), channel);
+      std::string text = CsvValue(data, value, channel, options.Decimal);
+      at->second = text.empty() ? "" : CsvField(text, options.Separator);
+    }
+    return at->second;
+  };
   for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
     out.WriteInteger(static_cast<int32_t>(k + 1));
     out.WriteChar(options.Separator);
     int64_t count = series.Times[k] - CountEpoch + series.UtcOffset;
-    out.WriteText(IsoTime(count, options.Stamping).c_str());
+    std::string time = IsoTime(count, options.Stamping);
+    out.WriteBytes(time.data(), time.size());
     for (const ArchiveChannel& c : series.Channels) {
       out.WriteChar(options.Separator);
-      double value = DecodeReading(data, static_cast<int16_t>(series.Raw[c.Channel][k]), c.Channel);
-      std::string text = CsvValue(data, value, c.Channel, options.Decimal);
-      if (!text.empty()) out.WriteText(CsvField(text, options.Separator).c_str());
+      const std::string& text = field(c.Channel, series.Raw[c.Channel][k]);
+      if (!text.empty()) out.WriteBytes(text.data(), text.size());
     }
     out.WriteBytes("\r\n", 2);
   }
