@@ -184,7 +184,9 @@ std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string& path, std::
   sqlite3_busy_timeout(db, BusyMilliseconds);
   auto backend = std::make_unique<SqliteBackend>(db);
   std::string why;
-  if (!backend->Script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", &why)) {
+  if (!backend->Script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; "
+                       "PRAGMA mmap_size = 268435456",
+                       &why)) {
     *error = path + ": " + why;
     return nullptr;
   }

@@ -146,6 +146,42 @@ std::string DownloadLine(const DownloadSummary& d) {
          std::to_string(d.Records) + " records from " + d.Source;
 }
 
+namespace {
+
+// IsoTime's text written by hand, as it runs for every record: the clock
+// digits, then the stamping's suffix.
+void WriteIsoTime(OutputStream& out, int64_t count, const TimeStamping& stamping,
+                  const std::string& suffix) {
+  if (stamping.Mode == TimeStamping::Style::Utc) count -= stamping.OffsetSeconds;
+  CivilTime c = CivilFromCount(count);
+  if (c.Year < 0 || c.Year > 9999) {
+    out.WriteText(IsoTime(count, TimeStamping{}).c_str());
+    out.WriteText(suffix.c_str());
+    return;
+  }
+  char text[20];
+  auto two = [](char* p, int n) {
+    p[0] = static_cast<char>('0' + n / 10 % 10);
+    p[1] = static_cast<char>('0' + n % 10);
+  };
+  two(text, c.Year / 100);
+  two(text + 2, c.Year % 100);
+  text[4] = '-';
+  two(text + 5, c.Month);
+  text[7] = '-';
+  two(text + 8, c.Day);
+  text[10] = 'T';
+  two(text + 11, c.Hour);
+  text[13] = ':';
+  two(text + 14, c.Minute);
+  text[16] = ':';
+  two(text + 17, c.Second);
+  out.WriteBytes(text, 19);
+  out.WriteBytes(suffix.data(), suffix.size());
+}
+
+}  // namespace
+
 void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& out,
                     const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};
@@ -172,12 +208,13 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
     }
     return at->second;
   };
+  // One offset serves every record, as in a file's CSV.
+  const std::string suffix = IsoTime(0, options.Stamping).substr(19);
   for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
     out.WriteInteger(static_cast<int32_t>(k + 1));
     out.WriteChar(options.Separator);
     int64_t count = series.Times[k] - CountEpoch + series.UtcOffset;
-    std::string time = IsoTime(count, options.Stamping);
-    out.WriteBytes(time.data(), time.size());
+    WriteIsoTime(out, count, options.Stamping, suffix);
     for (const ArchiveChannel& c : series.Channels) {
       out.WriteChar(options.Separator);
       const std::string& text = field(c.Channel, series.Raw[c.Channel][k]);
