@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#if VANTREX_DOCUMENTS
+#include <nlohmann/json.hpp>
+#endif
 
 #include "archive/archive.h"
 #include "data/byte_stream.h"
@@ -112,6 +115,10 @@ int Add(const std::vector<std::string>& files, const std::string& url, const std
 }
 
 int List(const std::string& url, bool json) {
+  if (json && !DocumentSupport) {
+    Complain("archive", std::string("--json: ") + NoDocumentSupport);
+    return ToolStatus::Usage;
+  }
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
   std::vector<LoggerSummary> loggers;
   std::string error;
@@ -121,6 +128,7 @@ int List(const std::string& url, bool json) {
     return ToolStatus::Failed;
   }
   if (json) {
+#if VANTREX_DOCUMENTS
     nlohmann::json out = nlohmann::json::array();
     for (const LoggerSummary& l : loggers)
       out.push_back({{"logger", l.Logger},
@@ -132,6 +140,7 @@ int List(const std::string& url, bool json) {
                      {"gaps", l.Gaps}});
     std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return ToolStatus::Done;
+#endif
   }
   for (const LoggerSummary& l : loggers) {
     std::string channels;
