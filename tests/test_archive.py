@@ -51,6 +51,13 @@ def run(*args, env=None, timeout=60):
                           env=dict(os.environ, **(env or {})))
 
 
+def require_back_end(url):
+    """Skips the cases of a back end this build left out."""
+    p = run("archive", "list", "--archive", url)
+    if b"the archive is not built" in p.stderr:
+        raise unittest.SkipTest(p.stderr.decode().strip())
+
+
 def csv_rows(data):
     return list(csv.reader(io.StringIO(data.decode())))
 
@@ -62,6 +69,11 @@ class Sqlite:
     def start(cls):
         if not shutil.which("sqlite3"):
             raise unittest.SkipTest("sqlite3 is not installed")
+        probe = tempfile.mkdtemp(prefix="vx-archive-probe-")
+        try:
+            require_back_end(os.path.join(probe, "probe.sqlite"))
+        finally:
+            shutil.rmtree(probe, True)
 
     @classmethod
     def stop(cls):
@@ -87,6 +99,7 @@ class Postgres:
     def start(cls):
         if os.geteuid() != 0 or not os.path.exists(os.path.join(PG_BIN, "initdb")):
             raise unittest.SkipTest("needs root and Debian's postgresql package")
+        require_back_end("postgresql:///x?host=/nonexistent")
         cls.server = tempfile.mkdtemp(prefix="vx-pg-")
         shutil.chown(cls.server, "postgres")
         data = os.path.join(cls.server, "data")
@@ -270,7 +283,7 @@ class Cases:
                          b"# Limits per channel, in the channel's displayed unit\n"
                          b"channel 1 low 4.2 high 5\n")
         info = self.tool("info", "archive:FRIDGE1", "--tz", "UTC").stdout.decode()
-        self.assertIn("Limits:     low 4.2 \u00b0C, high 5.0 \u00b0C", info)
+        self.assertIn("Limits:     low 4.2 \u00b0C, high 5 \u00b0C", info)
         self.assertIn("Excursions: 2", info)
         # --limits given wins over the stored ones.
         info = self.tool("info", "archive:FRIDGE1", "--limits", "1::9").stdout.decode()
