@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "archive/backend.h"
 
@@ -43,11 +44,21 @@ class Row : public SqlRow {
   int row_;
 };
 
-// libpq's messages end in a line feed.
+// libpq's message on one line: it ends in a line feed and may go on over
+// an indented second line.
 std::string Trimmed(const char* message) {
   std::string s = message ? message : "";
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\n') {
+      out += s[i];
+      continue;
+    }
+    while (i + 1 < s.size() && (s[i + 1] == '\t' || s[i + 1] == ' ')) ++i;
+    out += ": ";
+  }
+  return out;
 }
 
 class PostgresBackend : public ArchiveBackend {
@@ -157,8 +168,61 @@ void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
+namespace {
+
+// The connection's words as libpq parses them, with the safe defaults: a
+// password in the URL is refused (every user sees it in the process list;
+// libpq reads it from ~/.pgpass or PGPASSFILE), and a server reached over
+// the network is verified (sslmode verify-full) unless the URL chooses.
+bool SafeConnection(const std::string& url, std::vector<std::string>* keys,
+                    std::vector<std::string>* values, std::string* error) {
+  char* why = nullptr;
+  PQconninfoOption* options = PQconninfoParse(url.c_str(), &why);
+  if (!options) {
+    *error = Trimmed(why ? why : "not a PostgreSQL URL");
+    PQfreemem(why);
+    return false;
+  }
+  std::string host, sslmode;
+  bool password = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val) continue;
+    std::string key = o->keyword;
+    password |= key == "password";
+    if (key == "host") host = o->val;
+    if (key == "sslmode") sslmode = o->val;
+    keys->push_back(key);
+    values->push_back(o->val);
+  }
+  PQconninfoFree(options);
+  if (password) {
+    *error =
+        "the archive's URL holds a password, which every user can read in the process "
+        "list: put it in ~/.pgpass (or PGPASSFILE) and leave it out of the URL";
+    return false;
+  }
+  bool local =
+      host.empty() || host[0] == '/' || host == "localhost" || host == "127.0.0.1" || host == "::1";
+  if (!local && sslmode.empty()) {
+    keys->push_back("sslmode");
+    values->push_back("verify-full");
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ArchiveBackend> OpenPostgresBackend(const std::string& url, std::string* error) {
-  PGconn* c = PQconnectdb(url.c_str());
+  std::vector<std::string> keys, values;
+  if (!SafeConnection(url, &keys, &values, error)) return nullptr;
+  std::vector<const char*> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].c_str());
+    v.push_back(values[i].c_str());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
   if (PQstatus(c) != CONNECTION_OK) {
     *error = Trimmed(PQerrorMessage(c));
     PQfinish(c);

@@ -482,6 +482,10 @@ class PostgresArchive(Postgres, Cases, unittest.TestCase):
         p = self.tool("archive", "list", status=1)
         self.assertIn(b"connection to server on socket", p.stderr)
         self.assertEqual((sorted(os.listdir(self.dir)), os.listdir(down)), (before, []))
+        # A password in the URL is refused before anything is sent.
+        self.url = f"postgresql://postgres:secret@/x?host={self.server}"
+        p = self.tool("archive", "list", status=1)
+        self.assertIn(b"put it in ~/.pgpass", p.stderr)
 
 
 if __name__ == "__main__":
