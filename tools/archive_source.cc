@@ -103,6 +103,9 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
   std::string logger = word.substr(8);
   if (logger.empty()) return Refused("archive: takes a logger's name (archive:FRIDGE1)", 2);
   Period period;
+  int32_t offset = 0;
+  if ((!q.Since.empty() || !q.Until.empty()) && !OffsetOfZone(analysis.Zone, 0, &offset))
+    return Refused("--tz " + analysis.Zone + ": not a time zone the system knows", 2);
   if (!q.Since.empty() && !(period.Since = ParsePeriodTime(q.Since, analysis.Zone, false)))
     return Refused("--since " + q.Since + ": not a date or a date and time", 2);
   if (!q.Until.empty() && !(period.Until = ParsePeriodTime(q.Until, analysis.Zone, true)))
