@@ -2,6 +2,7 @@
 // logger, proven unaltered: add, list, downloads, verify, log and limits.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -43,7 +44,8 @@ $XDG_DATA_HOME/vantrex/archive.sqlite.
              another value is kept apart as a conflict and reported. The
              same bytes again are reported and left.
   list       the loggers: channels, first and last reading, readings,
-             downloads and gaps (--json: as a JSON array)
+             downloads and gaps (breaks longer than twice the logging
+             interval; --json: as a JSON array)
   downloads  a logger's downloads: period, records, SHA-256, when and where
   verify     recomputes every download's hash from its bytes, re-derives
              its readings and walks the chain of the journal
@@ -91,7 +93,9 @@ int Add(const std::vector<std::string>& files, const std::string& url, const std
     }
     DownloadOrigin origin;
     origin.Logger = logger.empty() ? LoggerNameOfPath(path) : logger;
-    origin.Source = "file " + path;
+    std::error_code ec;
+    std::filesystem::path where = std::filesystem::absolute(path, ec);
+    origin.Source = "file " + (ec ? path : where.lexically_normal().string());
     origin.Zone = zone;
     AddResult r = archive->Add(bytes, origin);
     std::string name = PrintableText(path);
