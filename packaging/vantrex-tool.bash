@@ -57,7 +57,7 @@ _vantrex_tool() {
       options="--format -o --output -d --directory --no-table --paper --overlay $analysis
                $sources"
       formats="pdf" ;;
-    receive) options="--device --baud --timeout -o --output --archive --tz"; data="" ;;
+    receive) options="--device --baud --timeout -o --output --archive --logger --tz"; data="" ;;
     archive)
       if [[ $cword -le 2 || ${words[2]} == -* ]]; then
         COMPREPLY=($(compgen -W "add list downloads verify log limits" -- "$cur"))

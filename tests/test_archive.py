@@ -443,6 +443,12 @@ class SqliteArchive(Sqlite, Cases, unittest.TestCase):
                 env={"VANTREX_ARCHIVE": self.url})
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertIn(b"already in the archive, download 1", p.stderr)
+        # --logger names it otherwise; the same bytes stay one download.
+        link, sim = self.simulate("--from", self.file("b.lbn", B), "--name", "COLDROOM")
+        p = run("receive", "--device", link, "--timeout", "10", f"--archive={self.url}",
+                "--logger", "FRIDGE1")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(sorted(l["logger"] for l in self.listed()), ["COLDROOM", "FRIDGE1"])
 
 
 class TheProgramKeepsWhatItReceives(unittest.TestCase):

@@ -50,6 +50,8 @@ behind.
                      VANTREX_ARCHIVE, else $XDG_DATA_HOME/vantrex/
                      archive.sqlite), as the logger named its file; with
                      -o the file is written too
+  --logger NAME      the logger's name in the archive (the name the logger
+                     gave its file by default)
   --tz ZONE          the zone of the logger's clock, for the archive's UTC
                      times (the local zone by default)
 
@@ -148,7 +150,7 @@ std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
 // The download into the archive, as the logger named its file; the empty
 // text when it was stored, else why not.
 std::string Archived(const DataSet& data, const std::string& url, const std::string& device,
-                     const std::string& zone) {
+                     const std::string& zone, const std::string& logger) {
   MemorySink bytes;
   if (WriteDataFile(data, bytes).Failed()) return "insufficient memory";
   std::string error;
@@ -156,7 +158,7 @@ std::string Archived(const DataSet& data, const std::string& url, const std::str
   if (!archive) return error;
   FileName name = data.DataFileName;
   DownloadOrigin origin;
-  origin.Logger = name.Name();
+  origin.Logger = logger.empty() ? std::string(name.Name()) : logger;
   origin.Source = "line " + device;
   origin.Zone = zone;
   AddResult r = archive->Add(bytes.Bytes(), origin);
@@ -186,10 +188,10 @@ std::string SaveAs(const DataSet& data, const std::string& output, StopSignals& 
 }  // namespace
 
 int RunReceive(const std::vector<std::string>& words) {
-  std::vector<std::string> args =
-      ExpandShortOptions(words, {{'o', "output"}}, {"output", "device", "baud", "timeout", "tz"});
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}}, {"output", "device", "baud", "timeout", "tz", "logger"});
   OptionReader in(args);
-  std::string name, device, output, archiveUrl, zone;
+  std::string name, device, output, archiveUrl, zone, logger;
   bool archive = false;
   int64_t baud = 9600;
   double timeout = 0;
@@ -210,6 +212,9 @@ int RunReceive(const std::vector<std::string>& words) {
       in.InlineValue(&archiveUrl);
     } else if (name == "tz") {
       in.Value(&zone);
+    } else if (name == "logger") {
+      in.Value(&logger);
+      if (logger.empty()) in.Fail("--logger takes a name");
     } else {
       in.Fail("unknown option --" + name);
     }
@@ -218,6 +223,8 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && device.empty()) in.Fail("give the serial device with --device PATH");
   if (!in.Failed() && output.empty() && !archive)
     in.Fail("give the data file to write with -o FILE.lbn, or --archive");
+  if (!in.Failed() && !archive && (!logger.empty() || !zone.empty()))
+    in.Fail("--logger and --tz go with --archive");
   if (in.Failed()) return UsageError("receive", in);
 
   // Held from here on, so that a stop ends the transfer or the save and
@@ -252,7 +259,7 @@ int RunReceive(const std::vector<std::string>& words) {
   data.CompleteFill(data.StartTime, data.Interval);
   ComputeStatistics(data, 32767, -32768);
   std::string error = output.empty() ? "" : SaveAs(data, output, stop);
-  if (error.empty() && archive) error = Archived(data, archiveUrl, device, zone);
+  if (error.empty() && archive) error = Archived(data, archiveUrl, device, zone, logger);
   if (!error.empty()) {
     Complain("receive", error);
     return ToolStatus::Failed;
