@@ -10,6 +10,7 @@
 #include "data/data_set.h"
 #include "data/series.h"
 #include "platform/clock.h"
+#include "testkit/lbn_file.h"
 
 namespace vx {
 namespace {
@@ -71,6 +72,38 @@ TEST(FillDataSet, RefusesMoreRecordsThanADataSetTakes) {
   std::string error;
   EXPECT_FALSE(FillDataSet(OneChannel(times), data, &error));
   EXPECT_NE(error.find("--since"), std::string::npos) << error;
+}
+
+TEST(DecodeDownload, RefusesWhatIsNoLoggersFileWithTheReason) {
+  using testing::LbnFile;
+  const std::string good = LbnFile({1}, 1, false, false, {40, 41, 42});
+  struct Case {
+    std::string Bytes;
+    const char* Refusal;  // "" for a file the archive takes
+  } cases[] = {
+      {good, ""},
+      {LbnFile({1, 4}, 0, false, true, {40, 500, 5, 41, 501}), ""},  // on request
+      {"Logger readings, by hand:\n4.0 4.1\n", "not a data file: its settings"},
+      {good.substr(0, 10), "not a data file: it ends within its settings"},
+      {good.substr(0, good.size() - 3), "a cut file"},
+      {good + "x", "not a data file: bytes follow its end marker"},
+      {LbnFile({}, 1, false, false, {}), "not a data file: no channel is logged"},
+      {LbnFile({1}, 1, false, false, {}), "the file has no records"},
+      {LbnFile({1}, -5, false, false, {40, 41}), "not a data file: its interval"},
+  };
+  for (const Case& c : cases) {
+    DecodedDownload d = DecodeDownload(c.Bytes, "UTC");
+    EXPECT_EQ(d.Refusal.substr(0, std::string(c.Refusal).size()), c.Refusal) << d.Refusal;
+    if (*c.Refusal) {
+      EXPECT_TRUE(d.Readings.empty());
+    }
+  }
+  // The good file's readings: 1991-06-04 12:00 UTC on, one a minute.
+  DecodedDownload d = DecodeDownload(good, "UTC");
+  ASSERT_EQ(d.Readings.size(), 3u);
+  EXPECT_EQ(d.First, 676036800);
+  EXPECT_EQ(d.Last, 676036800 + 120);
+  EXPECT_EQ(d.Readings[2].Raw, 42);
 }
 
 TEST(LoggerNameOfPath, IsTheDosNameShown) {

@@ -127,6 +127,12 @@ DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone) 
     out.Refusal = "not a data file: bytes follow its end marker";
     return out;
   }
+  // The program reads such a file all the same (its records at one time, or
+  // going back); no logger writes one, and its times would mean nothing.
+  if (!data.LogOnRequest && data.Interval <= 0 && data.RecordCount > 1) {
+    out.Refusal = "not a data file: its interval is not a positive time";
+    return out;
+  }
   if (data.RecordCount == 0) {
     out.Refusal = "the file has no records";
     return out;

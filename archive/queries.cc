@@ -76,7 +76,10 @@ bool Archive::Loggers(std::vector<LoggerSummary>* out, std::string* error) {
           },
           error))
     return false;
-  for (auto& [id, s] : loggers) {
+  for (auto& entry : loggers) {
+    // Named, not bound, so that the callbacks may use them.
+    const int64_t id = entry.first;
+    LoggerSummary& s = entry.second;
     std::map<int64_t, int64_t> intervals;
     std::vector<std::pair<int64_t, int64_t>> times;
     int lowest = -1;
