@@ -72,7 +72,7 @@ void JournalRefusal(ArchiveBackend& db, const DownloadOrigin& origin, const std:
 
 std::string ConflictText(uint64_t count, int64_t with) {
   return std::to_string(count) + (count == 1 ? " reading differs" : " readings differ") +
-         " from download " + std::to_string(with);
+         std::string(" from download ") + std::to_string(with);
 }
 
 // "1:2:8 3::30" as --limits takes them; "none" for no limits.
@@ -84,10 +84,16 @@ std::string LimitsDetail(const LimitSet& limits) {
     std::snprintf(text, sizeof text, "%g", *v);
     return std::string(text);
   };
-  for (int c = 0; c < 4; ++c)
-    if (limits[c].Set())
-      out += (out.empty() ? "" : " ") + std::to_string(c + 1) + ":" + number(limits[c].Low) + ":" +
-             number(limits[c].High);
+  // Appended piece by piece: GCC 12 warns falsely of a "literal" + string.
+  for (int c = 0; c < 4; ++c) {
+    if (!limits[c].Set()) continue;
+    if (!out.empty()) out += ' ';
+    out += std::to_string(c + 1);
+    out += ':';
+    out += number(limits[c].Low);
+    out += ':';
+    out += number(limits[c].High);
+  }
   return out.empty() ? "none" : out;
 }
 
@@ -147,7 +153,7 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
     db.Rollback();
     result.What = AddResult::Outcome::AlreadyStored;
     result.Download = held;
-    result.Message = "already in the archive, download " + std::to_string(held);
+    result.Message = std::string("already in the archive, download ") + std::to_string(held);
     return result;
   }
 
@@ -200,8 +206,8 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
     ++counts.Conflicts;
     if (!counts.ConflictsWith) counts.ConflictsWith = s.Id;
   }
-  std::string detail = std::to_string(s.Readings) + " readings, " + std::to_string(counts.New) +
-                       " new (" + origin.Source + ")";
+  std::string detail = std::to_string(s.Readings) + std::string(" readings, ") +
+                       std::to_string(counts.New) + " new (" + origin.Source + ")";
   stored = stored && AppendJournal(db, Entry("added", origin.Logger, s.Id, detail),
                                    DownloadDigest(row), &error);
   if (stored && counts.Conflicts)

@@ -37,17 +37,18 @@ bool MergeChannels(const std::vector<DownloadRow>& rows, ArchiveSeries* out, std
     std::vector<ArchiveChannel> these;
     int16_t fahrenheit = 0;
     if (!ParseChannelsText(row.Channels, &these, &fahrenheit)) {
-      *error =
-          "download " + std::to_string(row.Summary.Id) + ": its channel settings are unreadable";
+      *error = std::string("download ") + std::to_string(row.Summary.Id) +
+               ": its channel settings are unreadable";
       return false;
     }
     out->FahrenheitScale = fahrenheit;
     for (const ArchiveChannel& c : these) {
       auto held = channels.find(c.Channel);
       if (held != channels.end() && !SameSettings(held->second.first, c)) {
-        *error = "channel " + std::to_string(c.Channel + 1) + " of " + row.Summary.Logger +
-                 " is read differently in downloads " + std::to_string(held->second.second) +
-                 " and " + std::to_string(row.Summary.Id) +
+        *error = std::string("channel ") + std::to_string(c.Channel + 1) + " of " +
+                 row.Summary.Logger + std::string(" is read differently in downloads ") +
+                 std::to_string(held->second.second) + std::string(" and ") +
+                 std::to_string(row.Summary.Id) +
                  ": take a period with --since and --until that holds one of them";
         return false;
       }

@@ -46,9 +46,9 @@ bool OneInterval(const std::vector<int64_t>& times, int64_t* interval) {
 }
 
 std::string TooMany(const ArchiveSeries& s, size_t records) {
-  return "archive:" + s.Logger + " holds " + std::to_string(records) +
-         " records in that period; a data set takes at most " + std::to_string(MaxRecords) +
-         ": take a shorter one with --since and --until";
+  return "archive:" + s.Logger + std::string(" holds ") + std::to_string(records) +
+         std::string(" records in that period; a data set takes at most ") +
+         std::to_string(MaxRecords) + ": take a shorter one with --since and --until";
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ bool NewerRefused(int64_t version, const std::string& made, std::string* error) 
   if (version <= SchemaVersion) return false;
   *error = "the archive was made by a newer version (vantrex " + made + ", schema " +
            std::to_string(version) + "): it needs a vantrex that knows schema " +
-           std::to_string(version) + "; this one knows schema " + std::to_string(SchemaVersion);
+           std::to_string(version) + std::string("; this one knows schema ") +
+           std::to_string(SchemaVersion);
   return true;
 }
 
@@ -159,7 +160,8 @@ KeptReadings KeepFirst(const std::vector<ArchiveReading>& readings) {
 }
 
 std::string ChannelsText(const std::vector<ArchiveChannel>& channels, int16_t fahrenheit) {
-  std::string out = "F" + std::to_string(fahrenheit);
+  std::string out = "F";
+  out += std::to_string(fahrenheit);
   for (const ArchiveChannel& c : channels) {
     char text[96];
     std::snprintf(text, sizeof text, ";%d:%u:%d:%d:%d:%d:%u:%u", c.Channel, c.Type, c.ScaleLow,

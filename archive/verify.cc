@@ -19,7 +19,7 @@ VerifyResult Broken(uint64_t downloads, const std::string& message) {
 }
 
 std::string DownloadName(int64_t id) {
-  return "download " + std::to_string(id);
+  return std::string("download ") + std::to_string(id);
 }
 
 // Empty when the stored readings hold what the bytes give, else why not.
@@ -77,7 +77,7 @@ std::string CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t 
       decoded.Last + shift != s.Last)
     return DownloadName(s.Id) + ": its period or count differs from its bytes";
   if (differ)
-    return DownloadName(s.Id) + ": " + std::to_string(differ) +
+    return DownloadName(s.Id) + std::string(": ") + std::to_string(differ) +
            " of its readings differ from those stored";
   return "";
 }
@@ -125,7 +125,7 @@ VerifyResult Archive::Verify() {
   uint64_t checked = 0;
   for (size_t i = 0; i < journal.size(); ++i) {
     const JournalEntry& e = journal[i];
-    std::string entry = "journal entry " + std::to_string(e.Id);
+    std::string entry = std::string("journal entry ") + std::to_string(e.Id);
     if (previous[i] != chain || e.Id != static_cast<int64_t>(i + 1))
       return Broken(checked,
                     entry + ": the chain breaks before it (an entry was removed or changed)");
@@ -154,7 +154,7 @@ VerifyResult Archive::Verify() {
   std::string head;
   if (!ChainHead(db, &head, &error)) return Broken(checked, error);
   if (head != chain)
-    return Broken(checked, "journal entry " + std::to_string(journal.size() + 1) +
+    return Broken(checked, std::string("journal entry ") + std::to_string(journal.size() + 1) +
                                ": the chain's head differs (its last entries were removed)");
   if (!downloads.empty())
     return Broken(checked, DownloadName(downloads.begin()->first) + ": not in the journal");

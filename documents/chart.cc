@@ -305,7 +305,8 @@ ChartLayout LayOutSources(const std::vector<ChartSource>& sources, bool overlay,
   std::vector<DataFacts> facts;
   for (const ChartSource& s : sources) {
     facts.push_back(Shifted(*s.Facts, start));
-    c.Title += (c.Title.empty() ? "" : ", ") + s.Name;
+    if (!c.Title.empty()) c.Title += ", ";
+    c.Title += s.Name;
   }
   const TimeStamping& stamping = sources[0].Facts->Settings.Stamping;
   c.Subtitle = IsoTime(start, stamping) + " to " + IsoTime(end, stamping) + ", " +
@@ -342,7 +343,10 @@ ChartLayout LayOutSources(const std::vector<ChartSource>& sources, bool overlay,
         const DataFacts& f = facts[source];
         ChartCurve curve;
         curve.Name = sources[source].Name;
-        if (f.Channels.size() > 1) curve.Name += " " + std::to_string(ch->Channel + 1);
+        if (f.Channels.size() > 1) {
+          curve.Name += ' ';
+          curve.Name += std::to_string(ch->Channel + 1);
+        }
         curve.Style = static_cast<int>(m % CurveStyles);
         curve.Runs = CurveOf(f.Readings.Seconds, f.Readings.Values[ch->Channel], b, span);
         b.HasReadings = b.HasReadings || !curve.Runs.empty();

@@ -298,7 +298,9 @@ std::string Verdict(const DataFacts& f) {
   bool limits = false;
   for (const ChannelFacts& c : f.Channels) {
     limits = limits || c.Analysis.Limits.Set();
-    if (c.Analysis.Alarm) alarms += (alarms.empty() ? "" : ", ") + std::to_string(c.Channel + 1);
+    if (!c.Analysis.Alarm) continue;
+    if (!alarms.empty()) alarms += ", ";
+    alarms += std::to_string(c.Channel + 1);
   }
   if (!limits) return "Verdict: no limits set";
   return alarms.empty() ? "Verdict: within limits, no alarm"
@@ -394,7 +396,8 @@ bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOp
     each.push_back(options);
     each.back().Downloads = source.Downloads;
     s.Contexts.push_back({*source.Data, facts.back(), each.back()});
-    s.Title += (s.Contexts.size() == 1 ? " " : ", ") + source.Name;
+    s.Title += s.Contexts.size() == 1 ? " " : ", ";
+    s.Title += source.Name;
   }
   s.Heading = facts[0].Heading;
   return WritePdf(out, error, options, *sources[0].Data, s.Title,

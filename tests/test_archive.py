@@ -85,6 +85,11 @@ class Sqlite:
     def sql(self, statement):
         subprocess.run(["sqlite3", self.url, statement], check=True, capture_output=True)
 
+    def adding(self):
+        """The write transaction has spilled pages into the log."""
+        wal = self.url + "-wal"
+        return os.path.exists(wal) and os.path.getsize(wal) > 1 << 20
+
     change_byte = ("UPDATE downloads SET bytes = substr(bytes, 1, 30) || X'7F' || "
                    "substr(bytes, 32) WHERE id = 2")
 
@@ -132,6 +137,13 @@ class Postgres:
 
     def sql(self, statement):
         subprocess.run(["psql", self.url, "-qc", statement], check=True, capture_output=True)
+
+    def adding(self):
+        """A writer holds the archive's lock and has staged readings."""
+        p = subprocess.run(["psql", self.url, "-tAc",
+                            "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"],
+                           capture_output=True)
+        return p.stdout.strip() not in (b"", b"0")
 
     change_byte = "UPDATE downloads SET bytes = set_byte(bytes, 30, 127) WHERE id = 2"
 
@@ -225,16 +237,15 @@ class Cases:
     def test_sigkill_during_add_leaves_no_part_of_the_download(self):
         self.add(self.file("fridge1.lbn", A))
         big = self.file("big.lbn", BIG)
-        binary = vxterm.tool_bin()
-        # Killed well inside the add (it takes several times as long).
-        for delay in (0.3, 0.15, 0.05):
-            p = subprocess.Popen([binary, "archive", "add", big, "--logger", "BIG", "--archive",
-                                  self.url], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(delay)
-            p.send_signal(signal.SIGKILL)
-            if p.wait() == -signal.SIGKILL:
-                break
-        self.assertEqual(p.returncode, -signal.SIGKILL, "the add ended before the kill")
+        p = subprocess.Popen([vxterm.tool_bin(), "archive", "add", big, "--logger", "BIG",
+                              "--archive", self.url], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        # Killed once the back end shows the add inside its transaction.
+        deadline = time.time() + 30
+        while p.poll() is None and not self.adding() and time.time() < deadline:
+            time.sleep(0.005)
+        p.send_signal(signal.SIGKILL)
+        self.assertEqual(p.wait(), -signal.SIGKILL, "the add ended before the kill")
         self.assertEqual(self.tool("archive", "verify").stdout, b"1 download, chain whole\n")
         self.assertEqual([l["logger"] for l in self.listed()], ["FRIDGE1"])
         self.assertNotIn("BIG", self.tool("archive", "log").stdout.decode())

@@ -148,7 +148,10 @@ int List(const std::string& url, bool json) {
   }
   for (const LoggerSummary& l : loggers) {
     std::string channels;
-    for (int c : l.Channels) channels += (channels.empty() ? "" : ",") + std::to_string(c);
+    for (int c : l.Channels) {
+      if (!channels.empty()) channels += ',';
+      channels += std::to_string(c);
+    }
     std::cout << PrintableText(l.Logger) << "  channels " << channels << "  " << Utc(l.First)
               << " to " << Utc(l.Last) << "  " << l.Readings << " readings  " << l.Downloads
               << (l.Downloads == 1 ? " download  " : " downloads  ") << l.Gaps
@@ -205,7 +208,7 @@ int Log(const std::string& url) {
       if (c == '\n') c = ';';
     std::cout << e.Id << "  " << Utc(e.When) << "  " << PrintableText(e.User) << "@"
               << PrintableText(e.Host) << "  " << e.Action << "  " << PrintableText(e.Logger)
-              << (e.Download ? "  download " + std::to_string(e.Download) : "") << "  "
+              << (e.Download ? std::string("  download ") + std::to_string(e.Download) : "") << "  "
               << PrintableText(detail) << "\n";
   }
   return ToolStatus::Done;

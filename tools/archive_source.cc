@@ -145,8 +145,8 @@ std::string DownloadLine(const DownloadSummary& d) {
   auto utc = [](int64_t t) {
     return IsoTime(t - CountEpoch, TimeStamping{TimeStamping::Style::Utc, 0});
   };
-  return "download " + std::to_string(d.Id) + "  " + utc(d.First) + " to " + utc(d.Last) + "  " +
-         std::to_string(d.Records) + " records from " + d.Source;
+  return std::string("download ") + std::to_string(d.Id) + "  " + utc(d.First) + " to " +
+         utc(d.Last) + "  " + std::to_string(d.Records) + " records from " + d.Source;
 }
 
 namespace {
@@ -193,7 +193,7 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
   out.WriteText("Time");
   for (const ArchiveChannel& c : series.Channels) {
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c.Channel]);
-    std::string name = "Channel " + std::to_string(c.Channel + 1);
+    std::string name = std::string("Channel ") + std::to_string(c.Channel + 1);
     if (!unit.empty()) name += " (" + unit + ")";
     out.WriteText(sep);
     out.WriteText(CsvField(name, options.Separator).c_str());
