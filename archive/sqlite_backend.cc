@@ -3,7 +3,9 @@
 // take the lock at the start of their transaction (BEGIN IMMEDIATE).
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "archive/backend.h"
 
@@ -183,10 +185,20 @@ std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string& path, std::
   }
   sqlite3_busy_timeout(db, BusyMilliseconds);
   auto backend = std::make_unique<SqliteBackend>(db);
+  // Switching a new database to WAL takes it whole and does not wait on the
+  // busy handler: two first users retry until the time-out.
   std::string why;
-  if (!backend->Script("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; "
-                       "PRAGMA mmap_size = 268435456",
-                       &why)) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyMilliseconds);
+  while (!backend->Script("PRAGMA journal_mode = WAL", &why)) {
+    int code = sqlite3_errcode(db) & 0xFF;
+    if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+        std::chrono::steady_clock::now() > until) {
+      *error = path + ": " + why;
+      return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!backend->Script("PRAGMA foreign_keys = ON; PRAGMA mmap_size = 268435456", &why)) {
     *error = path + ": " + why;
     return nullptr;
   }
