@@ -7,10 +7,9 @@
 #include "files/directory.h"
 #include "files/prompt.h"
 #include "screens/data_file_screens.h"
+#include "screens/export_screen.h"
 #include "screens/read_logger.h"
 #include "screens/report_print.h"
-#include "screens/text_export.h"
-#include "screens/worksheet_export.h"
 #include "view/view.h"
 
 namespace vx {
@@ -39,9 +38,8 @@ Activities RealActivities(Program& program) {
   a.PrintReport = [&program](DataSet& data) {
     return WriteReport(program.App, data, program.Printer);
   };
-  a.ExportTextFile = [&app](DataSet& data) { return ExportTextFile(app, data); };
-  a.ExportWorksheet = [&program](DataSet& data) {
-    return ExportWorksheet(program.App, data, program.Worksheet);
+  a.ExportFile = [&program](DataSet& data, const ExportFormat& format) {
+    return ExportFile(program.App, data, format, program.Worksheet);
   };
   a.ChangeDriveDir = [&app](DataSet& data) { ChangeDriveDir(app, data); };
   return a;

@@ -11,6 +11,7 @@
 namespace vx {
 
 class DataSet;
+struct ExportFormat;
 class FileName;
 class Program;
 class Shell;
@@ -31,8 +32,8 @@ struct Activities {
   std::function<uint16_t(DataSet&)> ShowFileSummary;
   // The report on the printer.
   std::function<int(DataSet&)> PrintReport;
-  std::function<int(DataSet&)> ExportTextFile;
-  std::function<int(DataSet&)> ExportWorksheet;
+  // The export screen for a format of the export menu.
+  std::function<int(DataSet&, const ExportFormat&)> ExportFile;
   std::function<void(DataSet&)> ChangeDriveDir;
 };
 

@@ -28,9 +28,12 @@ constexpr size_t MenuFormats =
 
 static_assert(std::all_of(ExportFormats.begin(), ExportFormats.end(),
                           [](const ExportFormat& f) {
-                            return (f.Label != nullptr) == (f.Screen != ExportScreen::None);
+                            bool menu = f.Places & InProgram;
+                            return (f.Label != nullptr) == menu &&
+                                   (!menu || (f.Write && f.CloseFailure));
                           }),
-              "a format in the export menu needs the screen that writes it, and only such a one");
+              "a format of the program has its menu item, its writer and its message, and only "
+              "such a one has an item");
 
 struct ExportMenuItems {
   MenuItem Items[MenuFormats + 2];
@@ -119,20 +122,6 @@ void Print(Program& p) {
   p.Acts.PrintReport(p.Data);
 }
 
-// The screen that writes a format of the menu.
-void ExportAs(Program& p, const ExportFormat& format) {
-  switch (format.Screen) {
-    case ExportScreen::TextFile:
-      p.Acts.ExportTextFile(p.Data);
-      break;
-    case ExportScreen::Worksheet:
-      p.Acts.ExportWorksheet(p.Data);
-      break;
-    case ExportScreen::None:
-      break;
-  }
-}
-
 void Export(Program& p) {
   for (;;) {
     uint16_t choice = RunMenuBar(p.App, ExportMenu, 21, 5);
@@ -141,7 +130,8 @@ void Export(Program& p) {
       continue;
     }
     // Otherwise a format, or Quit, Esc or Q.
-    if (choice >= 1 && choice <= ExportFormats.size()) ExportAs(p, ExportFormats[choice - 1]);
+    if (choice >= 1 && choice <= ExportFormats.size())
+      p.Acts.ExportFile(p.Data, ExportFormats[choice - 1]);
     return;
   }
 }
@@ -224,7 +214,7 @@ void RunMainLoop(Program& program) {
     try {
       if (!storeReserved) {
         Status reserved = program.Data.ReserveStore(program.App.State.StoreBytes);
-        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), -1);
+        if (reserved.Failed()) program.App.ShowMessage(reserved.Message(), MessageKey::Abandon);
         storeReserved = true;
       }
       RunFromRestartPoint(program, history);

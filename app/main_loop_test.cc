@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
 #include "app/program.h"
+#include "output/export_formats.h"
 #include "shell/teletype.h"
 #include "testkit/fixed_clock.h"
+#include "testkit/handler_probe.h"
 #include "testkit/keyboards.h"
 #include "testkit/temp_dir.h"
 
@@ -53,8 +56,9 @@ struct MainLoopTest : ::testing::Test {
       PrintingBox = ScreenText(screen, 13, 31, 18) + "|" + ScreenText(screen, 14, 31, 18);
       return 0;
     };
-    a.ExportTextFile = [this](DataSet&) { return Log("ExportTextFile"), 0; };
-    a.ExportWorksheet = [this](DataSet&) { return Log("ExportWorksheet"), 0; };
+    a.ExportFile = [this](DataSet&, const ExportFormat& f) {
+      return Log(std::string("ExportFile ") + f.Key), 0;
+    };
     a.ChangeDriveDir = [this](DataSet&) { Log("ChangeDriveDir"); };
   }
   void Log(const std::string& call) { Calls.push_back(call); }
@@ -132,6 +136,26 @@ TEST_F(MainLoopTest, TheBaudMenuSetsTheRateAndTheMenuComesBack) {
   EXPECT_EQ(Calls, (CallList{"SelectBaudRate"}));
 }
 
+TEST_F(MainLoopTest, TheExportMenuIsTheTablesLabelsThenDirectoryAndQuit) {
+  std::string items;
+  for (const ExportFormat& f : ExportFormats)
+    if (f.Places & InProgram) items += std::string(f.Label) + " ";
+  items += "Directory Quit";
+  EXPECT_EQ(items, "Text Lotus-123 Directory Quit");
+  // The bar's two rows, read when it waits for its key, their items one
+  // space apart.
+  std::string shown;
+  keys.OnRead = [&] {
+    if (Calls.size() != 4) return;
+    std::istringstream words(ScreenText(screen, 22, 6, 16) + " " + ScreenText(screen, 23, 6, 16));
+    for (std::string w; words >> w;) shown += (shown.empty() ? "" : " ") + w;
+  };
+  keys.Push({'l', 'q'});
+  Views = {LoopState::Export, LoopState::Quit};
+  RunMainLoop(*program);
+  EXPECT_EQ(shown, items);
+}
+
 TEST_F(MainLoopTest, StatesCallTheirActivitiesAndComeBackToTheSummary) {
   struct Case {
     const char* Name;
@@ -166,14 +190,14 @@ TEST_F(MainLoopTest, StatesCallTheirActivitiesAndComeBackToTheSummary) {
        true,
        true,
        {"AskFileName open", "LoadDataFile", "ComputeStatistics", "ShowFileSummary", "PrintReport",
-        "ShowFileSummary", "ExportTextFile", "ShowFileSummary"}},
+        "ShowFileSummary", "ExportFile txt", "ShowFileSummary"}},
       {"export menu: directory again, then Lotus",
        {'l', 'd', 'd', 'l'},
        {LoopState::Export, LoopState::Quit},
        true,
        true,
        {"AskFileName open", "LoadDataFile", "ComputeStatistics", "ShowFileSummary",
-        "ChangeDriveDir", "ChangeDriveDir", "ExportWorksheet", "ShowFileSummary"}},
+        "ChangeDriveDir", "ChangeDriveDir", "ExportFile wks", "ShowFileSummary"}},
       {"export menu left with Q and with Esc",
        {'l', 'q', Keys::Esc},
        {LoopState::Export, LoopState::Export, LoopState::Quit},
@@ -375,12 +399,15 @@ TEST_F(MainLoopTest, ATerminationRequestAtTheMenuEndsTheProgram) {
 }
 
 TEST_F(MainLoopTest, TheEntryGuardsTheRunAndGivesTheDataSetItsFirstName) {
-  size_t depth = 0;
-  Read = [&](DataSet&) { return depth = program->App.HandlerDepth(), false; };
-  keys.Push({'r', 'q'});
+  // A device error during the run reaches the general handler ('x' answers
+  // its box: ignore), and the entry's guard is gone after it.
+  int answer = -1;
+  Read = [&](DataSet&) { return answer = program->App.CriticalError('C', 0, 2), false; };
+  keys.Push({'r', 'x', 'q'});
+  DeviceErrorGuard probe(program->App, testing::ProbeHandler);
   EXPECT_EQ(RunEntry(*program, {"2", "b1200"}), 0);
-  EXPECT_EQ(depth, 1u);
-  EXPECT_EQ(program->App.HandlerDepth(), 0u);
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(testing::ProbeOnTop(program->App));
   EXPECT_STREQ(program->Data.DataFileName.FullPath(), "C:\\UNTITLED.LBN");
   EXPECT_EQ(program->App.State.ComBase, 0x200);
   EXPECT_EQ(program->App.State.BaudRate, 1200);

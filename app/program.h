@@ -43,7 +43,7 @@ class Program {
   DataSet Data;
   Window ScreenWindow;
   Window LinkStatusWindow;
-  WorksheetStream Worksheet;
+  WorksheetStream Worksheet;  // the one file stream of every export
   PrinterStream Printer;
   EventManager Events;
 

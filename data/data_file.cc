@@ -64,6 +64,12 @@ class ByteReader {
     return true;
   }
   bool Word(uint16_t* w) {
+    // Both bytes in the buffer: the common case, once for every reading.
+    if (size_ - next_ >= 2) {
+      *w = static_cast<uint16_t>(buffer_[next_] << 8 | buffer_[next_ + 1]);
+      next_ += 2;
+      return true;
+    }
     uint8_t high = 0, low = 0;
     if (!Byte(&high) || !Byte(&low)) return false;
     *w = static_cast<uint16_t>(high << 8 | low);

@@ -2,6 +2,7 @@
 #include "data/data_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -17,10 +18,15 @@ int32_t ClampSeconds(int64_t seconds) {
 
 }  // namespace
 
+void ReadingStore::Free::operator()(uint16_t* words) const {
+  std::free(words);
+}
+
 bool ReadingStore::Reserve(uint32_t bytes) {
   if (bytes < 2 || bytes > MaxStoreBytes) return false;
   uint32_t words = bytes / 2;
-  std::unique_ptr<uint16_t[]> block(new (std::nothrow) uint16_t[words]());
+  std::unique_ptr<uint16_t[], Free> block(
+      static_cast<uint16_t*>(std::calloc(words, sizeof(uint16_t))));
   if (!block) return false;
   words_ = std::move(block);
   wordCount_ = words;

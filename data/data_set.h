@@ -54,7 +54,12 @@ class ReadingStore {
   uint32_t WordCount() const { return wordCount_; }
 
  private:
-  std::unique_ptr<uint16_t[]> words_;
+  struct Free {
+    void operator()(uint16_t* words) const;
+  };
+  // From calloc: a fresh block's zeroed pages are not touched until used,
+  // and a store of 1 MiB is mostly never used.
+  std::unique_ptr<uint16_t[], Free> words_;
   uint32_t wordCount_ = 0;
 };
 
@@ -125,7 +130,7 @@ class DataSet {
   double ChannelMaximum[4] = {};
   double ChannelMinimum[4] = {};
   int32_t Interval = 60;
-  int16_t Unsaved = 0;
+  bool Unsaved = false;
   uint16_t RecordCount = 0;
   char ChannelUnit[4][3] = {};
   uint8_t ChannelType[4] = {};
@@ -143,7 +148,7 @@ class DataSet {
   // (no name when it has not); a load that fails puts it back.
   FileName NameBeforeChoice;
   uint16_t ChannelCount = 0;
-  int16_t FahrenheitScale = 0;
+  bool FahrenheitScale = false;
   // The excursion limits of the channels, in their displayed units: from
   // the data file's limits file, or as set on the chart.
   LimitSet Limits;

@@ -205,6 +205,13 @@ size_t FormatValueInto(const DataSet& data, double value, int channel, char* out
   return length;
 }
 
+size_t FormatDecimalsInto(double value, int decimals, char* out) {
+  size_t length = decimals >= 0 && decimals <= 3 ? FixedText(out, value, decimals, 0) : 0;
+  if (length != 0) return length;
+  int n = std::snprintf(out, ValueTextSize, "%.*f", decimals, value);
+  return std::min<size_t>(n < 0 ? 0 : static_cast<size_t>(n), ValueTextSize - 1);
+}
+
 const char* FormatValue(const DataSet& data, double value, int channel) {
   char* text = data.ClaimValueText();
   FormatValueInto(data, value, channel, text);

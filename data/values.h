@@ -33,6 +33,9 @@ int ReadingDecimals(uint8_t type, bool fahrenheit, double value);
 // The six-column value text into out (ValueTextSize bytes); returns its
 // length.
 size_t FormatValueInto(const DataSet& data, double value, int channel, char* out);
+// "%.<decimals>f" of value, as printf rounds it, into out (ValueTextSize
+// bytes, cut to them as the value texts are); returns its length.
+size_t FormatDecimalsInto(double value, int decimals, char* out);
 // The same in the data set's own ring of value texts (DataSet::ClaimValueText).
 const char* FormatValue(const DataSet& data, double value, int channel);
 

@@ -40,9 +40,14 @@ struct PlotSource {
 
 enum class Paper { A4, Letter };
 
+// The readings table at the end: every record, only the records of
+// excursions with one on either side, or none.
+enum class ReportTable { All, Excursions, None };
+
 struct ReportOptions {
   Paper Size = Paper::A4;
-  bool Table = true;  // the readings table after the summary and charts
+  ReportTable Table = ReportTable::All;
+  bool SignOff = true;  // the block to sign after the analysis
   // The downloads an archive source drew on, a pair of lines each (what and
   // when; the SHA-256 of its bytes), listed before the table; none for a
   // data file.

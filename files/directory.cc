@@ -182,7 +182,7 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
   if (listing.ListingStatus() != 0) {
     listing.Clear();
     header.Destroy();
-    shell.ShowMessage("Insufficient memory", 0);
+    shell.ShowMessage("Insufficient memory", MessageKey::AnyKey);
     return DirectoryResult::Left;
   }
 
@@ -204,7 +204,7 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
           FileName before = data.DataFileName;
           int status = data.DataFileName.ParsePath(path.c_str());
           if (status != FileNameStatus::Done) {
-            shell.ShowMessage(FileNameMessage(status), 254);
+            shell.ShowMessage(FileNameMessage(status), MessageKey::GoOn);
             return again;
           }
           data.NameBeforeChoice = before;

@@ -16,6 +16,7 @@ namespace vx {
 namespace {
 
 using testing::Picture;
+using testing::ProbeOnTop;
 using testing::ScreensRig;
 
 // The files window's interior: rows 2..19, columns 30..49.
@@ -109,7 +110,7 @@ TEST(DirectoryScreen, ShowsTheFirstEighteenSortedAndScrollsTheRestInByOne) {
 
   // Ending the screen puts back what was under it and removes its guard.
   EXPECT_TRUE(ScreenIsBlank(rig.Screen));
-  EXPECT_EQ(rig.App.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(rig.App));
 }
 
 // A deep directory's pattern is longer than the header line: its end is
@@ -244,7 +245,7 @@ TEST(DirectoryScreen, DriveNotReadyShowsDiskErrorAndLeaves) {
   ASSERT_EQ(rig.Script.Pictures.size(), 1u);
   EXPECT_EQ(rig.Last().Text(20, 20, 38).find("Disk error") != std::string::npos, true);
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
-  EXPECT_EQ(rig.App.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(rig.App));
   EXPECT_TRUE(ScreenIsBlank(rig.Screen));
 }
 
@@ -334,7 +335,7 @@ TEST(DirectoryScreen, UnreadableDirectoryShowsDiskErrorAndLeaves) {
   EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
-  EXPECT_EQ(rig.App.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(rig.App));
   EXPECT_TRUE(rig.Exists("locked/in.lbn"));
 }
 

@@ -45,13 +45,13 @@ Pass AskOnce(Shell& shell, FileName& name, char* edited) {
     // The typed text stays in the field for correcting. Whatever key ends
     // the message, the prompt comes back: going on would save under the old
     // name, over a file the user was never asked about.
-    shell.ShowMessage(FileNameMessage(status), 1);
+    shell.ShowMessage(FileNameMessage(status), MessageKey::GoOnAtPrompt);
     return Pass::Again;
   }
 
   const char* path = name.FullPath();
   if (!path) {
-    shell.ShowMessage("Insufficient memory", 0);
+    shell.ShowMessage("Insufficient memory", MessageKey::AnyKey);
     return Pass::GaveUp;
   }
   bool exists = shell.Files.GetAttributes(path) == 0;

@@ -17,6 +17,7 @@ namespace vx {
 namespace {
 
 using testing::Picture;
+using testing::ProbeOnTop;
 using testing::ScreensRig;
 
 // The prompt window's interior row, from its first column.
@@ -41,7 +42,7 @@ struct PromptRig : ScreensRig {
   }
   bool Save() { return AskFileName(App, Data, Data.DataFileName, FileNameMode::Save); }
   ~PromptRig() {
-    EXPECT_EQ(App.HandlerDepth(), 0u);
+    EXPECT_TRUE(ProbeOnTop(App));
     EXPECT_EQ(App.State.DeviceErrorCount, 0);
   }
 };

@@ -7,6 +7,7 @@
 
 #include "data/calendar.h"
 #include "data/data_set.h"
+#include "data/decimal_digits.h"
 #include "data/values.h"
 #include "output/stream.h"
 #include "platform/cp437.h"
@@ -33,14 +34,23 @@ std::string CsvField(const std::string& text, char separator) {
   return out + '"';
 }
 
+std::string CsvTimeHeading(const CsvOptions& options) {
+  if (!options.SpreadsheetTime) return "Time";
+  const TimeStamping& t = options.Stamping;
+  if (t.Mode == TimeStamping::Style::None) return "Time (logger clock)";
+  std::string name = OffsetName(t);
+  if (t.Mode == TimeStamping::Style::Offset && !t.Zone.empty()) name += " " + t.Zone;
+  return "Time (" + name + ")";
+}
+
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
   if (value == NoValue || value == OutOfRangeValue) return "";
-  // The program's own text gives the decimals; it has no room for values
-  // below -999, which take the decimals it gives every negative value.
   std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  if (value < -999.0) {
-    size_t point = text.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  // The decimals of the reading: the program's, or finer where its decoding
+  // is (the tenths of humidity, which the program shows without them).
+  const uint8_t type = data.ChannelType[channel];
+  int decimals = ReadingDecimals(type, data.FahrenheitScale != 0, value);
+  if (value < -999.0 || decimals != ShownDecimals(type, value)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     text = buffer;
@@ -53,12 +63,6 @@ std::string CsvValue(const DataSet& data, double value, int channel, char decima
 
 namespace {
 
-char* TwoDigits(char* out, int n) {
-  out[0] = static_cast<char>('0' + n / 10);
-  out[1] = static_cast<char>('0' + n % 10);
-  return out + 2;
-}
-
 // IsoDateTime's 19 bytes into out, written by hand as it runs for every
 // record; false (nothing written) for a field beyond its digits.
 bool IsoDateTimeText(char* out, const DateTime& t, char between) {
@@ -67,42 +71,72 @@ bool IsoDateTimeText(char* out, const DateTime& t, char between) {
   if (year < 0 || year > 9999) return false;
   for (int n : fields)
     if (n < 0 || n > 99) return false;
-  char* p = TwoDigits(TwoDigits(out, year / 100), year % 100);
+  char* p = PutTwoDigits(PutTwoDigits(out, static_cast<unsigned>(year / 100)),
+                         static_cast<unsigned>(year % 100));
   const char marks[5] = {'-', '-', between, ':', ':'};
   for (int i = 0; i < 5; ++i) {
     *p++ = marks[i];
-    p = TwoDigits(p, fields[i]);
+    p = PutTwoDigits(p, static_cast<unsigned>(fields[i]));
   }
   return true;
 }
 
+// One record's line, gathered and written to the stream at once: the
+// stream's checks for every piece cost more than the pieces. Room for the
+// longest line: a record number, a time with its offset and four values
+// quoted with every byte doubled.
+class CsvLine {
+ public:
+  char* End() { return bytes_ + used_; }
+  void Grow(size_t size) { used_ += size; }
+  void Put(const char* text, size_t size) {
+    std::memcpy(bytes_ + used_, text, size);
+    used_ += size;
+  }
+  void Put(const std::string& text) { Put(text.data(), std::min(text.size(), Room - used_ - 8)); }
+  void Put(char c) { bytes_[used_++] = c; }
+  void WriteTo(OutputStream& out) {
+    out.WriteBytes(bytes_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t Room = 1024;
+  char bytes_[Room];
+  size_t used_ = 0;
+};
+
 // The value field of WriteCsv, as CsvField(CsvValue(...)) gives it, without
 // a string for the common case: the program's text trimmed, its point made
-// the decimal mark.
-void WriteValueField(OutputStream& out, const DataSet& data, double value, int channel,
-                     const CsvOptions& options) {
+// the decimal mark. Plain: the point is the mark and no byte of a value's
+// text needs quoting, so the text goes as it is.
+void PutValueField(CsvLine& line, const DataSet& data, double value, int channel, bool ownDecimals,
+                   const CsvOptions& options, bool plain) {
   if (value == NoValue || value == OutOfRangeValue) return;
   if (value >= -999.0) {
-    const char* text = FormatValue(data, value, channel);
-    while (*text == ' ') ++text;
-    char field[64];
-    size_t length = 0;
-    for (; text[length] && length < sizeof field; ++length)
-      field[length] = text[length] == '.' ? options.Decimal : text[length];
-    bool whole = !text[length];
-    while (length > 0 && field[length - 1] == ' ') --length;
+    // The program's text, or the finer reading's (CsvValue's choice).
+    char text[ValueTextSize];
+    uint8_t type = data.ChannelType[channel];
+    size_t size = ownDecimals ? FormatDecimalsInto(
+                                    value, ReadingDecimals(type, data.FahrenheitScale, value), text)
+                              : FormatValueInto(data, value, channel, text);
+    size_t from = 0;
+    while (from < size && text[from] == ' ') ++from;
+    while (size > from && text[size - 1] == ' ') --size;
+    char* field = line.End();
+    if (plain) {
+      std::memcpy(field, text + from, size - from);
+      return line.Grow(size - from);
+    }
     bool quoted = false;
-    for (size_t i = 0; i < length; ++i) {
-      char c = field[i];
+    for (size_t i = from; i < size; ++i) {
+      char c = text[i] == '.' ? options.Decimal : text[i];
       quoted |= c == options.Separator || c == '"' || c == '\r' || c == '\n';
+      field[i - from] = c;
     }
-    if (whole && !quoted) {
-      out.WriteBytes(field, length);
-      return;
-    }
+    if (!quoted) return line.Grow(size - from);
   }
-  out.WriteText(
-      CsvField(CsvValue(data, value, channel, options.Decimal), options.Separator).c_str());
+  line.Put(CsvField(CsvValue(data, value, channel, options.Decimal), options.Separator));
 }
 
 }  // namespace
@@ -128,10 +162,15 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // Record numbers and times hold only these (and never a quote), so with
   // another separator they go out as they are, with one of these quoted.
   const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
+  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
   out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
-  out.WriteText(CsvField("Time", options.Separator).c_str());
+  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
+  bool ownDecimals[4] = {};
   for (int c = 0; c < 4; ++c) {
+    const uint8_t type = data.ChannelType[c];
+    ownDecimals[c] =
+        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
     std::string name = "Channel " + std::to_string(c + 1);
@@ -145,32 +184,40 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // One offset serves every record (the logger's clock keeps no daylight
   // saving); the fast path writes it after the clock digits.
   const std::string stamp = IsoTime(0, options.Stamping);
-  const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const std::string offset =
+      options.SpreadsheetTime ? "" : stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const char between = options.SpreadsheetTime ? ' ' : 'T';
+  bool plain = options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator);
   data.Rewind();
+  CsvLine line;
   do {
-    if (quoteStamps) out.WriteChar('"');
-    out.WriteInteger(data.RecordNumber());
-    if (quoteStamps) out.WriteChar('"');
-    out.WriteChar(options.Separator);
-    if (quoteStamps) out.WriteChar('"');
-    // The clock digits straight into the stream; only UTC moves them.
-    char time[20];
+    if (quoteStamps) line.Put('"');
+    char number[8];
+    char* digits = PutDigitsBefore(number + sizeof number, data.RecordNumber());
+    line.Put(digits, static_cast<size_t>(number + sizeof number - digits));
+    if (quoteStamps) line.Put('"');
+    line.Put(options.Separator);
+    if (quoteStamps) line.Put('"');
+    // The clock digits straight into the line; only UTC moves them.
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        IsoDateTimeText(time, data.CursorTime, 'T')) {
-      out.WriteBytes(time, 19);
-      out.WriteText(offset.c_str());
+        IsoDateTimeText(line.End(), data.CursorTime, between)) {
+      line.Grow(19);
+      line.Put(offset);
+    } else if (options.SpreadsheetTime) {
+      line.Put(SpreadsheetTime(data.CursorTime.Seconds(), options.Stamping));
     } else {
-      out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
+      line.Put(IsoTime(data.CursorTime.Seconds(), options.Stamping));
     }
-    if (quoteStamps) out.WriteChar('"');
+    if (quoteStamps) line.Put('"');
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
-      out.WriteChar(options.Separator);
+      line.Put(options.Separator);
       // A separator that is also the decimal mark is refused by the caller;
       // quoting keeps a value whole all the same.
-      WriteValueField(out, data, data.ChannelValue(c), c, options);
+      PutValueField(line, data, data.ChannelValue(c), c, ownDecimals[c], options, plain);
     }
-    out.WriteBytes("\r\n", 2);
+    line.Put("\r\n", 2);
+    line.WriteTo(out);
   } while (data.StepForward(1) && !out.Failed());
 }
 

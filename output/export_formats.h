@@ -1,11 +1,15 @@
-// The export formats in one table: the word that names each (vantrex-tool
-// export --format), its file name extension, whether it is text, the
-// program's export menu item with the screen that writes it there, and the
-// writer. A new format is one row here and its writer; the program's export
-// menu is made from the rows that have a label, in their order.
+// The export formats in one table, one row per format: the word that names
+// it (vantrex-tool export --format), its file name extension, whether it
+// is text, the program's export menu item, the writer with its progress hooks, what the
+// program's export screen says when the file cannot be finished, and where
+// the format may be written. A new format is one row here and its writer;
+// the program's export menu is made from the rows that have a label, in
+// their order, and the tool's help and --format list from every row.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "data/status.h"
@@ -14,20 +18,31 @@
 namespace vx {
 
 class DataSet;
+class ExportProgress;
 class OutputStream;
 
 struct ExportSettings {
   CsvOptions Csv;
 };
 
-// The program's screen that asks for the file and writes a format.
-enum class ExportScreen { None, TextFile, Worksheet };
+// Where a format may be written.
+enum ExportPlace : uint8_t {
+  InProgram = 1,        // the program's export menu
+  InTool = 2,           // vantrex-tool export
+  InDocumentsTool = 4,  // vantrex-tool-documents, which vantrex-tool hands it to
+};
 
-// Each writes the whole export (walking the data set's own cursor) and fails
-// with the program's message when the stream failed.
-Status WriteTextFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
-Status WriteWorksheetFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
-Status WriteCsvFormat(DataSet& data, OutputStream& out, const ExportSettings& settings);
+// Each writes the whole export (walking the data set's own cursor), telling
+// the progress (may be null) of its rows if it reports them, and fails with
+// the program's message when the stream failed.
+using ExportWriter = Status (*)(DataSet& data, OutputStream& out, const ExportSettings& settings,
+                                ExportProgress* progress);
+Status WriteTextFormat(DataSet& data, OutputStream& out, const ExportSettings& settings,
+                       ExportProgress* progress);
+Status WriteWorksheetFormat(DataSet& data, OutputStream& out, const ExportSettings& settings,
+                            ExportProgress* progress);
+Status WriteCsvFormat(DataSet& data, OutputStream& out, const ExportSettings& settings,
+                      ExportProgress* progress);
 
 struct ExportFormat {
   const char* Key;
@@ -35,17 +50,31 @@ struct ExportFormat {
   bool Text;  // text that may go to standard output (the others are binary)
   // The export menu's item; null for a format the program's menu lacks.
   const char* Label;
-  ExportScreen Screen;
-  Status (*Write)(DataSet& data, OutputStream& out, const ExportSettings& settings);
+  // Null for the workbook, whose writer only vantrex-tool-documents links.
+  ExportWriter Write;
+  // The program's message when the file's last bytes or its rename over
+  // the target fail; null for a format the program lacks.
+  const char* CloseFailure;
+  // The writer's device errors are answered as the printer's: the text
+  // export is the printed report.
+  bool PrinterErrors;
+  uint8_t Places;
 };
 
-inline constexpr std::array<ExportFormat, 3> ExportFormats = {{
-    {"txt", "txt", true, "Text", ExportScreen::TextFile, WriteTextFormat},
-    {"wks", "wks", false, "Lotus-123", ExportScreen::Worksheet, WriteWorksheetFormat},
-    {"csv", "csv", true, nullptr, ExportScreen::None, WriteCsvFormat},
-}};
+inline constexpr auto ExportFormats = std::to_array<ExportFormat>({
+    {"txt", "txt", true, "Text", WriteTextFormat, "Disk error", true, InProgram | InTool},
+    {"wks", "wks", false, "Lotus-123", WriteWorksheetFormat, "Disk error 4", false,
+     InProgram | InTool},
+    {"csv", "csv", true, nullptr, WriteCsvFormat, nullptr, false, InTool},
+    {"xlsx", "xlsx", false, nullptr, nullptr, nullptr, false, InDocumentsTool},
+});
 
 // Null when no format has that key.
 const ExportFormat* FindExportFormat(std::string_view key);
+// The keys in the table's order (of the text formats only, if asked),
+// between each two the separator and before the last one lastSeparator:
+// "txt, wks, csv or xlsx", "txt|wks|csv|xlsx".
+std::string ExportFormatKeys(const char* separator, const char* lastSeparator,
+                             bool textOnly = false);
 
 }  // namespace vx

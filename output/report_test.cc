@@ -57,7 +57,7 @@ TEST_F(ReportTest, SmallDataSetGivesTheReportWrittenByHand) {
   EXPECT_EQ(file.Bytes, ReadFile(FixturePath("report_small.txt")));
   EXPECT_EQ(keys.Remaining(), 1u);
   EXPECT_EQ(data.Cursor, cursor);
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(shell));
 }
 
 TEST_F(ReportTest, PrinterGetsEverySeparatorAsCrLfCrAndAFormFeedAtTheEnd) {
@@ -155,7 +155,7 @@ TEST_F(ReportTest, EscStopsThePrinterAfterTheCurrentLineOtherKeysAreIgnored) {
   PrinterDevice device(PrinterPath(), {});
   EXPECT_EQ(Print(device), Printed(upToSecond) + "\x0C");
   EXPECT_EQ(keys.Remaining(), 1u);
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(shell));
 }
 
 class UnreachablePrinterTest : public ReportTest {
@@ -185,7 +185,7 @@ TEST_F(UnreachablePrinterTest, EscAtThePrinterErrorEndsTheReportAtOnce) {
   EXPECT_EQ(keys.Messages.at(0), "Disk/Printer error");
   EXPECT_EQ(shell.State.DeviceErrorCount, 1);
   EXPECT_EQ(keys.Remaining(), 2u);
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(shell));
 
   // The next print starts afresh and reaches a printer that works.
   PrinterDevice working(PrinterPath(), {});

@@ -17,6 +17,17 @@
 
 namespace vx {
 
+// Told how the rows of an export go, for a progress display: the thinning
+// step before the first row, each exported record, and the end of the rows.
+// A writer that reports no rows never calls it.
+class ExportProgress {
+ public:
+  virtual ~ExportProgress() = default;
+  virtual void RowsBegin(uint16_t step) { (void)step; }
+  virtual void Row(uint16_t record) { (void)record; }
+  virtual void RowsEnd() {}
+};
+
 class OutputStream {
  public:
   OutputStream() = default;

@@ -236,9 +236,9 @@ Status WriteWorksheetHeadings(const DataSet& data, OutputStream& stream) {
   return Status::Done();
 }
 
-Status WriteWorksheetRows(DataSet& data, OutputStream& stream, WorksheetProgress* progress) {
-  WorksheetProgress silent;
-  WorksheetProgress& told = progress ? *progress : silent;
+Status WriteWorksheetRows(DataSet& data, OutputStream& stream, ExportProgress* progress) {
+  ExportProgress silent;
+  ExportProgress& told = progress ? *progress : silent;
   bool withSeconds = data.Interval < 60;
   uint16_t step = ThinningStep(data.RecordCount);
   told.RowsBegin(step);
@@ -285,7 +285,7 @@ Status WriteWorksheetEnd(OutputStream& stream) {
   return Check(stream, "Disk error 4");
 }
 
-Status WriteWorksheet(DataSet& data, OutputStream& stream, WorksheetProgress* progress) {
+Status WriteWorksheet(DataSet& data, OutputStream& stream, ExportProgress* progress) {
   WriteWorksheetSettings(stream);
   VX_TRY(WriteWorksheetHeadings(data, stream));
   VX_TRY(WriteWorksheetRows(data, stream, progress));

@@ -42,25 +42,15 @@ constexpr size_t MaxLabelText = 81;
 // empty worksheet with default settings (column width 10).
 extern const std::array<uint8_t, WorksheetFormat::SettingsSize> WorksheetSettings;
 
-// Told how the rows go, for a progress display: the thinning step before
-// the first row, each exported record, and the end of the rows.
-class WorksheetProgress {
- public:
-  virtual ~WorksheetProgress() = default;
-  virtual void RowsBegin(uint16_t step) { (void)step; }
-  virtual void Row(uint16_t record) { (void)record; }
-  virtual void RowsEnd() {}
-};
-
 // The whole worksheet: settings, headings, rows and the end, walking the
 // data set's own cursor. Stops at the first cell the stream fails on, with
 // that cell's "Disk error 1" (integer), "Disk error 2" (label), "Disk
 // error 3" (number) or "Disk error 4" (the end).
-Status WriteWorksheet(DataSet& data, OutputStream& stream, WorksheetProgress* progress = nullptr);
+Status WriteWorksheet(DataSet& data, OutputStream& stream, ExportProgress* progress = nullptr);
 
 void WriteWorksheetSettings(OutputStream& stream);
 Status WriteWorksheetHeadings(const DataSet& data, OutputStream& stream);
-Status WriteWorksheetRows(DataSet& data, OutputStream& stream, WorksheetProgress* progress);
+Status WriteWorksheetRows(DataSet& data, OutputStream& stream, ExportProgress* progress);
 Status WriteWorksheetEnd(OutputStream& stream);
 
 // One record each; then the stream is tested, and a failure gives the

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "screens/worksheet_export.h"
+#include "output/export_formats.h"
+#include "screens/export_screen.h"
 #include "testkit/output_fixture.h"
 
 namespace vx::testing {
@@ -27,7 +28,7 @@ class WorksheetTest : public OutputFixture {
       seen = true;
     };
     stream.Attach(std::make_unique<MemoryFile>(state));
-    WriteWorksheetFile(shell, data, stream);
+    WriteExportFile(shell, data, *FindExportFormat("wks"), stream);
     return state;
   }
 
@@ -205,7 +206,8 @@ TEST_F(WorksheetTest, AbandonedExportLeavesNothingForTheNextOne) {
     state->FailCommit = c.FailCommit;
     stream.Attach(std::make_unique<MemoryFile>(state));
     keys.Push(Keys::Enter);
-    EXPECT_THROW(WriteWorksheetFile(shell, data, stream), AbortToMainLoopSignal);
+    EXPECT_THROW(WriteExportFile(shell, data, *FindExportFormat("wks"), stream),
+                 AbortToMainLoopSignal);
     EXPECT_EQ(MessageShown(), c.Message);
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_FALSE(state->Committed);

@@ -25,6 +25,7 @@
 #include <random>
 
 #include "platform/host_name.h"
+#include "platform/writeback.h"
 
 namespace vx {
 
@@ -276,6 +277,7 @@ class HostWriteFile : public DiskFile {
       }
       done += static_cast<size_t>(n);
     }
+    writeback_.Written(fd_.Get(), size);
     return true;
   }
 
@@ -316,6 +318,7 @@ class HostWriteFile : public DiskFile {
   std::string target_;
   bool failed_ = false;
   bool committed_ = false;
+  EarlyWriteback writeback_;
 };
 
 HostDisk::HostDisk(std::string hostRoot) : root_(std::move(hostRoot)) {
@@ -732,12 +735,6 @@ int HostDisk::FindNext(FindResult* result) {
   }
   *result = find_->Found[find_->Next++];
   return 0;
-}
-
-std::string HostDisk::HostPath(const std::string& dosPath) const {
-  Location at;
-  if (Locate(dosPath, false, &at, false) != 0 || at.Type == Location::Forbidden) return "";
-  return Join(root_, at.Parent, at.Leaf);
 }
 
 }  // namespace vx

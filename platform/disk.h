@@ -146,11 +146,6 @@ class HostDisk : public Disk {
   int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) override;
   int FindNext(FindResult* result) override;
 
-  // The host path a DOS path stands for (where Create would put a file that
-  // does not exist yet), or empty when it is on another drive or cannot be
-  // reached inside drive C:. Exposed for tests and tools.
-  std::string HostPath(const std::string& dosPath) const;
-
  private:
   friend class HostWriteFile;
   friend class HostReadFile;

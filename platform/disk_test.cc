@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,10 +69,8 @@ TEST_F(DiskTest, CurrentDirectoryIsTheRootOfC) {
 TEST_F(DiskTest, ResolvesDosPathsInsideDriveC) {
   dir.MakeDirectory("Data");
   dir.MakeDirectory("Data/sub");
-  dir.Write("Data/Log1.lbn", "x");
+  dir.Write("Data/Log1.lbn", "log1");
   dir.Write(".hidden", "x");
-  const std::string root = disk.HostPath("C:\\");
-  ASSERT_FALSE(root.empty());
   struct Case {
     const char* Dos;
     const char* Host;  // relative to the root; nullptr: unreachable
@@ -99,11 +98,29 @@ TEST_F(DiskTest, ResolvesDosPathsInsideDriveC) {
       {"A:\\X.LBN", nullptr},
       {"1:\\X.LBN", nullptr},
   };
+  // Each path is tried the way its host path is there: a file is read, a
+  // new file is written and found where it was meant to go, a directory
+  // gives its attribute; an unreachable path neither opens nor creates.
+  const std::vector<std::string> before = dir.List();
   for (const Case& c : cases) {
-    std::string want = !c.Host ? "" : *c.Host ? root + "/" + c.Host : root;
-    EXPECT_EQ(disk.HostPath(c.Dos), want) << c.Dos;
+    SCOPED_TRACE(c.Dos);
+    uint8_t attribute = 0;
+    if (!c.Host) {
+      EXPECT_EQ(disk.Open(c.Dos), nullptr);
+      EXPECT_FALSE(WriteAll(c.Dos, "new"));
+    } else if (!*c.Host || std::filesystem::is_directory(dir.At(c.Host))) {
+      EXPECT_EQ(disk.GetAttributes(c.Dos, &attribute), 0);
+      EXPECT_TRUE(attribute & DosAttribute::Directory);
+    } else if (dir.Exists(c.Host)) {
+      EXPECT_EQ(ReadAll(c.Dos), dir.Read(c.Host));
+    } else {
+      EXPECT_TRUE(WriteAll(c.Dos, c.Dos));
+      EXPECT_EQ(dir.Read(c.Host), c.Dos);
+      std::filesystem::remove(dir.At(c.Host));
+    }
   }
-  EXPECT_TRUE(sink.Calls.empty()) << "HostPath reports nothing";
+  EXPECT_EQ(dir.List(), before);
+  EXPECT_EQ(dir.List("Data"), (std::vector<std::string>{"Log1.lbn", "sub"}));
 }
 
 TEST_F(DiskTest, ExactSpellingWinsOverOtherCases) {
@@ -300,8 +317,6 @@ TEST_F(DiskTest, SymbolicLinksAreFollowedOnlyInsideTheRoot) {
   EXPECT_EQ(disk.GetAttributes("C:\\OUT.LBN"), DosError::AccessDenied);
   EXPECT_EQ(outside.List(), (std::vector<std::string>{"SECRET.LBN"}));
   EXPECT_EQ(outside.Read("SECRET.LBN"), "outside");
-  EXPECT_EQ(disk.HostPath("C:\\OUT.LBN"), "");
-  EXPECT_EQ(disk.HostPath("C:\\OUTDIR\\X"), "");
 
   // Writing through a link inside the root replaces its target.
   ASSERT_TRUE(WriteAll("C:\\IN.LBN", "replaced"));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/stop_guard.h"
+#include "platform/writeback.h"
 
 namespace vx {
 namespace {
@@ -67,6 +68,7 @@ class ReplacingFile : public DiskFile {
   bool Write(const void* buffer, size_t size) override {
     if (failed_ || fd_ < 0) return false;
     failed_ = !WriteAll(fd_, buffer, size);
+    if (!failed_) writeback_.Written(fd_, size);
     return !failed_;
   }
   bool Commit() override {
@@ -93,6 +95,7 @@ class ReplacingFile : public DiskFile {
   std::string temp_, target_;
   StopGuard* guard_;
   bool failed_ = false;
+  EarlyWriteback writeback_;
 };
 
 // A regular file read from its descriptor.

@@ -83,7 +83,6 @@ TEST(HostName, DiskListsOpensAndCreatesUtf8Names) {
   ASSERT_TRUE(out);
   ASSERT_TRUE(out->Write("new", 3) && out->Commit());
   EXPECT_EQ(dir.Read("\xC3\xBC\xC3\xA9.LBN"), "new");
-  EXPECT_EQ(disk.HostPath("C:\\\x81\x82.LBN"), dir.At("\xC3\xBC\xC3\xA9.LBN"));
 }
 
 }  // namespace

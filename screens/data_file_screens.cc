@@ -21,7 +21,7 @@ constexpr ColourSet ProgressColours = MakeColours(1, 0, 7, 15);
 bool LoadFromDisk(Shell& app, DataSet& data) {
   std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
   if (!file) {
-    app.ShowMessage("Cannot find file", 254);
+    app.ShowMessage("Cannot find file", MessageKey::GoOn);
     return false;
   }
   Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
@@ -34,7 +34,8 @@ bool LoadFromDisk(Shell& app, DataSet& data) {
 
   FileSource source(*file);
   Status status = ReadDataFile(source, data);
-  if (status.Message()) app.ShowMessage(status.Message(), status.Ok() ? 0 : 254);
+  if (status.Message())
+    app.ShowMessage(status.Message(), status.Ok() ? MessageKey::AnyKey : MessageKey::GoOn);
   box.Destroy();
   return status.Ok();
 }
@@ -68,7 +69,7 @@ void SaveDataFile(Shell& app, DataSet& data) {
   if (!data.Unsaved) return;
   std::unique_ptr<DiskFile> file = app.Files.Create(data.DataFileName.FullPath());
   if (!file) {
-    app.ShowMessage("Cannot create file", 254);
+    app.ShowMessage("Cannot create file", MessageKey::GoOn);
     return;
   }
   Window box(app.Screen, 11, 30, 4, 20, ProgressColours);
@@ -83,7 +84,7 @@ void SaveDataFile(Shell& app, DataSet& data) {
   // file left uncommitted is removed when it is closed.
   if (status.Ok() && !file->Commit()) status = Status::Failure("File error");
   if (status.Failed()) {
-    app.ShowMessage(status.Message(), 254);
+    app.ShowMessage(status.Message(), MessageKey::GoOn);
     box.Destroy();
     return;
   }
@@ -105,7 +106,8 @@ void LoadLimitsOf(Shell& app, DataSet& data) {
   LimitsFileResult r = LoadLimitsOf(app.Files, data);
   if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
   app.ShowMessage(
-      FitMessageBox(std::string(data.DataFileName.Name()) + ".LIM: " + r.Message).c_str(), 254);
+      FitMessageBox(std::string(data.DataFileName.Name()) + ".LIM: " + r.Message).c_str(),
+      MessageKey::GoOn);
 }
 
 }  // namespace vx

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   data.Unsaved = 1;
   SaveDataFile(h.rig.shell, data);
   data.DataFileName.ParsePath("C:\\IN.LBN");
-  Check(data.Unsaved == 0);
+  Check(!data.Unsaved);
   LoadDataFile(h.rig.shell, h.again);
   Check(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
   Check(h.again.StartTime.Seconds() == data.StartTime.Seconds());

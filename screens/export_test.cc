@@ -1,15 +1,15 @@
-// The two exports as the user runs them: the file name prompt, the file on
-// drive C:, a cancelled prompt, a file that cannot be created, and a write
-// that fails part-way, which must leave an existing file as it was and no
-// temporary file behind.
+// The export screen for the two formats of the menu, as the user runs it: the file name prompt, the
+// file on drive C:, a cancelled prompt, a file that cannot be created, and a write that fails
+// part-way, which must leave an existing file as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "screens/text_export.h"
-#include "screens/worksheet_export.h"
+#include "output/export_formats.h"
+#include "output/worksheet.h"
+#include "screens/export_screen.h"
 #include "testkit/output_fixture.h"
 
 namespace vx::testing {
@@ -22,30 +22,32 @@ class ExportTest : public OutputFixture {
     std::ofstream(drive.Root() / name, std::ios::binary) << text;
   }
 
+  const ExportFormat& Text = *FindExportFormat("txt");
+  const ExportFormat& Sheet = *FindExportFormat("wks");
   WorksheetStream worksheet;
 };
 
 TEST_F(ExportTest, ExportsWriteTheirFilesUnderTheDataFileName) {
   FillReportSample();
   keys.Push(Keys::Enter);  // the name offered, FIELD
-  EXPECT_EQ(ExportTextFile(shell, data), 0);
+  EXPECT_EQ(ExportFile(shell, data, Text, worksheet), 0);
   EXPECT_EQ(Read("FIELD.TXT"), ReadFile(FixturePath("report_small.txt")));
 
   FillWorksheetSample();
   keys.Push(Keys::Enter);
-  EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
+  EXPECT_EQ(ExportFile(shell, data, Sheet, worksheet), 0);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
   EXPECT_EQ(drive.List().size(), 2u);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_TRUE(ProbeOnTop(shell));
 }
 
 TEST_F(ExportTest, CancelledPromptWritesNothing) {
   FillReportSample();
   keys.Push(Keys::Esc);
-  EXPECT_EQ(ExportTextFile(shell, data), 0);
+  EXPECT_EQ(ExportFile(shell, data, Text, worksheet), 0);
   keys.Push(Keys::Esc);
-  EXPECT_EQ(ExportWorksheet(shell, data, worksheet), 0);
+  EXPECT_EQ(ExportFile(shell, data, Sheet, worksheet), 0);
   EXPECT_TRUE(drive.List().empty());
   EXPECT_EQ(keys.Remaining(), 0u);  // no message box waited for a key
 }
@@ -56,9 +58,9 @@ TEST_F(ExportTest, FileThatCannotBeCreatedAbandonsTheExport) {
   for (int run = 0; run < 2; ++run) {
     keys.Push({Keys::Enter, Keys::Enter});  // the prompt, then the message
     if (run == 0)
-      EXPECT_THROW(ExportTextFile(shell, data), AbortToMainLoopSignal);
+      EXPECT_THROW(ExportFile(shell, data, Text, worksheet), AbortToMainLoopSignal);
     else
-      EXPECT_THROW(ExportWorksheet(shell, data, worksheet), AbortToMainLoopSignal);
+      EXPECT_THROW(ExportFile(shell, data, Sheet, worksheet), AbortToMainLoopSignal);
     EXPECT_EQ(MessageShown(), "Cannot create file") << ::testing::PrintToString(keys.Messages);
   }
   EXPECT_TRUE(drive.List().empty());
@@ -72,8 +74,8 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   struct Case {
     const char* File;
     std::function<void()> Export;
-  } cases[] = {{"FIELD.TXT", [&] { ExportTextFile(shell, data); }},
-               {"FIELD.WKS", [&] { ExportWorksheet(shell, data, worksheet); }}};
+  } cases[] = {{"FIELD.TXT", [&] { ExportFile(shell, data, Text, worksheet); }},
+               {"FIELD.WKS", [&] { ExportFile(shell, data, Sheet, worksheet); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
     // The prompt, "Delete Old", then the message.
@@ -91,7 +93,7 @@ TEST_F(ExportTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   // Nothing of the abandoned worksheet reaches the next export.
   FillWorksheetSample();
   keys.Push({Keys::Enter, Keys::Enter});
-  ExportWorksheet(shell, data, worksheet);
+  ExportFile(shell, data, Sheet, worksheet);
   EXPECT_EQ(Read("FIELD.WKS"), ReadFile(FixturePath("worksheet_small.wks")));
 }
 

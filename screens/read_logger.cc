@@ -59,7 +59,8 @@ class StatusLines : public ReceiveWatch {
       : shell_(shell), staged_(staged), status_(status) {}
   bool Leave() override { return shell_.KeyWaiting(); }
   void Taken(BlockKind kind, DecodeOutcome outcome, int blocks) override {
-    if (outcome == DecodeOutcome::StoreFull) shell_.ShowMessage(StoreFullMessage, 0);
+    if (outcome == DecodeOutcome::StoreFull)
+      shell_.ShowMessage(StoreFullMessage, MessageKey::AnyKey);
     if (kind == BlockKind::FileName) {
       if (outcome == DecodeOutcome::NameRefused) NameRefused();
       status_.PrintCentred(4, "Receiving data block...");
@@ -88,7 +89,7 @@ class StatusLines : public ReceiveWatch {
 
 bool ReadLogger(Shell& shell, DataSet& data) {
   std::unique_ptr<DataSet> staged = data.MakeStaging();
-  if (!staged) shell.ShowMessage("insufficient memory", -1);
+  if (!staged) shell.ShowMessage("insufficient memory", MessageKey::Abandon);
   staged->Rewind();
   ShellLine line(shell);
   line->SetUp(shell.State.BaudRate);
@@ -102,8 +103,9 @@ bool ReadLogger(Shell& shell, DataSet& data) {
   LoggerDecoder decoder(*staged);
   StatusLines lines(shell, *staged, *status);
   ReceiveEnd end = ReceiveLoggerFile(*line, decoder, lines);
-  if (end == ReceiveEnd::NotBinary) shell.ShowMessage("Binary File only", -1);
-  if (end == ReceiveEnd::TransmissionError) shell.ShowMessage("Transmission error", -1);
+  if (end == ReceiveEnd::NotBinary) shell.ShowMessage("Binary File only", MessageKey::Abandon);
+  if (end == ReceiveEnd::TransmissionError)
+    shell.ShowMessage("Transmission error", MessageKey::Abandon);
   status->Clear();
   status->Close();
 
@@ -113,7 +115,7 @@ bool ReadLogger(Shell& shell, DataSet& data) {
   } else {
     shell.GetKey();  // the key that left the link
   }
-  if (!decoder.Finish()) shell.ShowMessage(StoreFullMessage, 0);
+  if (!decoder.Finish()) shell.ShowMessage(StoreFullMessage, MessageKey::AnyKey);
   // Only a transfer that ended normally replaces what the user had.
   if (done) data.TakeFill(*staged);
   return done;

@@ -49,7 +49,6 @@ void SetUpSerialPort(Shell& shell, int32_t baudRate);
 // Divisor and line control only; a device that cannot be opened now is
 // reported by the next read.
 void SetBaudDivisor(Shell& shell, int32_t baudRate);
-int16_t SendByte(Shell& shell, uint8_t byte);
 // A byte, or 0 after a wait that ran out (XON sent); a key waiting then
 // abandons the read with "User abonded".
 uint8_t ReceiveByte(Shell& shell);

@@ -45,7 +45,7 @@ struct Snapshot {
   char Units[4][3];
   int32_t Interval;
   uint16_t Count;
-  int16_t Fahrenheit;
+  bool Fahrenheit;
   char Name[9];
 
   explicit Snapshot(const DataSet& d)

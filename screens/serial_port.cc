@@ -15,7 +15,7 @@ uint16_t Registers(const Shell& shell) {
 }
 
 Uart& UartOf(Shell& shell) {
-  if (!shell.Serial) shell.ShowMessage("No serial port", -1);
+  if (!shell.Serial) shell.ShowMessage("No serial port", MessageKey::Abandon);
   return *shell.Serial;
 }
 
@@ -29,13 +29,13 @@ bool ShellLine::Abandon() {
   if (!shell_.KeyWaiting()) return false;
   Window* status = shell_.LinkStatusWindow;
   if (status && status->IsOpen()) status->Close();
-  shell_.ShowMessage("User abonded", -1);
+  shell_.ShowMessage("User abonded", MessageKey::Abandon);
   return true;
 }
 
 // The message names the device and the reason.
 bool ShellLine::DeviceFailed(const char* why) {
-  shell_.ShowMessage(why, -1);
+  shell_.ShowMessage(why, MessageKey::Abandon);
   return true;
 }
 
@@ -48,11 +48,6 @@ void SetBaudDivisor(Shell& shell, int32_t baudRate) {
   ShellLine(shell)->SetBaudDivisor(baudRate);
   // The menu has no place for the message; the next read shows it.
   shell.Serial->ClearFailure(Registers(shell));
-}
-
-int16_t SendByte(Shell& shell, uint8_t byte) {
-  ShellLine(shell)->Send(byte);
-  return 0;
 }
 
 uint8_t ReceiveByte(Shell& shell) {

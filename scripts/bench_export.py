@@ -9,7 +9,8 @@ the text export's.
 Each round runs the four commands in turn, so drift in the machine's speed
 falls on all of them alike. Every run writes a new file, after a sync, or
 with --replace over the last run's file without one. The times are medians
-over the rounds, the ratios medians of each round's. The clock is fixed
+over the rounds, the ratios medians of each round's with their quartiles and
+range. The clock is fixed
 (SOURCE_DATE_EPOCH), so every run must give the same bytes; --keep DIR
 leaves big.txt and big.csv there, to compare two builds' bytes.
 
@@ -103,13 +104,16 @@ def main():
 
     # Each ratio round by round, then its median: a round's commands ran
     # side by side, whatever the machine did between rounds.
+    # The spread is the middle half of the rounds' ratios and their range.
     def ratio(a, b, scale=1.0):
-        return statistics.median(x / y * scale for x, y in zip(times[a], times[b]))
+        r = sorted(x / y * scale for x, y in zip(times[a], times[b]))
+        q = statistics.quantiles(r, n=4) if len(r) > 1 else [r[0]] * 3
+        return f"{q[1]:.2f}  (quartiles {q[0]:.2f}-{q[2]:.2f}, range {r[0]:.2f}-{r[-1]:.2f})"
 
-    print(f"text export / dd conv=fsync of its bytes:   {ratio('txt', 'dd txt'):.2f}")
+    print(f"text export / dd conv=fsync of its bytes:   {ratio('txt', 'dd txt')}")
     print("CSV export / text export, time per byte:    "
-          f"{ratio('csv', 'txt', size['txt'] / size['csv']):.2f}")
-    print(f"CSV export / dd conv=fsync of its bytes:    {ratio('csv', 'dd csv'):.2f}")
+          f"{ratio('csv', 'txt', size['txt'] / size['csv'])}")
+    print(f"CSV export / dd conv=fsync of its bytes:    {ratio('csv', 'dd csv')}")
 
 
 if __name__ == "__main__":

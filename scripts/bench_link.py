@@ -7,11 +7,12 @@ in tmux and vantrex-tool simulate on the other side:
 2. Time from the last byte of a block to its answer, as the simulator saw
    it over a whole unpaced transfer; target well under one byte time at
    9600 baud (1 ms).
-3. A full 64 KiB logger file paced at 9600 baud: the time the transfer
-   took against the time its bytes need on the line; target within 2 %.
+3. A full 64 KiB logger file paced at 9600 and at 115200 baud: the time
+   the transfer took against the time its bytes need on the line; target
+   within 2 % at both.
 
 Usage: scripts/bench_link.py [BUILD_DIR] (default build/release, built if
-missing). The 64 KiB run takes about 70 seconds.
+missing). The 64 KiB runs take about 80 seconds.
 """
 
 import argparse
@@ -110,13 +111,15 @@ def main():
         print("block to answer, unpaced, %d blocks: median %.0f us, p99 %.0f us, max %.0f us"
               % (lat["count"], lat["median"], lat["p99"], lat["max"]))
 
-        paced = transfer(vantrex, tool, folder, "paced", "--pace", "--baud", "9600", timeout=300)
-        t = numbers(paced["time-s"])
-        lat = numbers(paced["latency-us"])
-        print("64 KiB at 9600 baud, paced: %.3f s against %.3f s on the line (+%.2f %%); "
-              "block to answer median %.0f us, p99 %.0f us, max %.0f us"
-              % (t["elapsed"], t["line"], 100.0 * (t["elapsed"] / t["line"] - 1), lat["median"],
-                 lat["p99"], lat["max"]))
+        for baud in (9600, 115200):
+            paced = transfer(vantrex, tool, folder, f"p{baud}", "--pace", "--baud", str(baud),
+                             timeout=300)
+            t = numbers(paced["time-s"])
+            lat = numbers(paced["latency-us"])
+            print("64 KiB at %d baud, paced: %.3f s against %.3f s on the line (%.3fx); "
+                  "block to answer median %.0f us, p99 %.0f us, max %.0f us"
+                  % (baud, t["elapsed"], t["line"], t["elapsed"] / t["line"], lat["median"],
+                     lat["p99"], lat["max"]))
 
 
 if __name__ == "__main__":

@@ -48,10 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppState state;
   const AppState before = state;
   bool ok = ParseCommandLine(words, state);
-  // The flags stay flags, and r+ never comes without r.
-  for (int16_t flag :
-       {state.DirectVideo, state.ReadAtStart, state.ReadRepeatedly, state.NameFromLogger})
-    Check(flag == 0 || flag == 1);
+  // r+ never comes without r.
   Check(!state.ReadRepeatedly || state.ReadAtStart);
   Check(state.BaudRate == before.BaudRate ||
         (state.BaudRate >= MinBaudRate && state.BaudRate <= MaxBaudRate));

@@ -25,7 +25,7 @@ DeviceErrorGuard::~DeviceErrorGuard() {
 
 int GeneralErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
-  shell.ShowMessage("General error", 0);
+  shell.ShowMessage("General error", MessageKey::AnyKey);
   return 0;
 }
 

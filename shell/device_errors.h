@@ -19,7 +19,6 @@ class HandlerStack {
   void Pop() {
     if (!handlers_.empty()) handlers_.pop_back();
   }
-  size_t Depth() const { return handlers_.size(); }
   // The top handler's answer; 2 (fail) with none.
   int Dispatch(Shell& shell, uint16_t drive, uint16_t info, uint16_t code) const;
 

@@ -36,16 +36,11 @@ Window MakeBox(Shell& shell) {
 int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
   char line[80];
   std::snprintf(line, sizeof line, "%s", text);
-  bool aborts = expectedKey == -1;
+  bool aborts = expectedKey == MessageKey::Abandon;
   if (std::strcmp(text, "Transmission error") == 0 || std::strstr(text, "response")) {
     size_t len = std::strlen(line);
     std::snprintf(line + len, sizeof line - len, " %d", expectedKey);
     aborts = true;
-  }
-  if (shell.MessageSink) {
-    shell.MessageSink(line);
-    if (aborts) shell.AbortToMainLoop();
-    return (expectedKey == 0 || expectedKey == Keys::Enter) ? 0 : 1;
   }
   Window* link = shell.LinkStatusWindow;
   bool linkWasOpen = link && link->IsOpen();
@@ -61,7 +56,7 @@ int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
   if (aborts) shell.AbortToMainLoop();
   if (linkWasOpen) link->Open();
   box.Destroy();
-  return (expectedKey == 0 || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
+  return (expectedKey == MessageKey::AnyKey || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
 }
 
 uint16_t ShowErrorBox(Shell& shell, const char* text, const std::string& detail) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/clock.h"
 #include "platform/disk.h"
@@ -36,6 +35,18 @@ struct ShellServices {
   Window* LinkStatusWindow = nullptr;  // program-lifetime, set by the program
 };
 
+// ShowMessage's expected keys, as the program's messages use them.
+namespace MessageKey {
+// A notice any key acknowledges.
+constexpr int16_t AnyKey = 0;
+// Key codes not typed in practice, for a notice after which the caller goes
+// on: any ordinary key answers 1. The file name prompt's messages expect 1,
+// the others 254.
+constexpr int16_t GoOn = 254, GoOnAtPrompt = 1;
+// The operation is abandoned: ShowMessage does not return.
+constexpr int16_t Abandon = -1;
+}  // namespace MessageKey
+
 class Shell : public Console, public ShellServices, public TextRing, public CriticalErrorSink {
  public:
   Shell(TextScreen& screen, Keyboard& keys, Clock& clock, Disk& disk);
@@ -45,19 +56,15 @@ class Shell : public Console, public ShellServices, public TextRing, public Crit
 
   AppState State;
 
-  // expectedKey 0: any key, returns 0. 254 or 1: returns 0 if that key was
-  // pressed, else 1. -1: abandons the operation (does not return).
+  // expectedKey (MessageKey) 0: any key, returns 0. 254 or 1: returns 0 if
+  // that key was pressed, else 1. -1: abandons the operation (does not
+  // return).
   int16_t ShowMessage(const char* text, int16_t expectedKey);
-  // For a caller without a screen: when set, ShowMessage draws nothing,
-  // hands the box's text here and answers as if Enter was pressed; an
-  // aborting message still abandons the operation.
-  std::function<void(const char* text)> MessageSink;
   [[noreturn]] void AbortToMainLoop();
   [[noreturn]] void EndProgram(int status);
 
   void PushHandler(DeviceErrorHandler handler) { handlers_.Push(handler); }
   void PopHandler() { handlers_.Pop(); }
-  size_t HandlerDepth() const { return handlers_.Depth(); }
   int CriticalError(uint16_t drive, uint16_t info, uint16_t code) override;
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testkit/fixed_clock.h"
+#include "testkit/handler_probe.h"
 #include "testkit/keyboards.h"
 #include "testkit/temp_dir.h"
 #include "ui/window.h"
@@ -188,7 +189,6 @@ TEST_F(HandlerTest, TheInnermostGuardAnswersAndGuardsUnwindInOrder) {
     EXPECT_EQ(shell.CriticalError('C', 0, 2), 3);
     {
       DeviceErrorGuard inner(shell, Answer7);
-      EXPECT_EQ(shell.HandlerDepth(), 2u);
       EXPECT_EQ(shell.CriticalError('C', 0, 2), 7);  // the low byte of the answer
     }
     EXPECT_EQ(shell.CriticalError('C', 0, 2), 3);
@@ -197,9 +197,9 @@ TEST_F(HandlerTest, TheInnermostGuardAnswersAndGuardsUnwindInOrder) {
       shell.AbortToMainLoop();
     } catch (const AbortToMainLoopSignal&) {
     }
-    EXPECT_EQ(shell.HandlerDepth(), 1u);
+    EXPECT_EQ(shell.CriticalError('C', 0, 2), 3);
   }
-  EXPECT_EQ(shell.HandlerDepth(), 0u);
+  EXPECT_EQ(shell.CriticalError('C', 0, 2), 2);
 }
 
 TEST_F(HandlerTest, TheThreeHandlersCountShowTheirBoxAndAnswer) {
@@ -233,7 +233,7 @@ TEST_F(HandlerTest, TheThreeHandlersCountShowTheirBoxAndAnswer) {
 
 TEST_F(HandlerTest, EscAtTheGeneralErrorInAReadModeEndsTheProgramFromInsideTheCall) {
   shell.State.ReadAtStart = 1;
-  DeviceErrorGuard bottom(shell, GeneralErrorHandler);
+  DeviceErrorGuard bottom(shell, testing::ProbeHandler);
   keys.Push(Keys::Esc);
   try {
     DeviceErrorGuard prompt(shell, GeneralErrorHandler);
@@ -242,7 +242,7 @@ TEST_F(HandlerTest, EscAtTheGeneralErrorInAReadModeEndsTheProgramFromInsideTheCa
   } catch (const EndProgramSignal& end) {
     EXPECT_EQ(end.Status, 1);
   }
-  EXPECT_EQ(shell.HandlerDepth(), 1u);
+  EXPECT_TRUE(testing::ProbeOnTop(shell));
 }
 
 TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillFails) {
@@ -259,6 +259,7 @@ TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillF
   // In a read mode Esc there ends the program from inside the disk call.
   shell.State.ReadAtStart = 1;
   keys.Push(Keys::Esc);
+  DeviceErrorGuard probe(shell, testing::ProbeHandler);
   try {
     DeviceErrorGuard prompt(shell, GeneralErrorHandler);
     disk.Create("B:\\DATA.LBN");
@@ -266,7 +267,7 @@ TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillF
   } catch (const EndProgramSignal& end) {
     EXPECT_EQ(end.Status, 1);
   }
-  EXPECT_EQ(shell.HandlerDepth(), 1u);
+  EXPECT_TRUE(testing::ProbeOnTop(shell));
 }
 
 using FormatTextTest = ShellFixture;

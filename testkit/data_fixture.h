@@ -35,23 +35,9 @@ class DataFixture : public ::testing::Test, public EngineRig<MessageKeyboard> {
     Fill(set, how, std::vector<uint16_t>(words));
   }
   void Fill(DataSet& set, const FillSettings& how, const std::vector<uint16_t>& words) {
-    set.ChannelCount = 0;
-    for (int c = 0; c < 4; ++c) {
-      set.ChannelType[c] = c < static_cast<int>(how.Types.size()) ? how.Types[c] : 0;
-      set.ChannelCount += set.ChannelType[c] != 0;
-    }
-    set.LogOnRequest = how.OnRequest;
-    set.IntervalInSeconds = how.InSeconds;
-    set.Rewind();
-    bool refused = false;
-    for (uint16_t w : words)
-      if (!set.AppendReading(w)) {
-        refused = true;
-        break;
-      }
-    refused |= !set.AppendReading(EndMarker);
-    if (refused) ++refusals;
-    set.CompleteFill(Start(), how.Interval);
+    FillTaken taken =
+        FillAsLogged(set, how.Types, how.OnRequest, how.InSeconds, words, Start(), how.Interval);
+    if (!taken.Words || !taken.Marker) ++refusals;
   }
   DateTime Start() {
     DateTime start(clock, dates);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "data/data_set.h"
 #include "data/date_time.h"
@@ -18,6 +19,7 @@
 #include "platform/screen.h"
 #include "shell/shell.h"
 #include "testkit/fixed_clock.h"
+#include "testkit/handler_probe.h"
 #include "testkit/keyboards.h"
 #include "testkit/screen_text.h"
 #include "testkit/temp_dir.h"
@@ -60,6 +62,7 @@ struct EngineRig {
   Keys keys = MakeRigKeys<Keys>(screen, beeps);
   FixedClock clock;
   Shell shell{screen, keys, clock, disk};
+  DeviceErrorGuard probe{shell, ProbeHandler};  // see ProbeOnTop
   DateSettings dates;
   DataSet data{clock, dates};
 };
@@ -70,6 +73,39 @@ struct DataRig : EngineRig<EnterKeys> {
   DataRig(uint32_t storeBytes, const char* name)
       : EngineRig({storeBytes, std::string("C:\\") + name}) {}
 };
+
+// What a fill found: whether the store took every word, and the end marker.
+struct FillTaken {
+  bool Words = true;
+  bool Marker = true;
+};
+
+// Fills the data set as the link does: the channel types from channel 1 up
+// (the rest not logged), the mode, Rewind, the words until the store
+// refuses one, the EndMarker, and the fill completed from start at the
+// interval. The fixtures of each folder add what their tests need (units,
+// scaling, statistics) around it.
+inline FillTaken FillAsLogged(DataSet& data, const std::vector<uint8_t>& types, bool onRequest,
+                              bool inSeconds, const std::vector<uint16_t>& words,
+                              const DateTime& start, int32_t interval) {
+  data.ChannelCount = 0;
+  for (int c = 0; c < 4; ++c) {
+    data.ChannelType[c] = c < static_cast<int>(types.size()) ? types[c] : 0;
+    data.ChannelCount += data.ChannelType[c] != 0;
+  }
+  data.LogOnRequest = onRequest;
+  data.IntervalInSeconds = inSeconds;
+  data.Rewind();
+  FillTaken taken;
+  for (uint16_t w : words)
+    if (!data.AppendReading(w)) {
+      taken.Words = false;
+      break;
+    }
+  taken.Marker = data.AppendReading(EndMarker);
+  data.CompleteFill(start, interval);
+  return taken;
+}
 
 // Fills the data set with the largest fill it takes: 65535 records of
 // pseudo-random readings (the same every run) over its logged channels,

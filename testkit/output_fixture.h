@@ -89,24 +89,17 @@ class OutputFixture : public ::testing::Test, public EngineRig<MessageScriptKeyb
 
   // Fills the data set as the link does and computes its statistics.
   void Fill(const FillSpec& spec, const std::vector<uint16_t>& words) {
-    data.ChannelCount = 0;
-    for (int c = 0; c < 4; ++c) {
-      uint8_t type = c < static_cast<int>(spec.Types.size()) ? spec.Types[c] : 0;
-      data.ChannelType[c] = type;
-      data.ChannelCount += type != 0;
-      std::snprintf(data.ChannelUnit[c], sizeof data.ChannelUnit[c], "%s", DefaultUnit(type));
-    }
-    data.LogOnRequest = spec.OnRequest;
-    data.IntervalInSeconds = 1;
-    data.Rewind();
-    for (uint16_t w : words) ASSERT_TRUE(data.AppendReading(w));
-    data.AppendReading(EndMarker);
     DateTime start(clock, dates);
     start.SetFields(static_cast<int16_t>(spec.Start.Year - 1900),
                     static_cast<int16_t>(spec.Start.Month), static_cast<int16_t>(spec.Start.Day),
                     static_cast<int16_t>(spec.Start.Hour), static_cast<int16_t>(spec.Start.Minute),
                     static_cast<int16_t>(spec.Start.Second));
-    data.CompleteFill(start, spec.Interval);
+    // Intervals in seconds, whatever the mode.
+    ASSERT_TRUE(
+        FillAsLogged(data, spec.Types, spec.OnRequest, true, words, start, spec.Interval).Words);
+    for (int c = 0; c < 4; ++c)
+      std::snprintf(data.ChannelUnit[c], sizeof data.ChannelUnit[c], "%s",
+                    DefaultUnit(data.ChannelType[c]));
     ComputeStatistics(data, 32767, -32768);
   }
   // The data set of fixtures/report_small.txt: channel 1 a temperature,

@@ -38,26 +38,22 @@ class ViewRig : public ::testing::Test, public EngineRig<PictureKeyboard> {
   // does after a fill.
   template <typename WordOf, typename GapOf>
   void Fill(const Logging& how, int records, WordOf Word, GapOf Gap) {
-    data.ChannelCount = 0;
+    std::vector<uint16_t> words;
+    for (int r = 1; r <= records; ++r) {
+      if (how.OnRequest && r > 1) words.push_back(static_cast<uint16_t>(Gap(r)));
+      for (int c = 0; c < static_cast<int>(how.Types.size()) && c < 4; ++c)
+        if (how.Types[c] != 0) words.push_back(static_cast<uint16_t>(Word(r, c)));
+    }
     for (int c = 0; c < 4; ++c) {
-      data.ChannelType[c] = c < static_cast<int>(how.Types.size()) ? how.Types[c] : 0;
-      data.ChannelCount += data.ChannelType[c] != 0;
       data.RawLow[c] = -32768;
       data.RawHigh[c] = 32767;
-      std::memcpy(data.ChannelUnit[c], DefaultUnit(data.ChannelType[c]), 3);
     }
-    data.LogOnRequest = how.OnRequest;
-    data.IntervalInSeconds = how.OnRequest && !how.GapsInMinutes;
-    data.Rewind();
-    for (int r = 1; r <= records; ++r) {
-      if (how.OnRequest && r > 1) data.AppendReading(static_cast<uint16_t>(Gap(r)));
-      for (int c = 0; c < 4; ++c)
-        if (data.ChannelType[c] != 0) data.AppendReading(static_cast<uint16_t>(Word(r, c)));
-    }
-    data.AppendReading(EndMarker);
     DateTime start(clock, dates);
     start.SetFields(91, 6, 4, 12, 0, 0);
-    data.CompleteFill(start, how.Interval);
+    FillAsLogged(data, how.Types, how.OnRequest, how.OnRequest && !how.GapsInMinutes, words, start,
+                 how.Interval);
+    for (int c = 0; c < 4; ++c)
+      std::memcpy(data.ChannelUnit[c], DefaultUnit(data.ChannelType[c]), 3);
     ComputeStatistics(data);
     data.Rewind();
   }

@@ -34,7 +34,7 @@ ALLOWED = {
 }
 
 # The headers each folder offers the folders above it; its other headers are
-# its own. The two programs' folders offer none.
+# its own. The two programs' folders offer none, the test kit all.
 PUBLIC = {
     "platform": {"clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h", "host_identity.h",
                  "keyboard.h", "printer.h", "process_image.h", "screen.h", "serial.h",
@@ -51,15 +51,13 @@ PUBLIC = {
     "link": {"logger_decoder.h", "logger_file.h", "protocol.h", "receive_loop.h", "uart_line.h"},
     "view": {"chart_layout.h", "view.h"},
     "output": {"csv_export.h", "export_formats.h", "report.h", "stream.h", "worksheet.h"},
-    "screens": {"data_file_screens.h", "printer_stream.h", "read_logger.h", "report_print.h",
-                "text_export.h", "worksheet_export.h"},
+    "screens": {"data_file_screens.h", "export_screen.h", "printer_stream.h", "read_logger.h",
+                "report_print.h"},
     "documents": {"documents.h", "facts.h"},
     "archive": {"archive.h"},
     "app": set(),
     "tools": set(),
-    "testkit": {"capture_stream.h", "data_fixture.h", "engine_rig.h", "files.h", "fixed_clock.h",
-                "keyboards.h", "lbn_file.h", "link_fixture.h", "memory_uart.h", "output_fixture.h",
-                "recording_sink.h", "screen_text.h", "screens_rig.h", "temp_dir.h", "view_rig.h"},
+    "testkit": None,  # every header, for every test
     "bench": set(),
 }
 
@@ -95,7 +93,7 @@ def wrong_way(root):
                 elif used not in allowed and used not in also:
                     yield f"{path.relative_to(root)}: includes {used}/"
                     continue
-                if used in PUBLIC and header not in PUBLIC[used]:
+                if PUBLIC.get(used) is not None and header not in PUBLIC[used]:
                     yield f"{path.relative_to(root)}: includes {used}/{header}, private to {used}/"
 
 

@@ -412,7 +412,7 @@ class Cases:
         rows = streamed.stdout.split(b"\r\n")
         of_file = run("export", "--format", "csv", big, "-o", "-", "--tz", "UTC").stdout
         self.assertEqual(b"\r\n".join(rows[:65536]) + b"\r\n", of_file)
-        self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0,2,0.3" %
+        self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0.1,2,0.3" %
                          after.strftime("%Y-%m-%dT%H:%M:%S").encode())
         self.assertEqual(len(rows), 65547)
 

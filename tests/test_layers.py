@@ -73,9 +73,20 @@ class ArchitecturePage(unittest.TestCase):
     def test_it_names_every_folder_of_the_layer_table(self):
         self.assertEqual([f for f in layers.ALLOWED if f"`{f}/`" not in self.PAGE], [])
 
+    def test_its_table_of_headers_is_the_trees(self):
+        rows = dict(re.findall(r"^\| `([a-z]+)/` \| (.*) \|$", self.PAGE, re.M))
+        for folder, offered in layers.PUBLIC.items():
+            if offered is None or not offered:
+                continue
+            headers = sorted(h.name for h in (ROOT / folder).glob("*.h"))
+            want = " | ".join(", ".join(f"`{folder}/{h}`" for h in part) or "—" for part in
+                              ([h for h in headers if h in offered],
+                               [h for h in headers if h not in offered]))
+            self.assertEqual(rows.get(folder), want, folder)
+
     def test_it_names_every_public_header(self):
         # The generated version header has no file in the tree to name.
-        public = {f"{f}/{h}" for f, headers in layers.PUBLIC.items() for h in headers}
+        public = {f"{f}/{h}" for f, headers in layers.PUBLIC.items() for h in headers or ()}
         unnamed = [h for h in public if f"`{h}`" not in self.PAGE and h != "platform/version.h"]
         self.assertEqual(sorted(unnamed), [])
 

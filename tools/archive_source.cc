@@ -143,7 +143,7 @@ AnalysisRequest WithStoredLimits(const AnalysisRequest& request, const LoadedSou
 
 std::string DownloadLine(const DownloadSummary& d) {
   auto utc = [](int64_t t) {
-    return IsoTime(t - CountEpoch, TimeStamping{TimeStamping::Style::Utc, 0});
+    return IsoTime(t - CountEpoch, TimeStamping{TimeStamping::Style::Utc, 0, ""});
   };
   return std::string("download ") + std::to_string(d.Id) + "  " + utc(d.First) + " to " +
          utc(d.Last) + "  " + std::to_string(d.Records) + " records from " + d.Source;

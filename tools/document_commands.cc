@@ -9,6 +9,7 @@
 #include "documents/documents.h"
 #include "tools/analysis_options.h"
 #include "tools/archive_source.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -39,7 +40,9 @@ lost; missing and out-of-range readings leave gaps.
                      band's legend; without it a band per source's channel
 
 Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
-across their channel's band; --tz and --utc stamp the span above.
+across their channel's band; --tz and --utc stamp the span above, and
+--utc puts the time axis in UTC. Readings logged on request are drawn as
+steps, each held until the next, as the analysis counts them.
 
 The output is replaced only when it is complete, and never when it is the
 data file itself or its limits file.
@@ -53,29 +56,36 @@ constexpr const char* ReportHelp =
        vantrex-tool report SOURCE... [--overlay] --format pdf -o OUT [OPTIONS]
        vantrex-tool report FILE.lbn... --format pdf -d DIR [OPTIONS]
 
-Writes the report of each data file as a PDF document: a first page with
-the file, the logging period, the record count and each channel's maximum,
-minimum and average with their times (the texts of the printed report), a
-chart per channel, then the readings table as the printed report has it,
-with page numbers and the heading's date (from the clock, or from
-SOURCE_DATE_EPOCH). Fonts are embedded.
+Writes the report of each data file as a PDF document to file: a first
+page with the data file, the logger, the file's SHA-256, the software and
+its version, the logging period and per channel a verdict (the maximum,
+minimum and average with their times, the time-weighted average, the mean
+kinetic temperature, the limits, the time below, within, above and
+unknown, the readings missing and beyond the range, the excursions and the
+alarm with its moment and the excursion that raised it); a chart per
+channel; the analysis of each channel (the excursion table and, with
+--daily, the daily table); a block to sign; then the readings table in
+three column blocks a page, readings beyond a limit in red (above) or blue
+(below) with a sign beside them. Every page names the clock its times are
+in (Times: logger clock, UTC+01:00 (Europe/Berlin), or Times: UTC with
+--utc) and carries the heading's date with its zone (from the clock, or
+from SOURCE_DATE_EPOCH); the outline points at each part. Fonts are
+embedded.
 
   --format pdf       the document format (pdf, the default)
   -o, --output OUT   the file to write, or "-" for standard output
   -d, --directory DIR
                      write each report into DIR as its data file's name
                      with .pdf
+  --table T          all (the default) or excursions: only the records of
+                     excursions with one before and after each
   --no-table         leave the readings table out
+  --no-signoff       leave the block to sign out
   --overlay          with -o: one report of the sources (data files and
                      archive:LOGGER), their channels of one unit overlaid on
                      one chart; several sources with -o make one report
                      without it too, each source with its own charts
   --paper P          a4 (the default) or letter
-
-After the charts, a section per channel gives the excursion analysis: the
-limits, the times below, within and above, the excursion table (start,
-end, duration, peak), the alarm, the mean kinetic temperature and, with
---daily, the daily table.
 
 An output file is replaced only when it is complete, and never when it is
 one of the data files or their limits files.
@@ -83,13 +93,6 @@ Exit status: 0 done, 1 a file could not be read or written (the others are
 still written), 2 a usage error, 128 + N stopped by signal N (SIGINT,
 SIGTERM, SIGHUP), the output being written left as it was.
 )";
-
-// The usage error of outputs that would replace one of the inputs.
-std::string Clash(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
-                  const AnalysisRequest& analysis) {
-  std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-  return OutputOverInput(outputs, {{"data file", inputs}, {"limits file", limitsFiles}});
-}
 
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
@@ -104,14 +107,6 @@ std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& 
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
   if (!file->Commit()) return target + ": cannot be written";
   return "";
-}
-
-std::string PdfTarget(const std::string& dir, const std::string& input) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  return (std::filesystem::path(dir) / (p.stem().string() + (upper ? ".PDF" : ".pdf"))).string();
 }
 
 // Several sources on one chart: every one loaded and its analysis settled
@@ -224,51 +219,46 @@ int RunPlot(const std::vector<std::string>& words) {
   }
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
-  if (!in.Failed() && inputs.empty()) in.Fail("name a data file or archive:LOGGER");
   if (!in.Failed() && inputs.size() > 1 && !plot.Channels.empty())
     in.Fail("--channel goes with one source only");
-  if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
-  if (!in.Failed()) {
-    std::string clash = Clash({output}, inputs, analysis);
-    if (!clash.empty()) in.Fail(clash);
-  }
-  if (in.Failed()) return UsageError("plot", in);
-
-  RunOutputs outputs("plot");
-  ToolClock clock;
-  if (inputs.size() > 1 || plot.Overlay)
+  if (inputs.size() > 1 || plot.Overlay) {
+    if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
+    if (!in.Failed()) {
+      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (!clash.empty()) in.Fail(clash);
+    }
+    if (in.Failed()) return UsageError("plot", in);
+    RunOutputs outputs("plot");
     return PlotSources(inputs, plot, analysis, sources, output, outputs);
-  LoadedSource loaded = LoadSource(inputs[0], clock, sources, analysis);
-  if (loaded.Status == ToolStatus::Usage) {
-    Complain("plot", inputs[0] + ": " + loaded.File.Error);
-    return loaded.Status;
   }
-  std::string error = loaded.File.Error;
-  if (error.empty()) {
-    DataSet& data = loaded.File.Data();
+  BatchPlace place{"plot", "chart", "", true, output, "", {}, false};
+  place.Sources = sources;
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
+  if (in.Failed()) return UsageError("plot", in);
+  auto logged = [&plot](DataSet& data, const std::string& input) {
     for (int c : plot.Channels)
       if (data.ChannelType[c - 1] == 0) {
-        Complain("plot", inputs[0] + ": channel " + std::to_string(c) + " is not logged");
-        return ToolStatus::Usage;
+        Complain("plot", input + ": channel " + std::to_string(c) + " is not logged");
+        return int{ToolStatus::Usage};
       }
-    int refused = 0;
-    std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("plot", WithStoredLimits(analysis, loaded), data, inputs[0], &refused);
-    if (!settings) return refused;
-    error = WriteDocument(data, output, outputs, [&](DiskFile& f, std::string* why) {
-      return WritePlot(data, plot, f, why, *settings);
-    });
-  }
-  if (error.empty()) return ToolStatus::Done;
-  Complain("plot", inputs[0] + ": " + error);
-  return ToolStatus::Failed;
+    return -1;
+  };
+  return RunBatch(
+      place, inputs, targets, analysis,
+      [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
+          RunOutputs& outputs) {
+        return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
+          return WritePlot(data, plot, f, why, settings);
+        });
+      },
+      logged);
 }
 
 int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
-                          "activation-energy", "tz", "archive", "since", "until"});
+                         {"output", "directory", "format", "paper", "table", "limits", "delay",
+                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;
@@ -289,7 +279,17 @@ int RunReport(const std::vector<std::string>& words) {
     } else if (name == "overlay") {
       report.Overlay = in.Flag();
     } else if (name == "no-table") {
-      if (in.Flag()) report.Table = false;
+      if (in.Flag()) report.Table = ReportTable::None;
+    } else if (name == "table") {
+      if (!in.Value(&text)) continue;
+      if (text == "all")
+        report.Table = ReportTable::All;
+      else if (text == "excursions")
+        report.Table = ReportTable::Excursions;
+      else
+        in.Fail("--table takes all or excursions, not '" + text + "'");
+    } else if (name == "no-signoff") {
+      if (in.Flag()) report.SignOff = false;
     } else if (name == "paper") {
       if (!in.Value(&text)) continue;
       if (text == "a4" || text == "A4")
@@ -303,58 +303,34 @@ int RunReport(const std::vector<std::string>& words) {
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
-  if (!in.Failed() && output.empty() == directory.empty()) in.Fail("give either -o OUT or -d DIR");
   if (!in.Failed() && report.Overlay && !directory.empty())
     in.Fail("--overlay makes one report of the sources: give -o OUT");
-  std::error_code ec;
-  if (!in.Failed() && !directory.empty() && !std::filesystem::is_directory(directory, ec))
-    in.Fail("-d " + directory + ": not a directory");
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    targets.push_back(output.empty() ? PdfTarget(directory, SourceStem(input)) : output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed() && output.empty())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-  }
-  if (!in.Failed()) {
-    std::string clash = Clash(targets, inputs, analysis);
-    if (!clash.empty()) in.Fail(clash);
-  }
-  if (in.Failed()) return UsageError("report", in);
-
-  RunOutputs outputs("report");
-  if (!output.empty() && (inputs.size() > 1 || report.Overlay))
+  if (!output.empty() && (inputs.size() > 1 || report.Overlay)) {
+    if (!in.Failed() && !directory.empty()) in.Fail("give either -o OUT or -d DIR, not both");
+    if (!in.Failed()) {
+      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (!clash.empty()) in.Fail(clash);
+    }
+    if (in.Failed()) return UsageError("report", in);
+    RunOutputs outputs("report");
     return ReportSources(inputs, report, analysis, sources, output, outputs);
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedSource loaded = LoadSource(inputs[i], clock, sources, analysis);
-    if (loaded.Status == ToolStatus::Usage) {
-      Complain("report", inputs[i] + ": " + loaded.File.Error);
-      return loaded.Status;
-    }
-    std::string error = loaded.File.Error;
-    if (error.empty()) {
-      DataSet& data = loaded.File.Data();
-      int refused = 0;
-      std::optional<AnalysisSettings> settings = AnalysisOrComplain(
-          "report", WithStoredLimits(analysis, loaded), data, inputs[i], &refused);
-      if (!settings) return refused;
-      ReportOptions options = report;
-      for (const DownloadSummary& d : loaded.Series.Downloads)
-        options.Downloads.emplace_back(DownloadLine(d), d.Sha256);
-      error = WriteDocument(data, targets[i], outputs, [&](DiskFile& f, std::string* why) {
-        return WritePdfReport(data, options, f, why, *settings);
-      });
-    }
-    if (!error.empty()) {
-      Complain("report", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
   }
-  return status;
+  BatchPlace place{"report", "report", "pdf", false, output, directory, {}, false};
+  place.Sources = sources;
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
+  if (in.Failed()) return UsageError("report", in);
+  return RunSourceBatch(place, inputs, targets, analysis,
+                        [&](LoadedSource& source, const std::string& target,
+                            const AnalysisSettings& settings, RunOutputs& outputs) {
+                          ReportOptions options = report;
+                          for (const DownloadSummary& d : source.Series.Downloads)
+                            options.Downloads.emplace_back(DownloadLine(d), d.Sha256);
+                          DataSet& data = source.File.Data();
+                          return WriteDocument(
+                              data, target, outputs, [&](DiskFile& f, std::string* why) {
+                                return WritePdfReport(data, options, f, why, settings);
+                              });
+                        });
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include "output/stream.h"
 #include "tools/analysis_options.h"
 #include "tools/archive_source.h"
+#include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -21,9 +22,9 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn -o OUT
-       vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn... -d DIR
-       vantrex-tool export --format txt|csv FILE.lbn
+    R"(usage: vantrex-tool export --format {keys} FILE.lbn -o OUT
+       vantrex-tool export --format {keys} FILE.lbn... -d DIR
+       vantrex-tool export --format {text} FILE.lbn
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
@@ -32,11 +33,12 @@ at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
 row (Record, Time in ISO 8601 with the zone's offset, one column per logged channel),
 missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
-decimals), the summary on a second sheet and a line chart per channel.
+decimals), the summary on a second sheet with a chart per channel on a
+date-time axis.
 
-  --format F         txt, wks, csv or xlsx
+  --format F         {list}
   -o, --output OUT   the file to write, or "-" for standard output (one
-                     data file only); txt and csv go to standard output
+                     data file only); {texts} go to standard output
                      without -o and -d
   -d, --directory DIR
                      write each export into DIR under its data file's name
@@ -45,6 +47,15 @@ decimals), the summary on a second sheet and a line chart per channel.
                      digit, ".", "+", "-", "e", "E", ":", "T", "Z" or a space
   --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','; not
                      a digit, a sign, "e", "E" or a space
+  --time T           csv times: iso (2026-03-28T12:00:00+01:00, the default)
+                     or spreadsheet (2026-03-28 12:00:00, the clock named in
+                     the column's heading), which spreadsheets import as
+                     date-times
+  --bom              csv: a UTF-8 byte-order mark first, for spreadsheets
+                     that read text without one as 8-bit
+
+Each csv value has the decimals of its reading: the program's, and the
+tenths of a humidity reading, which the program shows without them.
 
 The csv and xlsx times follow --tz and --utc (csv: 2026-03-28T12:00:00+01:00
 by default); the xlsx gains a sheet "Analysis" with the excursion analysis
@@ -61,12 +72,8 @@ still exported), 2 a usage error, 128 + N stopped by signal N (SIGINT,
 SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
-// The program's formats, and the workbook, which only the tool writes.
-constexpr const char* WorkbookKey = "xlsx";
-
 struct Request {
-  const ExportFormat* Kind = nullptr;  // null with KindGiven: the workbook
-  bool KindGiven = false;
+  const ExportFormat* Kind = nullptr;
   std::string Output, Directory;
   ExportSettings Settings;
   AnalysisRequest Analysis;
@@ -93,7 +100,7 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
-  if (!q.Kind) {
+  if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
       return target + ": " + (error.empty() ? "cannot be written" : error);
     return "";
@@ -101,7 +108,7 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
-  Status status = q.Kind->Write(data, stream, settings);
+  Status status = q.Kind->Write(data, stream, settings, nullptr);
   if (status.Failed() || !stream.Close()) return target + ": cannot be written";
   return "";
 }
@@ -120,24 +127,22 @@ std::string ExportSeries(LoadedSource& source, const Request& q, const std::stri
   return "";
 }
 
-// DIR/stem.ext; the extension in upper case when the data file's is.
-std::string TargetIn(const std::string& dir, const std::string& input, const char* extension) {
-  std::filesystem::path p(input);
-  std::string ext = p.extension().string();
-  bool upper = ext.size() > 1;
-  for (size_t i = 1; i < ext.size(); ++i) upper = upper && ext[i] >= 'A' && ext[i] <= 'Z';
-  std::string wanted = extension;
-  if (upper)
-    for (char& c : wanted) c = static_cast<char>(c - 'a' + 'A');
-  return (std::filesystem::path(dir) / (p.stem().string() + "." + wanted)).string();
+std::string FormatKeys() {
+  return ExportFormatKeys(", ", " or ");
 }
 
-// "txt, wks, csv or xlsx".
-std::string FormatKeys() {
-  std::string keys;
-  for (const ExportFormat& f : ExportFormats) keys += std::string(f.Key) + ", ";
-  keys.resize(keys.size() - 2);
-  return keys + " or " + WorkbookKey;
+// The help with the table's keys where it names them.
+std::string HelpText() {
+  std::string text = Help;
+  for (auto [word, keys] : {std::pair{"{keys}", ExportFormatKeys("|", "|")},
+                            std::pair{"{list}", ExportFormatKeys(", ", " or ")},
+                            std::pair{"{text}", ExportFormatKeys("|", "|", true)},
+                            std::pair{"{texts}", ExportFormatKeys(", ", " and ", true)}}) {
+    std::string_view name = word;
+    for (size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, name.size(), keys);
+  }
+  return text;
 }
 
 }  // namespace
@@ -147,25 +152,23 @@ int RunExport(const std::vector<std::string>& words) {
 }
 
 int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook) {
-  std::vector<std::string> args =
-      ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "sep", "decimal", "limits", "delay",
-                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}, {'d', "directory"}},
+      {"output", "directory", "format", "sep", "decimal", "time", "limits", "delay", "cumulative",
+       "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   Request q;
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp << SourceHelp;
+      std::cout << HelpText() << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
     } else if (ReadAnalysisOption(name, in, q.Analysis) || ReadSourceOption(name, in, q.Sources)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
-      q.KindGiven = true;
       q.Kind = FindExportFormat(text);
-      if (!q.Kind && text != WorkbookKey)
-        in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
+      if (!q.Kind) in.Fail("--format takes " + FormatKeys() + ", not '" + text + "'");
     } else if (name == "output") {
       in.Value(&q.Output);
     } else if (name == "directory") {
@@ -174,12 +177,20 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
       OneCharacter(in, "sep", &q.Settings.Csv.Separator);
     } else if (name == "decimal") {
       OneCharacter(in, "decimal", &q.Settings.Csv.Decimal);
+    } else if (name == "time") {
+      if (!in.Value(&text)) continue;
+      if (text == "spreadsheet" || text == "iso")
+        q.Settings.Csv.SpreadsheetTime = text == "spreadsheet";
+      else
+        in.Fail("--time takes iso or spreadsheet, not '" + text + "'");
+    } else if (name == "bom") {
+      if (in.Flag()) q.Settings.Csv.ByteOrderMark = true;
     } else {
       in.Fail("unknown option --" + name);
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  if (!in.Failed() && !q.KindGiven) in.Fail("give --format " + FormatKeys());
+  if (!in.Failed() && !q.Kind) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed() && !q.Output.empty() && !q.Directory.empty())
     in.Fail("give either -o OUT or -d DIR, not both");
@@ -191,11 +202,13 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     else if (q.Kind && q.Kind->Text)
       in.Fail("give -d DIR for the exports of several data files");
     else
-      in.Fail(std::string("--format ") + (q.Kind ? q.Kind->Key : WorkbookKey) +
+      in.Fail(std::string("--format ") + q.Kind->Key +
               " is binary: give -o OUT (\"-o -\" for standard output) or -d DIR");
   }
-  if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
-    in.Fail("-o takes the export of one data file; use -d DIR for several");
+  const CsvOptions& csv = q.Settings.Csv;
+  if (!in.Failed() && (csv.SpreadsheetTime || csv.ByteOrderMark) &&
+      !(q.Kind && std::string(q.Kind->Key) == "csv"))
+    in.Fail("--time and --bom go with --format csv");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
   if (!in.Failed() && CsvSeparatorIsAmbiguous(q.Settings.Csv.Separator))
@@ -206,66 +219,28 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
             "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
             "the decimal mark");
-  std::error_code ec;
-  if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
-    in.Fail("-d " + q.Directory + ": not a directory");
-
-  // Two data files of one name would overwrite each other's export.
-  std::vector<std::string> targets;
-  std::map<std::string, std::string> seen;
-  for (const std::string& input : inputs) {
-    const char* extension = q.Kind ? q.Kind->Extension : WorkbookKey;
-    targets.push_back(q.Output.empty() ? TargetIn(q.Directory, SourceStem(input), extension)
-                                       : q.Output);
-    auto [at, fresh] = seen.emplace(targets.back(), input);
-    if (!fresh && !in.Failed())
-      in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-  }
-  // An export replaces its target, so a target that is one of the inputs
-  // would destroy it.
-  if (!in.Failed()) {
-    std::vector<std::string> limitsFiles = LimitsFilesRead(q.Analysis, inputs);
-    std::string clash =
-        OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
-    if (!clash.empty()) in.Fail(clash);
-  }
+  BatchPlace place{
+      "export", "export", q.Kind ? q.Kind->Extension : "", false, q.Output, q.Directory, {}, false};
+  place.Sources = q.Sources;
+  place.LongSeries = q.Kind && q.Kind->Key == std::string("csv");
+  std::vector<std::string> targets = BatchTargets(in, inputs, place, q.Analysis);
   // The program's own formats hold one logger file as the program wrote
   // it; an archive's series is not one.
   for (const std::string& input : inputs)
-    if (!in.Failed() && q.Kind && IsArchiveSource(input) && q.Kind->Key != std::string("csv"))
+    if (!in.Failed() && q.Kind && IsArchiveSource(input) && (q.Kind->Places & InProgram))
       in.Fail(std::string("--format ") + q.Kind->Key +
               " is the program's own format of a data file; " + input +
               " is an archive source: use --format csv or xlsx");
   if (in.Failed()) return UsageError("export", in);
-  if (!q.Kind && !workbook) return ToolStatus::Documents;
-
-  RunOutputs outputs("export");
-
-  ToolClock clock;
-  int status = ToolStatus::Done;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    bool csv = q.Kind && q.Kind->Key == std::string("csv");
-    LoadedSource source = LoadSource(inputs[i], clock, q.Sources, q.Analysis, csv);
-    if (source.Status == ToolStatus::Usage) {
-      Complain("export", inputs[i] + ": " + source.File.Error);
-      return source.Status;
-    }
-    std::string error = source.File.Error;
-    if (error.empty()) {
-      int refused = 0;
-      std::optional<AnalysisSettings> settings = AnalysisOrComplain(
-          "export", WithStoredLimits(q.Analysis, source), source.File.Data(), inputs[i], &refused);
-      if (!settings) return refused;
-      error = source.Long
-                  ? ExportSeries(source, q, targets[i], *settings, outputs)
-                  : ExportOne(source.File.Data(), q, targets[i], *settings, workbook, outputs);
-    }
-    if (!error.empty()) {
-      Complain("export", inputs[i] + ": " + error);
-      status = ToolStatus::Failed;
-    }
-  }
-  return status;
+  if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
+  return RunSourceBatch(place, inputs, targets, q.Analysis,
+                        [&](LoadedSource& source, const std::string& target,
+                            const AnalysisSettings& analysis, RunOutputs& outputs) {
+                          if (source.Long)
+                            return ExportSeries(source, q, target, analysis, outputs);
+                          return ExportOne(source.File.Data(), q, target, analysis, workbook,
+                                           outputs);
+                        });
 }
 
 }  // namespace vx

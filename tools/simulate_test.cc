@@ -230,5 +230,18 @@ TEST_F(FullStoreOverPtyTest, SecondAckEndsTheFileForThePeer) {
   EXPECT_EQ(Stored().size(), 100u);
 }
 
+TEST_F(FullStoreOverPtyTest, AtTheLinesPaceTheSecondAckIsSeenWhileTheNextBlockGoesOut) {
+  SimulateOptions o;
+  o.Pace = true;
+  o.Baud = 115200;
+  o.EndGrace = 60;  // never waited for at the line's pace: the test would time out
+  SimulateResult r = Run(o, TwoBlockFile());
+  EXPECT_EQ(Returned, 1);
+  EXPECT_EQ(r.Answers, "AAAAA");
+  EXPECT_EQ(r.StoreFull, 1);
+  EXPECT_EQ(r.Outcome, "done");
+  EXPECT_EQ(Stored().size(), 100u);
+}
+
 }  // namespace
 }  // namespace vx

@@ -32,7 +32,9 @@ class Peer {
   }
 
  private:
-  enum class Sent { Ack, Nak, NoAnswer, Failed };
+  // Ended: an ACK came before the block was out, the second ACK of the
+  // block before it; the program has ended the transfer and takes no more.
+  enum class Sent { Ack, Nak, Ended, NoAnswer, Failed };
 
   void Stop(int status, std::string outcome, std::string error = {}) {
     r_.Status = status;
@@ -121,6 +123,7 @@ class Peer {
       answers_.clear();
       ++r_.Blocks;
       if (!Write(bytes)) return Sent::Failed;
+      if (earlyAcks_ > 0) return Sent::Ended;
       int64_t sent = MonotonicNanoseconds();
       int64_t deadline = sent + Nanoseconds(o_.AnswerTimeout);
       for (;;) {
@@ -148,10 +151,13 @@ class Peer {
     return lastXon_ != 0;
   }
 
-  // A second ACK straight after a data block's: the program's store is full.
+  // A second ACK straight after a data block's: the program's store is
+  // full. At the line's pace the next block takes many byte times on the
+  // line, and a second ACK, sent right after the first, comes while it is
+  // going out (Sent::Ended); unpaced, a block is out at once, so the peer
+  // waits EndGrace for it first.
   bool ProgramEnded() {
-    if (earlyAcks_ > 0) return true;
-    if (!TakeUntil(MonotonicNanoseconds() + Nanoseconds(o_.EndGrace))) return false;
+    if (!o_.Pace && !TakeUntil(MonotonicNanoseconds() + Nanoseconds(o_.EndGrace))) return false;
     return std::any_of(answers_.begin(), answers_.end(), [](auto& a) { return a.first == Ack; });
   }
 
@@ -174,7 +180,6 @@ class Peer {
       }
       bool endOfFile = i + 1 == blocks.size();
       bool data = i >= firstData && !endOfFile;
-      if (data && earlyAcks_ > 0) return EndedEarly();
       Sent sent;
       do {
         bool spoil = badLeft > 0 && static_cast<int>(i) + 1 == o_.BadBlock;
@@ -183,6 +188,7 @@ class Peer {
         if (sent == Sent::Nak && !endOfFile) ++r_.Resent;
       } while (sent == Sent::Nak && !endOfFile);
       if (sent == Sent::Failed) return;
+      if (sent == Sent::Ended) return EndedEarly();
       if (sent == Sent::NoAnswer) {
         char text[64];
         std::snprintf(text, sizeof text, "no answer to block %zu", i + 1);

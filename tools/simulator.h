@@ -33,6 +33,8 @@ struct SimulateOptions {
   int HangUpAfter = -1;  // ...or half the next block and a hang-up
   double AnswerTimeout = 10;
   double ResendAfter = 1;
+  // Unpaced only: how long after a data block's ACK a second one is
+  // looked for (paced, the next block's time on the line is that wait).
   double EndGrace = 0.002;
   std::function<void(uint8_t)> OnAnswer;  // every byte the program sends
 };

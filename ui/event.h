@@ -1,4 +1,6 @@
-// The program-lifetime keyboard and mouse event manager. The screens read
+// The program-lifetime keyboard and mouse event manager, kept as the one
+// object whose life spans the program's run (made before the first screen,
+// gone after the last), as the program's own structure has it. The screens read
 // the keyboard themselves; what the program needs of the manager is its set-up
 // and shut-down: the mouse driver (there is none on a terminal, so no mouse
 // is present and the pointer operations do nothing) and Ctrl-Break, which the

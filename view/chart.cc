@@ -207,7 +207,7 @@ class Chart {
     data_.Limits[channel] = set;
     if (data_.DataFileName.Name()[0] == 0) return;
     if (!WriteLimitsFile(app_.Files, LimitsFilePath(data_.DataFileName), data_.Limits))
-      app_.ShowMessage("Cannot write limits file", 254);
+      app_.ShowMessage("Cannot write limits file", MessageKey::GoOn);
   }
 
   static bool ReadBounds(const char* low, const char* high, ChannelLimits& set) {
@@ -418,7 +418,8 @@ class Chart {
     const int row = PlotTop + band.RuleRow;
     for (int c = 0; c < ScreenColumns; ++c) grid_[row][c] = Cell{Rule, RuleAttr};
     grid_[row][AxisColumn] = Cell{band.RuleRow == 0 ? RuleUnderTitle : RuleCross, TextAttr};
-    const std::string caption = " " + ChannelLabel(band.Channel).substr(0, 10) + " ";
+    std::string caption(1, ' ');
+    caption.append(ChannelLabel(band.Channel), 0, 10).push_back(' ');
     Put(row, PlotLeft + 1, caption.c_str(), ChannelAttr[band.Channel]);
   }
 

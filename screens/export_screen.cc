@@ -1,7 +1,5 @@
-// The program's worksheet export: the file name prompt, the "Saving file..."
-// and "Converting record" windows around the worksheet writer, and the
-// message for a failure (which abandons the export).
-#include "screens/worksheet_export.h"
+// The program's export screen; see export_screen.h.
+#include "screens/export_screen.h"
 
 #include <optional>
 
@@ -15,7 +13,7 @@ namespace {
 
 // The rows' window: the thinning step and the record being converted,
 // sent to the terminal as often as the screen allows.
-class ConvertingWindow : public WorksheetProgress {
+class ConvertingWindow : public ExportProgress {
  public:
   explicit ConvertingWindow(Shell& shell) : shell_(shell) {}
 
@@ -45,11 +43,11 @@ class ConvertingWindow : public WorksheetProgress {
 
 }  // namespace
 
-void WriteWorksheetFile(Shell& shell, DataSet& data, WorksheetStream& stream) {
+void WriteExportFile(Shell& shell, DataSet& data, const ExportFormat& format, FileStream& stream) {
   // On every way out the stream is left without a file: an abandoned export
   // drops its temporary file, and nothing of it reaches the next export.
   struct DropUnclosed {
-    WorksheetStream& Stream;
+    FileStream& Stream;
     ~DropUnclosed() {
       if (Stream.IsOpen()) Stream.Abandon();
     }
@@ -59,23 +57,28 @@ void WriteWorksheetFile(Shell& shell, DataSet& data, WorksheetStream& stream) {
   saving.Open();
   saving.PrintCentred(0, "Please wait");
   saving.PrintCentred(1, "Saving file...");
-  shell.Screen.Present();
+  shell.Screen.Present();  // seen during the export, not only after it
   ConvertingWindow converting(shell);
-  Status status = WriteWorksheet(data, stream, &converting);
-  if (status.Failed()) shell.ShowMessage(status.Message(), -1);
+  Status status = Status::Done();
+  {
+    std::optional<DeviceErrorGuard> guard;
+    if (format.PrinterErrors) guard.emplace(shell, PrinterErrorHandler);
+    status = format.Write(data, stream, ExportSettings{}, &converting);
+  }
+  if (status.Failed()) shell.ShowMessage(status.Message(), MessageKey::Abandon);
   // The last buffered bytes and the rename over the target happen here.
-  if (!stream.Close()) shell.ShowMessage("Disk error 4", -1);
+  if (!stream.Close()) shell.ShowMessage(format.CloseFailure, MessageKey::Abandon);
   saving.Destroy();
 }
 
-int ExportWorksheet(Shell& shell, DataSet& data, WorksheetStream& stream) {
+int ExportFile(Shell& shell, DataSet& data, const ExportFormat& format, FileStream& stream) {
   FileName name = data.DataFileName;
-  name.SetParts(0, nullptr, nullptr, "wks", true);
+  name.SetParts(0, nullptr, nullptr, format.Extension, true);
   if (!AskFileName(shell, data, name, 1)) return 0;
   std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath());
-  if (!file) shell.ShowMessage("Cannot create file", -1);
+  if (!file) shell.ShowMessage("Cannot create file", MessageKey::Abandon);
   stream.Attach(std::move(file));
-  WriteWorksheetFile(shell, data, stream);
+  WriteExportFile(shell, data, format, stream);
   return 0;
 }
 
