@@ -1,6 +1,7 @@
 // The real activities of the main loop's states; see activities.h.
 #include "app/activities.h"
 
+#include "app/archive_hook.h"
 #include "app/program.h"
 #include "data/statistics.h"
 #include "files/directory.h"
@@ -21,6 +22,7 @@ Activities RealActivities(Program& program) {
   a.ReadLogger = [&app](DataSet& data) {
     bool read = ReadLogger(app, data);
     if (read) data.Limits = {};
+    if (read) ArchiveReceivedFile(data);
     return read;
   };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };

@@ -1,6 +1,8 @@
 // Drawing a chart with cairo; see cairo_canvas.h.
 #include "documents/cairo_canvas.h"
 
+#include <cstdlib>
+
 namespace vx {
 
 void ShowText(cairo_t* cr, double x, double y, const std::string& utf8, const char* face,
@@ -61,8 +63,26 @@ void CairoCanvas::Text(double x, double y, const std::string& utf8, double size,
   ShowText(cr_, x_ + x, y_ + y, utf8, DocumentFont, size, false, align);
 }
 
+void CairoCanvas::StyledCurve(const std::vector<std::vector<Point>>& runs, int style) {
+  const CurveStyle& s = CurveStyleOf(style);
+  std::vector<double> dashes;
+  for (const char* p = s.Dashes; *p;) {
+    char* end = nullptr;
+    dashes.push_back(std::strtod(p, &end));
+    p = *end ? end + 1 : end;
+  }
+  cairo_set_dash(cr_, dashes.data(), static_cast<int>(dashes.size()), 0);
+  cairo_set_source_rgb(cr_, s.Red, s.Green, s.Blue);
+  Stroke(runs);
+  cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
 void CairoCanvas::Curve(const std::vector<std::vector<Point>>& runs) {
   Use(Ink::Curve);
+  Stroke(runs);
+}
+
+void CairoCanvas::Stroke(const std::vector<std::vector<Point>>& runs) {
   cairo_set_line_width(cr_, 1);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);

@@ -23,9 +23,11 @@ class CairoCanvas : public Canvas {
   void Text(double x, double y, const std::string& utf8, double size, Align align,
             Ink ink) override;
   void Curve(const std::vector<std::vector<Point>>& runs) override;
+  void StyledCurve(const std::vector<std::vector<Point>>& runs, int style) override;
 
  private:
   void Use(Ink ink);
+  void Stroke(const std::vector<std::vector<Point>>& runs);
   cairo_t* cr_;
   double x_, y_;
 };

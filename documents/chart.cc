@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace vx {
 namespace {
@@ -15,6 +17,8 @@ constexpr double BandGap = 12;
 // Each band's title stands in a strip of its own above the plot area, where
 // the curve never goes.
 constexpr double TitleSize = 10, TitleStrip = 16, TitleLift = 4;
+// The room of one source's name in a band's legend.
+constexpr double LegendEntry = 120;
 constexpr const char* Months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -83,9 +87,40 @@ std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, doubl
   return ticks;
 }
 
+// The curve of the values in the band's scale: one min-max span per pixel
+// column of the span's seconds.
+std::vector<std::vector<Point>> CurveOf(const std::vector<int64_t>& seconds,
+                                        const std::vector<double>& values, const ChartBand& b,
+                                        double span) {
+  std::vector<std::vector<Point>> curve;
+  if (values.empty()) return curve;
+  auto y = [&](double v) { return b.Bottom - (v - b.Low) / (b.High - b.Low) * (b.Bottom - b.Top); };
+  int columns = std::max(1, static_cast<int>(std::lround(b.Right - b.Left)));
+  std::vector<ColumnRange> ranges = ReduceColumns(
+      seconds, values, 0, static_cast<uint32_t>(values.size() - 1), 0.0, span, columns);
+  std::vector<Point> run;
+  for (int i = 0; i < columns; ++i) {
+    const ColumnRange& r = ranges[static_cast<size_t>(i)];
+    if (r.FirstRecord < 0) continue;  // no record here: the line bridges it
+    if (!r.Valid) {
+      if (!run.empty()) curve.push_back(std::move(run));
+      run.clear();
+      continue;
+    }
+    double x = b.Left + i + 0.5;
+    run.push_back({x, y(r.High)});
+    if (r.Low != r.High) run.push_back({x, y(r.Low)});
+  }
+  if (!run.empty()) curve.push_back(std::move(run));
+  return curve;
+}
+
 // top to bottom: the band's title strip and plot area.
+// also: a range of values the scale takes in besides the channel's own
+// (those of the other sources overlaid on it).
 ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double bottom, double left,
-                 double right, double span) {
+                 double right, double span,
+                 std::optional<std::pair<double, double>> also = std::nullopt) {
   ChartBand b;
   b.Title = "Channel " + std::to_string(ch.Channel + 1);
   if (!ch.Unit.empty()) b.Title += " (" + ch.Unit + ")";
@@ -111,6 +146,10 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
       (!b.HasReadings || (*bound >= least - reach && *bound <= most + reach) ? near : far)
           .push_back(*bound);
   for (double bound : near) low = std::min(low, bound), high = std::max(high, bound);
+  if (also) {
+    low = b.HasReadings ? std::min(low, also->first) : also->first;
+    high = b.HasReadings ? std::max(high, also->second) : also->second;
+  }
   ValueScale s = ScaleFor(low, high, 6);
   b.Low = s.Low, b.High = s.High;
   auto y = [&](double v) { return b.Bottom - (v - s.Low) / (s.High - s.Low) * (b.Bottom - b.Top); };
@@ -235,6 +274,136 @@ ChartLayout LayOutChart(const DataFacts& f, const std::vector<int>& channels, do
   return c;
 }
 
+namespace {
+
+// A source's readings counted from the common start.
+DataFacts Shifted(const DataFacts& f, int64_t start) {
+  DataFacts g = f;
+  for (int64_t& t : g.Readings.Seconds) t += f.StartSeconds - start;
+  g.StartSeconds = static_cast<int32_t>(start);
+  return g;
+}
+
+// Per unit, in the order met, the sources' channels of it.
+using UnitGroup = std::pair<std::string, std::vector<std::pair<size_t, const ChannelFacts*>>>;
+std::vector<UnitGroup> GroupByUnit(const std::vector<ChartSource>& sources) {
+  std::vector<UnitGroup> groups;
+  for (size_t i = 0; i < sources.size(); ++i)
+    for (const ChannelFacts& c : sources[i].Facts->Channels) {
+      auto at = std::find_if(groups.begin(), groups.end(),
+                             [&](const UnitGroup& g) { return g.first == c.Unit; });
+      if (at == groups.end()) at = groups.insert(groups.end(), {c.Unit, {}});
+      at->second.emplace_back(i, &c);
+    }
+  return groups;
+}
+
+// The lowest and highest valid reading and limit of the channels.
+std::optional<std::pair<double, double>> RangeOf(const std::vector<DataFacts>& facts,
+                                                 const UnitGroup& group) {
+  std::optional<std::pair<double, double>> range;
+  auto take = [&](double v) {
+    range = range ? std::make_pair(std::min(range->first, v), std::max(range->second, v))
+                  : std::make_pair(v, v);
+  };
+  for (const auto& [source, c] : group.second) {
+    for (double v : facts[source].Readings.Values[c->Channel])
+      if (!std::isnan(v)) take(v);
+    for (const std::optional<double>& bound : {c->Analysis.Limits.Low, c->Analysis.Limits.High})
+      if (bound) take(*bound);
+  }
+  return range;
+}
+
+}  // namespace
+
+const CurveStyle& CurveStyleOf(int style) {
+  static constexpr CurveStyle Styles[CurveStyles] = {
+      {"#1f4e9e", "", 0.12, 0.31, 0.62},    {"#d0701a", "6 3", 0.82, 0.44, 0.10},
+      {"#2a8a3a", "2 2", 0.16, 0.54, 0.23}, {"#8a2a8a", "8 3 2 3", 0.54, 0.16, 0.54},
+      {"#5a5a5a", "1 3", 0.35, 0.35, 0.35}, {"#b01e1e", "10 4", 0.69, 0.12, 0.12},
+  };
+  return Styles[((style % CurveStyles) + CurveStyles) % CurveStyles];
+}
+
+size_t SourceBands(const std::vector<ChartSource>& sources, bool overlay) {
+  if (overlay) return GroupByUnit(sources).size();
+  size_t n = 0;
+  for (const ChartSource& s : sources) n += s.Facts->Channels.size();
+  return n;
+}
+
+ChartLayout LayOutSources(const std::vector<ChartSource>& sources, bool overlay, double width,
+                          double height) {
+  ChartLayout c;
+  c.Width = width, c.Height = height;
+  if (sources.empty()) return c;
+  int64_t start = sources[0].Facts->StartSeconds, end = start;
+  for (const ChartSource& s : sources) {
+    start = std::min<int64_t>(start, s.Facts->StartSeconds);
+    const auto& t = s.Facts->Readings.Seconds;
+    end = std::max<int64_t>(end, s.Facts->StartSeconds + (t.empty() ? 0 : t.back()));
+  }
+  std::vector<DataFacts> facts;
+  for (const ChartSource& s : sources) {
+    facts.push_back(Shifted(*s.Facts, start));
+    if (!c.Title.empty()) c.Title += ", ";
+    c.Title += s.Name;
+  }
+  const TimeStamping& stamping = sources[0].Facts->Settings.Stamping;
+  c.Subtitle = IsoTime(start, stamping) + " to " + IsoTime(end, stamping) + ", " +
+               std::to_string(sources.size()) + " sources";
+  double span = std::max<double>(1, static_cast<double>(end - start));
+  double left = MarginLeft, right = width - MarginRight;
+  double top = MarginTop, bottom = height - MarginBottom;
+  double n = static_cast<double>(std::max<size_t>(1, SourceBands(sources, overlay)));
+  double each = (bottom - top - BandGap * (n - 1)) / n;
+  auto bandTop = [&](size_t i) { return top + static_cast<double>(i) * (each + BandGap); };
+  if (!overlay) {
+    for (size_t i = 0; i < sources.size(); ++i)
+      for (const ChannelFacts& ch : facts[i].Channels) {
+        double t = bandTop(c.Bands.size());
+        c.Bands.push_back(BandOf(facts[i], ch, t, t + each, left, right, span));
+        c.Bands.back().Title = sources[i].Name + ": " + c.Bands.back().Title;
+      }
+  } else {
+    for (const UnitGroup& group : GroupByUnit(sources)) {
+      double t = bandTop(c.Bands.size());
+      auto [first, channel] = group.second.front();
+      ChartBand b =
+          BandOf(facts[first], *channel, t, t + each, left, right, span, RangeOf(facts, group));
+      b.Title = group.first.empty() ? "No unit" : group.first;
+      b.Curve.clear();
+      // The scale takes in every source's limits: each is a line in sight.
+      b.LimitLines.clear();
+      b.FarLimits.clear();
+      auto y = [&](double v) {
+        return b.Bottom - (v - b.Low) / (b.High - b.Low) * (b.Bottom - b.Top);
+      };
+      for (size_t m = 0; m < group.second.size(); ++m) {
+        auto [source, ch] = group.second[m];
+        const DataFacts& f = facts[source];
+        ChartCurve curve;
+        curve.Name = sources[source].Name;
+        if (f.Channels.size() > 1) {
+          curve.Name += ' ';
+          curve.Name += std::to_string(ch->Channel + 1);
+        }
+        curve.Style = static_cast<int>(m % CurveStyles);
+        curve.Runs = CurveOf(f.Readings.Seconds, f.Readings.Values[ch->Channel], b, span);
+        b.HasReadings = b.HasReadings || !curve.Runs.empty();
+        b.Curves.push_back(std::move(curve));
+        for (const std::optional<double>& bound :
+             {ch->Analysis.Limits.Low, ch->Analysis.Limits.High})
+          if (bound) b.LimitLines.push_back(y(*bound));
+      }
+      c.Bands.push_back(std::move(b));
+    }
+  }
+  c.TimeTicks = TimeTicks(facts[0], left, right, span);
+  return c;
+}
+
 void DrawChart(const ChartLayout& c, Canvas& k) {
   using Ink = Canvas::Ink;
   using Align = Canvas::Align;
@@ -249,7 +418,15 @@ void DrawChart(const ChartLayout& c, Canvas& k) {
     k.Rectangle(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, Ink::Frame);
     k.Text(b.Left, b.TitleBaseline, b.HasReadings ? b.Title : b.Title + ": no valid reading",
            TitleSize, Align::Left, Ink::Text);
-    k.Curve(b.Curve);
+    if (b.Curves.empty()) k.Curve(b.Curve);
+    for (size_t i = 0; i < b.Curves.size(); ++i) {
+      const ChartCurve& curve = b.Curves[i];
+      k.StyledCurve(curve.Runs, curve.Style);
+      // The legend, right-aligned in the title strip: a stroke and the name.
+      double x = b.Right - static_cast<double>(b.Curves.size() - i) * LegendEntry;
+      k.StyledCurve({{{x, b.TitleBaseline - 3}, {x + 18, b.TitleBaseline - 3}}}, curve.Style);
+      k.Text(x + 22, b.TitleBaseline, curve.Name, 9, Align::Left, Ink::Text);
+    }
     for (double at : b.LimitLines) k.Line({b.Left, at}, {b.Right, at}, Ink::Limit);
     for (const Tick& t : b.FarLimits) {
       k.Line({b.Left, t.At}, {b.Right, t.At}, Ink::Limit);

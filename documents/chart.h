@@ -25,6 +25,23 @@ struct Tick {
   std::string Below;  // a second line (the date under a time), may be empty
 };
 
+// One source's curve among several in a band: its own colour and line
+// style, its name in the band's legend.
+struct ChartCurve {
+  std::string Name;
+  int Style = 0;  // 0.. CurveStyles - 1
+  std::vector<std::vector<Point>> Runs;
+};
+constexpr int CurveStyles = 6;
+// The colour ("#rrggbb") and dash pattern (SVG's, "" for solid) of a style;
+// told apart in grey print as well as in colour.
+struct CurveStyle {
+  const char* Colour;
+  const char* Dashes;
+  double Red, Green, Blue;
+};
+const CurveStyle& CurveStyleOf(int style);
+
 struct ChartBand {
   std::string Title;                                // "Channel 1 (°C)"
   double TitleBaseline = 0;                         // above Top, clear of the curve
@@ -37,6 +54,7 @@ struct ChartBand {
   // label an arrow and its value ("▲ 1000000000.0").
   std::vector<Tick> FarLimits;
   bool HasReadings = false;
+  std::vector<ChartCurve> Curves;  // several sources overlaid: drawn instead of Curve
 };
 
 struct ChartLayout {
@@ -49,6 +67,18 @@ struct ChartLayout {
 // channels: indexes into facts.Channels; empty for every one.
 ChartLayout LayOutChart(const DataFacts& facts, const std::vector<int>& channels, double width,
                         double height);
+
+// Several sources on one time axis (their local times): without overlay a
+// band per source's channel, titled with the source's name; with it a band
+// per unit, holding the curve of every source's channel of that unit.
+struct ChartSource {
+  const DataFacts* Facts = nullptr;
+  std::string Name;
+};
+ChartLayout LayOutSources(const std::vector<ChartSource>& sources, bool overlay, double width,
+                          double height);
+// The bands LayOutSources makes.
+size_t SourceBands(const std::vector<ChartSource>& sources, bool overlay);
 
 // What a chart is drawn with; coordinates in pixels (or points), y down.
 class Canvas {
@@ -63,6 +93,10 @@ class Canvas {
                     Ink ink) = 0;
   // One curve as runs of joined points.
   virtual void Curve(const std::vector<std::vector<Point>>& runs) = 0;
+  // One of several curves in a band, in the style's colour and dashes.
+  virtual void StyledCurve(const std::vector<std::vector<Point>>& runs, int /*style*/) {
+    Curve(runs);
+  }
 };
 
 void DrawChart(const ChartLayout& chart, Canvas& canvas);

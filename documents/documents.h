@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/facts.h"
@@ -23,6 +24,18 @@ struct PlotOptions {
   std::vector<int> Channels;  // channel numbers 1..4; empty for every logged one
   int Width = 960;
   int Height = 0;  // 0: 160 per band plus the margins
+  // Several sources: the channels of one unit from every source in one band
+  // (a colour and a line style each, named in a legend), else a band per
+  // source's channel.
+  bool Overlay = false;
+};
+
+// One of several sources of a chart: its data set, the analysis settings
+// it is drawn with (limits, stamping) and the name its curves carry.
+struct PlotSource {
+  DataSet* Data = nullptr;
+  AnalysisSettings Settings;
+  std::string Name;
 };
 
 enum class Paper { A4, Letter };
@@ -35,14 +48,38 @@ struct ReportOptions {
   Paper Size = Paper::A4;
   ReportTable Table = ReportTable::All;
   bool SignOff = true;  // the block to sign after the analysis
+  // The downloads an archive source drew on, a pair of lines each (what and
+  // when; the SHA-256 of its bytes), listed before the table; none for a
+  // data file.
+  std::vector<std::pair<std::string, std::string>> Downloads;
+  // Several sources: their channels of one unit overlaid on one chart.
+  bool Overlay = false;
+};
+
+// One of several sources of a report, as PlotSource, with the downloads
+// an archive source drew on (see ReportOptions::Downloads).
+struct ReportSource {
+  DataSet* Data = nullptr;
+  AnalysisSettings Settings;
+  std::string Name;
+  std::vector<std::pair<std::string, std::string>> Downloads;
 };
 
 // The analysis settings give the limits drawn and analysed, the rules and
 // how times are stamped (see facts.h).
 bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
                const AnalysisSettings& settings = {});
+// The sources on one time axis (options.Channels is not used).
+bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
+                      DiskFile& out, std::string* error);
 bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
                     const AnalysisSettings& settings = {});
+// Several sources in one report: page one gives each source's summary and
+// verdict, then the charts (overlaid with options.Overlay, else each
+// source's own), then each source's analysis and downloads; no readings
+// table.
+bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                        DiskFile& out, std::string* error);
 bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
                    const AnalysisSettings& settings = {});
 

@@ -320,9 +320,25 @@ void SignOffSection(PageFlow& flow, const ReportContext&) {
   flow.Box(x, line + 5, w, Comments);
 }
 
+// Where the readings of an archive source came from, so that a reader can
+// check each download against the archive.
+void DownloadsSection(PageFlow& flow, const ReportContext& r) {
+  const auto& downloads = r.Options.Downloads;
+  if (downloads.empty()) return;
+  double x = flow.Left();
+  double y = flow.Place(LineHeight * 4);
+  flow.Text(x, y + 10, "DOWNLOADS FROM THE ARCHIVE", 10, false, true);
+  flow.Text(x, y + 10 + LineHeight, "Each download's bytes as received, with their SHA-256", 9);
+  for (const auto& [what, hash] : downloads) {
+    y = flow.Place(LineHeight * 2.2);
+    flow.Text(x + 16, y + 10, what, 8, true);
+    flow.Text(x + 16, y + 10 + LineHeight * 0.9, "sha256 " + hash, 8, true);
+  }
+}
+
 std::vector<Section> SectionsFor(const ReportOptions& options) {
-  std::vector<Section> sections = {IdentitySection, SummarySection, VerdictSection, ChartsSection,
-                                   AnalysisSection};
+  std::vector<Section> sections = {IdentitySection, SummarySection,  VerdictSection,
+                                   ChartsSection,   AnalysisSection, DownloadsSection};
   if (options.SignOff) sections.push_back(SignOffSection);
   if (options.Table != ReportTable::None)
     sections.push_back([](PageFlow& flow, const ReportContext& r) {
@@ -363,6 +379,119 @@ Dated Now(DataSet& data, const DataFacts& f) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the analysis raised the alarm on any channel, as one line.
+std::string Verdict(const DataFacts& f) {
+  std::string alarms;
+  bool limits = false;
+  for (const ChannelFacts& c : f.Channels) {
+    limits = limits || c.Analysis.Limits.Set();
+    if (!c.Analysis.Alarm) continue;
+    if (!alarms.empty()) alarms += ", ";
+    alarms += std::to_string(c.Channel + 1);
+  }
+  if (!limits) return "Verdict: no limits set";
+  return alarms.empty() ? "Verdict: within limits, no alarm"
+                        : "Verdict: ALARM on channel " + alarms;
+}
+
+void SourceHeading(PageFlow& flow, const std::string& name, const DataFacts& f) {
+  if (flow.Room() < LineHeight * 8) flow.NewPage();
+  double y = flow.Place(LineHeight * 2.4);
+  flow.Text(flow.Left(), y + 12, name, 12, false, true);
+  flow.Text(flow.Left(), y + 12 + LineHeight, Verdict(f), 10, false, true);
+}
+
+struct SourcesContext {
+  std::vector<ReportContext> Contexts;
+  const std::vector<ReportSource>& Sources;
+  const ReportOptions& Options;
+  PageHeading Head;
+};
+
+void OverlaySection(PageFlow& flow, const SourcesContext& s) {
+  std::vector<ChartSource> chart;
+  for (size_t i = 0; i < s.Contexts.size(); ++i)
+    chart.push_back({&s.Contexts[i].Facts, s.Sources[i].Name});
+  double height = 60 + 200 * static_cast<double>(SourceBands(chart, true));
+  height = std::min(height, 700.0);
+  double y = flow.Place(height + 10);
+  if (!flow.Drawing()) return;
+  ChartLayout layout = LayOutSources(chart, true, flow.Right() - flow.Left(), height);
+  CairoCanvas canvas(flow.Context(), flow.Left(), y);
+  DrawChart(layout, canvas);
+}
+
+int RunSourceSections(cairo_t* cr, double w, double h, const SourcesContext& s, int total) {
+  PageFlow flow(cr, w, h, s.Head, total);
+  for (size_t i = 0; i < s.Contexts.size(); ++i) {
+    SourceHeading(flow, s.Sources[i].Name, s.Contexts[i].Facts);
+    SummarySection(flow, s.Contexts[i]);
+  }
+  if (s.Options.Overlay) {
+    flow.NewPage();
+    OverlaySection(flow, s);
+  }
+  for (size_t i = 0; i < s.Contexts.size(); ++i) {
+    flow.NewPage();
+    SourceHeading(flow, s.Sources[i].Name, s.Contexts[i].Facts);
+    if (!s.Options.Overlay) ChartsSection(flow, s.Contexts[i]);
+    AnalysisSection(flow, s.Contexts[i]);
+    DownloadsSection(flow, s.Contexts[i]);
+  }
+  return flow.Finish();
+}
+
+// The document through its two passes: the first counts the pages.
+template <typename Run>
+bool WritePdf(DiskFile& out, std::string* error, const ReportOptions& options, const Dated& now,
+              const std::string& title, Run run) {
+  double w = options.Size == Paper::A4 ? 595.276 : 612.0;
+  double h = options.Size == Paper::A4 ? 841.890 : 792.0;
+  int total = run(nullptr, w, h, 0);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Software().c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, now.Iso.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, now.Iso.c_str());
+  cairo_t* cr = cairo_create(surface);
+  run(cr, w, h, total);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                        DiskFile& out, std::string* error) {
+  if (sources.empty()) return false;
+  std::vector<DataFacts> facts;
+  std::vector<ReportOptions> each;
+  facts.reserve(sources.size());
+  each.reserve(sources.size());
+  SourcesContext s{{}, sources, options, {}};
+  std::string title = "Logger Files:";
+  for (const ReportSource& source : sources) {
+    facts.push_back(GatherFacts(*source.Data, source.Settings));
+    each.push_back(options);
+    each.back().Downloads = source.Downloads;
+    s.Contexts.push_back({*source.Data, facts.back(), each.back()});
+    title += s.Contexts.size() == 1 ? " " : ", ";
+    title += source.Name;
+  }
+  Dated now = Now(*sources[0].Data, facts[0]);
+  s.Head = {title, now.Heading, "Times: " + ClockName(sources[0].Settings.Stamping), Software()};
+  return WritePdf(out, error, options, now, title, [&](cairo_t* cr, double w, double h, int total) {
+    return RunSourceSections(cr, w, h, s, total);
+  });
+}
 
 bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
                     const AnalysisSettings& settings) {

@@ -34,6 +34,31 @@ bool WritePng(const ChartLayout& chart, DiskFile& out, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+bool WriteChart(const ChartLayout& chart, PlotFormat format, DiskFile& out, std::string* error) {
+  if (format == PlotFormat::Png) return WritePng(chart, out, error);
+  std::string svg = ChartSvg(chart);
+  if (out.Write(svg.data(), svg.size())) return true;
+  *error = "cannot be written";
+  return false;
+}
+
+}  // namespace
+
+bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
+                      DiskFile& out, std::string* error) {
+  std::vector<DataFacts> facts;
+  facts.reserve(sources.size());
+  for (const PlotSource& s : sources) facts.push_back(GatherFacts(*s.Data, s.Settings));
+  std::vector<ChartSource> chart;
+  for (size_t i = 0; i < sources.size(); ++i) chart.push_back({&facts[i], sources[i].Name});
+  size_t bands = SourceBands(chart, options.Overlay);
+  int height = options.Height ? options.Height : static_cast<int>(86 + 182 * bands);
+  return WriteChart(LayOutSources(chart, options.Overlay, options.Width, height), options.Format,
+                    out, error);
+}
+
 bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
                const AnalysisSettings& settings) {
   DataFacts facts = GatherFacts(data, settings);

@@ -69,6 +69,15 @@ class SvgCanvas : public Canvas {
            "</text>\n";
   }
   void Curve(const std::vector<std::vector<Point>>& runs) override {
+    Path(runs, Colour(Ink::Curve), "");
+  }
+  void StyledCurve(const std::vector<std::vector<Point>>& runs, int style) override {
+    const CurveStyle& s = CurveStyleOf(style);
+    Path(runs, s.Colour, s.Dashes);
+  }
+
+ private:
+  void Path(const std::vector<std::vector<Point>>& runs, const char* colour, const char* dashes) {
     std::string d;
     for (const std::vector<Point>& run : runs) {
       for (size_t i = 0; i < run.size(); ++i)
@@ -78,8 +87,9 @@ class SvgCanvas : public Canvas {
       d += " ";
     }
     if (!d.empty()) d.pop_back();
-    Out += "<path class=\"curve\" d=\"" + d + "\" fill=\"none\" stroke=\"" + Colour(Ink::Curve) +
-           "\" stroke-width=\"1\" stroke-linecap=\"round\"/>\n";
+    std::string dash = *dashes ? std::string(" stroke-dasharray=\"") + dashes + "\"" : "";
+    Out += "<path class=\"curve\" d=\"" + d + "\" fill=\"none\" stroke=\"" + colour +
+           "\" stroke-width=\"1\" stroke-linecap=\"round\"" + dash + "/>\n";
   }
 };
 

@@ -24,7 +24,8 @@ _vantrex_tool() {
   _init_completion || return
 
   local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc --fahrenheit"
-  local commands="simulate info export plot report receive ports"
+  local commands="simulate info export plot report receive ports archive"
+  local sources="--archive --since --until"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     if [[ ${words[i]} != -* ]]; then
@@ -45,18 +46,25 @@ _vantrex_tool() {
                --repeat --bad-checksum --bad-block --noise --silence-after --silence
                --hangup-after --timeout --resend-after"
       data="" ;;
-    info) options="--json -o --output $analysis" ;;
+    info) options="--json -o --output $analysis $sources" ;;
     export)
-      options="--format -o --output -d --directory --sep --decimal --time --bom $analysis"
+      options="--format -o --output -d --directory --sep --decimal --time --bom $analysis
+               $sources"
       formats="txt wks csv xlsx" ;;
     plot)
-      options="--format -o --output --channel --width --height $analysis"
+      options="--format -o --output --channel --width --height --overlay $analysis $sources"
       formats="svg png" ;;
     report)
       options="--format -o --output -d --directory --table --no-table --no-signoff --paper
-               $analysis"
+               --overlay $analysis $sources"
       formats="pdf" ;;
-    receive) options="--device --baud --timeout -o --output"; data="" ;;
+    receive) options="--device --baud --timeout -o --output --archive --logger --tz"; data="" ;;
+    archive)
+      if [[ $cword -le 2 || ${words[2]} == -* ]]; then
+        COMPREPLY=($(compgen -W "add list downloads verify log limits" -- "$cur"))
+        return
+      fi
+      options="--archive --logger --tz --json" ;;
     ports) options="--all --dev --sys"; data="" ;;
     *) return ;;
   esac
@@ -71,7 +79,7 @@ _vantrex_tool() {
     --from) _filedir lbn; return ;;
     -o | --output | --pty-link | --device) _filedir; return ;;
     -d | --directory | --dev | --sys) _filedir -d; return ;;
-    --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
+    --archive | --logger | --since | --until | --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
       --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
       --gap | --start | --repeat | --bad-checksum | --bad-block | --noise | --silence-after | \
       --silence | --hangup-after | --timeout | --resend-after)

@@ -24,9 +24,10 @@ ALLOWED = {
     "output": {"platform", "names", "data"},
     "screens": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
     "documents": {"platform", "names", "data", "output"},
+    "archive": {"platform", "names", "data"},
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output",
-            "screens"},
-    "tools": {"platform", "names", "data", "link", "output", "documents"},
+            "screens", "archive"},
+    "tools": {"platform", "names", "data", "link", "output", "documents", "archive"},
     "testkit": {"platform", "ui", "shell", "names", "data", "link", "output", "screens"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "screens",
               "testkit"},
@@ -35,9 +36,10 @@ ALLOWED = {
 # The headers each folder offers the folders above it; its other headers are
 # its own. The two programs' folders offer none, the test kit all.
 PUBLIC = {
-    "platform": {"clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h", "keyboard.h",
-                 "printer.h", "process_image.h", "screen.h", "serial.h", "serial_devices.h",
-                 "serial_peer.h", "stop_guard.h", "stop_signals.h", "terminal.h", "text_rows.h", "time_zone.h",
+    "platform": {"clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h", "host_identity.h",
+                 "keyboard.h", "printer.h", "process_image.h", "screen.h", "serial.h",
+                 "serial_devices.h", "serial_peer.h", "stop_guard.h", "stop_signals.h",
+                 "terminal.h", "text_rows.h", "time_zone.h",
                  "version.h"},
     "ui": {"console.h", "edit_line.h", "event.h", "item_list.h", "menu_bar.h", "window.h"},
     "shell": {"command_line.h", "loop_state.h", "message_box.h", "shell.h", "teletype.h"},
@@ -52,6 +54,7 @@ PUBLIC = {
     "screens": {"data_file_screens.h", "export_screen.h", "printer_stream.h", "read_logger.h",
                 "report_print.h"},
     "documents": {"documents.h", "facts.h"},
+    "archive": {"archive.h"},
     "app": set(),
     "tools": set(),
     "testkit": None,  # every header, for every test

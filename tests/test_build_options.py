@@ -48,6 +48,14 @@ class Builds(unittest.TestCase):
         self.assertNotEqual(status, 0)
         self.assertIn("libgtest-dev", out)
 
+    def test_an_archive_back_end_asked_for_without_its_library(self):
+        for absent, option, package in (("sqlite3", "-DVANTREX_SQLITE=ON", "libsqlite3-dev"),
+                                        ("libpq", "-DVANTREX_POSTGRESQL=ON", "libpq-dev")):
+            with self.subTest(option=option):
+                folder, status, out = self.configure(f"-DVANTREX_PRETEND_ABSENT={absent}", option)
+                self.assertNotEqual(status, 0)
+                self.assertIn(package, out)
+
     def test_without_the_document_libraries(self):
         folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo", "-DVANTREX_TESTS=ON")
         self.assertNotEqual(status, 0)
@@ -56,9 +64,12 @@ class Builds(unittest.TestCase):
         self.assertNotEqual(status, 0)
         self.assertIn("libcairo2-dev", out)
 
-        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo")
+        # The archive's back ends are left out of the same build.
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo;sqlite3;libpq")
         self.assertEqual(status, 0, out)
         self.assertIn("Not building the documents of vantrex-tool", out)
+        self.assertIn("Not building the archive's SQLite back end (install libsqlite3-dev", out)
+        self.assertIn("Not building the archive's PostgreSQL back end (install libpq-dev", out)
         self.assertIn("Not building the tests", out)
         p = run(["cmake", "--build", folder, "-j4", "--target", "vantrex", "vantrex-tool",
                  "changelog"])
@@ -79,6 +90,12 @@ class Builds(unittest.TestCase):
                 self.assertEqual(p.returncode, 2)
                 self.assertIn(b"built without document support", p.stderr)
                 self.assertFalse(os.path.exists(out))
+        for url in (os.path.join(folder, "a.sqlite"), "postgresql:///x?host=/nonexistent"):
+            with self.subTest(url=url):
+                p = run([tool, "archive", "list", "--archive", url])
+                self.assertEqual(p.returncode, 1)
+                self.assertIn(b"the archive is not built", p.stderr)
+        self.assertFalse(os.path.exists(os.path.join(folder, "a.sqlite")))
         p = run([tool, "export", "--format", "csv", data])
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertTrue(p.stdout.startswith(b"Record,Time,"))

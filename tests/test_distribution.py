@@ -95,8 +95,9 @@ class Completion(unittest.TestCase):
 
     def test_subcommands_options_values_and_files(self):
         cases = [
-            ("vantrex-tool ", ["--help", "--version", "export", "info", "plot", "ports",
-                               "receive", "report", "simulate"]),
+            ("vantrex-tool ", ["--help", "--version", "archive", "export", "info", "plot",
+                               "ports", "receive", "report", "simulate"]),
+            ("vantrex-tool archive ", ["add", "downloads", "limits", "list", "log", "verify"]),
             ("vantrex-tool re", ["receive", "report"]),
             ("vantrex-tool export --f", ["--fahrenheit", "--format"]),
             ("vantrex-tool export --format ", ["csv", "txt", "wks", "xlsx"]),

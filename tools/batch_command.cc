@@ -53,8 +53,9 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
   std::vector<std::string> targets;
   std::map<std::string, std::string> seen;
   for (const std::string& input : inputs) {
-    targets.push_back(place.Output.empty() ? TargetIn(place.Directory, input, place.Extension)
-                                           : place.Output);
+    targets.push_back(place.Output.empty()
+                          ? TargetIn(place.Directory, SourceStem(input), place.Extension)
+                          : place.Output);
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh) {
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
@@ -76,23 +77,37 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
              const std::vector<std::string>& targets, const AnalysisRequest& analysis,
              const BatchWriter& write, const BatchCheck& check) {
+  return RunSourceBatch(
+      place, inputs, targets, analysis,
+      [&](LoadedSource& source, const std::string& target, const AnalysisSettings& settings,
+          RunOutputs& outputs) { return write(source.File.Data(), target, settings, outputs); },
+      check);
+}
+
+int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
+                   const std::vector<std::string>& targets, const AnalysisRequest& analysis,
+                   const SourceWriter& write, const BatchCheck& check) {
   RunOutputs outputs(place.Command);
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
+    LoadedSource loaded = LoadSource(inputs[i], clock, place.Sources, analysis, place.LongSeries);
+    std::string error = loaded.File.Error;
+    if (loaded.Status == ToolStatus::Usage) {
+      Complain(place.Command, inputs[i] + ": " + error);
+      return loaded.Status;
+    }
     if (error.empty()) {
-      DataSet& data = loaded.Data();
+      DataSet& data = loaded.File.Data();
       if (check) {
         int end = check(data, inputs[i]);
         if (end >= 0) return end;
       }
       int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain(place.Command, analysis, data, inputs[i], &refused);
+      std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+          place.Command, WithStoredLimits(analysis, loaded), data, inputs[i], &refused);
       if (!settings) return refused;
-      error = write(data, targets[i], *settings, outputs);
+      error = write(loaded, targets[i], *settings, outputs);
     }
     if (!error.empty()) {
       Complain(place.Command, inputs[i] + ": " + error);

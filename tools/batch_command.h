@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/archive_source.h"
+
 namespace vx {
 
 class DataSet;
@@ -23,6 +25,10 @@ struct BatchPlace {
   const char* Extension;  // of the names -d gives
   bool OneInput = false;  // plot: one data file, and no -d
   std::string Output, Directory;
+  // The archive's sources (archive:LOGGER among the inputs), and whether a
+  // series longer than a data set may come (the writer streams it).
+  SourceRequest Sources;
+  bool LongSeries = false;
 };
 
 // Each data file's target, or nothing with the first refusal in `in`; no
@@ -49,5 +55,13 @@ using BatchCheck = std::function<int(DataSet& data, const std::string& input)>;
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
              const std::vector<std::string>& targets, const AnalysisRequest& analysis,
              const BatchWriter& write, const BatchCheck& check = {});
+// The same with the whole source at hand (an archive source's series and
+// downloads).
+using SourceWriter =
+    std::function<std::string(LoadedSource& source, const std::string& target,
+                              const AnalysisSettings& analysis, RunOutputs& outputs)>;
+int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
+                   const std::vector<std::string>& targets, const AnalysisRequest& analysis,
+                   const SourceWriter& write, const BatchCheck& check = {});
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "data/data_set.h"
 #include "documents/documents.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const char* PlotHelp =
     R"(usage: vantrex-tool plot FILE.lbn --format svg|png -o OUT [OPTIONS]
+       vantrex-tool plot SOURCE... [--overlay] --format svg|png -o OUT [OPTIONS]
 
 Draws the readings of a data file as one chart: every logged channel (or
 the ones named) as stacked bands on one time axis, each with its value
@@ -32,6 +34,10 @@ lost; missing and out-of-range readings leave gaps.
   --channel N        only channel N (1-4); repeat for several
   --width W          width in pixels (960)
   --height H         height in pixels (182 per band plus 86)
+  --overlay          with several sources (data files and archive:LOGGER):
+                     the channels of one unit from every source in one band,
+                     each in its own colour and line style, named in the
+                     band's legend; without it a band per source's channel
 
 Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
 across their channel's band; --tz and --utc stamp the span above, and
@@ -47,6 +53,7 @@ error (also a channel that is not logged), 128 + N stopped by signal N
 
 constexpr const char* ReportHelp =
     R"(usage: vantrex-tool report FILE.lbn --format pdf -o OUT [OPTIONS]
+       vantrex-tool report SOURCE... [--overlay] --format pdf -o OUT [OPTIONS]
        vantrex-tool report FILE.lbn... --format pdf -d DIR [OPTIONS]
 
 Writes the report of each data file as a PDF document to file: a first
@@ -74,6 +81,10 @@ embedded.
                      excursions with one before and after each
   --no-table         leave the readings table out
   --no-signoff       leave the block to sign out
+  --overlay          with -o: one report of the sources (data files and
+                     archive:LOGGER), their channels of one unit overlaid on
+                     one chart; several sources with -o make one report
+                     without it too, each source with its own charts
   --paper P          a4 (the default) or letter
 
 An output file is replaced only when it is complete, and never when it is
@@ -98,24 +109,90 @@ std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& 
   return "";
 }
 
+// Several sources on one chart: every one loaded and its analysis settled
+// before anything is written.
+int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
+                const AnalysisRequest& analysis, const SourceRequest& request,
+                const std::string& output, RunOutputs& outputs) {
+  ToolClock clock;
+  std::vector<LoadedSource> loaded;
+  std::vector<PlotSource> sources;
+  for (const std::string& input : inputs) {
+    loaded.push_back(LoadSource(input, clock, request, analysis));
+    LoadedSource& source = loaded.back();
+    if (!source.File.Error.empty()) {
+      Complain("plot", input + ": " + source.File.Error);
+      return source.Status ? source.Status : ToolStatus::Failed;
+    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+        "plot", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
+    if (!settings) return refused;
+    DataSet& data = source.File.Data();
+    std::string name = IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name();
+    sources.push_back({&data, *settings, name});
+  }
+  std::string error = WriteDocument(
+      *sources[0].Data, output, outputs,
+      [&](DiskFile& f, std::string* why) { return WriteSourcesPlot(sources, plot, f, why); });
+  if (error.empty()) return ToolStatus::Done;
+  Complain("plot", error);
+  return ToolStatus::Failed;
+}
+
+// Several sources in one report, every one loaded first.
+int ReportSources(const std::vector<std::string>& inputs, const ReportOptions& report,
+                  const AnalysisRequest& analysis, const SourceRequest& request,
+                  const std::string& output, RunOutputs& outputs) {
+  ToolClock clock;
+  std::vector<LoadedSource> loaded;
+  loaded.reserve(inputs.size());
+  std::vector<ReportSource> sources;
+  for (const std::string& input : inputs) {
+    loaded.push_back(LoadSource(input, clock, request, analysis));
+    LoadedSource& source = loaded.back();
+    if (!source.File.Error.empty()) {
+      Complain("report", input + ": " + source.File.Error);
+      return source.Status ? source.Status : ToolStatus::Failed;
+    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+        "report", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
+    if (!settings) return refused;
+    DataSet& data = source.File.Data();
+    ReportSource r{
+        &data, *settings, IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name(), {}};
+    for (const DownloadSummary& d : source.Series.Downloads)
+      r.Downloads.emplace_back(DownloadLine(d), d.Sha256);
+    sources.push_back(std::move(r));
+  }
+  std::string error = WriteDocument(
+      *sources[0].Data, output, outputs,
+      [&](DiskFile& f, std::string* why) { return WriteSourcesReport(sources, report, f, why); });
+  if (error.empty()) return ToolStatus::Done;
+  Complain("report", error);
+  return ToolStatus::Failed;
+}
+
 }  // namespace
 
 int RunPlot(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}},
                          {"output", "format", "channel", "width", "height", "limits", "delay",
-                          "cumulative", "activation-energy", "tz"});
+                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   PlotOptions plot;
   AnalysisRequest analysis;
+  SourceRequest sources;
   bool formatGiven = false;
   std::string name, text, output;
   int64_t n = 0;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << PlotHelp << "\n" << AnalysisHelp;
+      std::cout << PlotHelp << "\n" << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
@@ -134,13 +211,28 @@ int RunPlot(const std::vector<std::string>& words) {
       if (in.Integer(200, 10000, &n)) plot.Width = static_cast<int>(n);
     } else if (name == "height") {
       if (in.Integer(150, 10000, &n)) plot.Height = static_cast<int>(n);
+    } else if (name == "overlay") {
+      plot.Overlay = in.Flag();
     } else {
       in.Fail("unknown option --" + name);
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
-  BatchPlace place{"plot", "chart", "", true, output, ""};
+  if (!in.Failed() && inputs.size() > 1 && !plot.Channels.empty())
+    in.Fail("--channel goes with one source only");
+  if (inputs.size() > 1 || plot.Overlay) {
+    if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
+    if (!in.Failed()) {
+      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (!clash.empty()) in.Fail(clash);
+    }
+    if (in.Failed()) return UsageError("plot", in);
+    RunOutputs outputs("plot");
+    return PlotSources(inputs, plot, analysis, sources, output, outputs);
+  }
+  BatchPlace place{"plot", "chart", "", true, output, "", {}, false};
+  place.Sources = sources;
   std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("plot", in);
   auto logged = [&plot](DataSet& data, const std::string& input) {
@@ -166,16 +258,17 @@ int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
                          {"output", "directory", "format", "paper", "table", "limits", "delay",
-                          "cumulative", "activation-energy", "tz"});
+                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;
+  SourceRequest sources;
   std::string name, text, output, directory;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << ReportHelp << "\n" << AnalysisHelp;
+      std::cout << ReportHelp << "\n" << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "format") {
       if (in.Value(&text) && text != "pdf") in.Fail("--format takes pdf, not '" + text + "'");
@@ -183,6 +276,8 @@ int RunReport(const std::vector<std::string>& words) {
       in.Value(&output);
     } else if (name == "directory") {
       in.Value(&directory);
+    } else if (name == "overlay") {
+      report.Overlay = in.Flag();
     } else if (name == "no-table") {
       if (in.Flag()) report.Table = ReportTable::None;
     } else if (name == "table") {
@@ -208,16 +303,34 @@ int RunReport(const std::vector<std::string>& words) {
     }
   }
   const std::vector<std::string>& inputs = in.Operands();
-  BatchPlace place{"report", "report", "pdf", false, output, directory};
+  if (!in.Failed() && report.Overlay && !directory.empty())
+    in.Fail("--overlay makes one report of the sources: give -o OUT");
+  if (!output.empty() && (inputs.size() > 1 || report.Overlay)) {
+    if (!in.Failed() && !directory.empty()) in.Fail("give either -o OUT or -d DIR, not both");
+    if (!in.Failed()) {
+      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (!clash.empty()) in.Fail(clash);
+    }
+    if (in.Failed()) return UsageError("report", in);
+    RunOutputs outputs("report");
+    return ReportSources(inputs, report, analysis, sources, output, outputs);
+  }
+  BatchPlace place{"report", "report", "pdf", false, output, directory, {}, false};
+  place.Sources = sources;
   std::vector<std::string> targets = BatchTargets(in, inputs, place, analysis);
   if (in.Failed()) return UsageError("report", in);
-  return RunBatch(place, inputs, targets, analysis,
-                  [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
-                      RunOutputs& outputs) {
-                    return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
-                      return WritePdfReport(data, report, f, why, settings);
-                    });
-                  });
+  return RunSourceBatch(place, inputs, targets, analysis,
+                        [&](LoadedSource& source, const std::string& target,
+                            const AnalysisSettings& settings, RunOutputs& outputs) {
+                          ReportOptions options = report;
+                          for (const DownloadSummary& d : source.Series.Downloads)
+                            options.Downloads.emplace_back(DownloadLine(d), d.Sha256);
+                          DataSet& data = source.File.Data();
+                          return WriteDocument(
+                              data, target, outputs, [&](DiskFile& f, std::string* why) {
+                                return WritePdfReport(data, options, f, why, settings);
+                              });
+                        });
 }
 
 }  // namespace vx

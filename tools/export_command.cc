@@ -10,6 +10,7 @@
 #include "output/export_formats.h"
 #include "output/stream.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/batch_command.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
@@ -76,6 +77,7 @@ struct Request {
   std::string Output, Directory;
   ExportSettings Settings;
   AnalysisRequest Analysis;
+  SourceRequest Sources;
 };
 
 bool OneCharacter(OptionReader& in, const char* option, char* c) {
@@ -111,6 +113,20 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   return "";
 }
 
+// A series too long for a data set, as CSV straight from the archive.
+std::string ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
+                         const AnalysisSettings& analysis, RunOutputs& outputs) {
+  std::string error;
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
+  if (!file) return target + ": " + error;
+  CsvOptions options = q.Settings.Csv;
+  options.Stamping = analysis.Stamping;
+  FileStream stream(std::move(file));
+  WriteSeriesCsv(source.Series, source.File.Data(), stream, options);
+  if (!stream.Close()) return target + ": cannot be written";
+  return "";
+}
+
 std::string FormatKeys() {
   return ExportFormatKeys(", ", " or ");
 }
@@ -136,18 +152,18 @@ int RunExport(const std::vector<std::string>& words) {
 }
 
 int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook) {
-  std::vector<std::string> args =
-      ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "sep", "decimal", "time", "limits",
-                          "delay", "cumulative", "activation-energy", "tz"});
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}, {'d', "directory"}},
+      {"output", "directory", "format", "sep", "decimal", "time", "limits", "delay", "cumulative",
+       "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   Request q;
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << HelpText() << AnalysisHelp;
+      std::cout << HelpText() << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, q.Analysis)) {
+    } else if (ReadAnalysisOption(name, in, q.Analysis) || ReadSourceOption(name, in, q.Sources)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
@@ -203,15 +219,28 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
             "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
             "the decimal mark");
-  BatchPlace place{"export", "export", q.Kind ? q.Kind->Extension : "",
-                   false,    q.Output, q.Directory};
+  BatchPlace place{
+      "export", "export", q.Kind ? q.Kind->Extension : "", false, q.Output, q.Directory, {}, false};
+  place.Sources = q.Sources;
+  place.LongSeries = q.Kind && q.Kind->Key == std::string("csv");
   std::vector<std::string> targets = BatchTargets(in, inputs, place, q.Analysis);
+  // The program's own formats hold one logger file as the program wrote
+  // it; an archive's series is not one.
+  for (const std::string& input : inputs)
+    if (!in.Failed() && q.Kind && IsArchiveSource(input) && (q.Kind->Places & InProgram))
+      in.Fail(std::string("--format ") + q.Kind->Key +
+              " is the program's own format of a data file; " + input +
+              " is an archive source: use --format csv or xlsx");
   if (in.Failed()) return UsageError("export", in);
   if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
-  return RunBatch(
-      place, inputs, targets, q.Analysis,
-      [&](DataSet& data, const std::string& target, const AnalysisSettings& analysis,
-          RunOutputs& outputs) { return ExportOne(data, q, target, analysis, workbook, outputs); });
+  return RunSourceBatch(place, inputs, targets, q.Analysis,
+                        [&](LoadedSource& source, const std::string& target,
+                            const AnalysisSettings& analysis, RunOutputs& outputs) {
+                          if (source.Long)
+                            return ExportSeries(source, q, target, analysis, outputs);
+                          return ExportOne(source.File.Data(), q, target, analysis, workbook,
+                                           outputs);
+                        });
 }
 
 }  // namespace vx

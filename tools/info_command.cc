@@ -10,6 +10,7 @@
 #include "output/csv_export.h"
 #include "output/stream.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -20,7 +21,7 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn...
+    R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn|archive:LOGGER...
 
 Prints what the program's file summary shows of each data file: its name,
 its path, the SHA-256 of its bytes, the date and time of the first and last
@@ -201,16 +202,18 @@ std::string JsonArrayOf(const std::vector<std::string>& objects) {
 int RunInfo(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}},
-                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz"});
+                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz",
+                          "archive", "since", "until"});
   OptionReader in(args);
   std::string name, output = "-";
   bool json = false;
   AnalysisRequest analysis;
+  SourceRequest sources;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp << HelpEnd;
+      std::cout << Help << AnalysisHelp << SourceHelp << HelpEnd;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "json") {
       json = in.Flag();
@@ -241,16 +244,17 @@ int RunInfo(const std::vector<std::string>& words) {
   int status = ToolStatus::Done;
   std::vector<std::string> texts;
   for (const std::string& path : inputs) {
-    LoadedFile loaded = LoadHostDataFile(path, clock);
-    if (!loaded.Error.empty()) {
-      Complain("info", path + ": " + loaded.Error);
+    LoadedSource loaded = LoadSource(path, clock, sources, analysis);
+    if (!loaded.File.Error.empty()) {
+      Complain("info", PrintableText(path) + ": " + loaded.File.Error);
+      if (loaded.Status == ToolStatus::Usage) return loaded.Status;
       status = ToolStatus::Failed;
       continue;
     }
-    DataSet& data = loaded.Data();
+    DataSet& data = loaded.File.Data();
     int refused = 0;
     std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("info", analysis, data, path, &refused);
+        AnalysisOrComplain("info", WithStoredLimits(analysis, loaded), data, path, &refused);
     if (!settings) return refused;
     texts.push_back(json ? JsonOf(data, PrintableText(path), *settings)
                          : Summary(data, path, *settings));

@@ -71,6 +71,13 @@ bool OptionReader::Real(double least, double most, double* value) {
   return true;
 }
 
+bool OptionReader::InlineValue(std::string* value) {
+  if (!hasInline_) return false;
+  *value = inline_;
+  hasInline_ = false;
+  return true;
+}
+
 bool OptionReader::Flag() {
   if (!hasInline_) return true;
   Fail("--" + option_ + " takes no value");

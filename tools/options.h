@@ -22,6 +22,9 @@ class OptionReader {
   bool Real(double least, double most, double* value);
   // The option takes no value: false when one was given with "=".
   bool Flag();
+  // The option's value only when given with "=" (--archive=URL): true and
+  // the value then, else false and the next word stays a word.
+  bool InlineValue(std::string* value);
 
   const std::vector<std::string>& Operands() const { return operands_; }
   bool Failed() const { return !error_.empty(); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive.h"
 #include "data/byte_stream.h"
 #include "data/data_file.h"
 #include "data/data_set.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* Help =
     R"(usage: vantrex-tool receive --device PATH [--baud N] [--timeout S] -o FILE.lbn
+       vantrex-tool receive --device PATH --archive[=URL] [-o FILE.lbn]
 
 Waits for the logger to send one file over the serial device PATH (a port
 such as /dev/ttyS0, a USB adapter such as /dev/ttyUSB0, or a pseudo-
@@ -43,6 +45,15 @@ the blocks received. Ctrl-C, SIGTERM or SIGHUP end it at once with status
                      however much else arrives (by default it waits for the
                      logger as long as it takes)
   -o, --output OUT   the data file to write
+  --archive[=URL]    store the download in the archive as it lands (URL:
+                     a path, sqlite:PATH or postgresql://...; else
+                     VANTREX_ARCHIVE, else $XDG_DATA_HOME/vantrex/
+                     archive.sqlite), as the logger named its file; with
+                     -o the file is written too
+  --logger NAME      the logger's name in the archive (the name the logger
+                     gave its file by default)
+  --tz ZONE          the zone of the logger's clock, for the archive's UTC
+                     times (the local zone by default)
 
 Exit status: 0 the file was received and saved, 1 the device failed, the
 transfer was abandoned or the file could not be written, 2 a usage error
@@ -132,6 +143,30 @@ std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
   return "the transfer was abandoned";
 }
 
+// The download into the archive, as the logger named its file; the empty
+// text when it was stored, else why not.
+std::string Archived(const DataSet& data, const std::string& url, const std::string& device,
+                     const std::string& zone, const std::string& logger) {
+  MemorySink bytes;
+  if (WriteDataFile(data, bytes).Failed()) return "insufficient memory";
+  std::string error;
+  std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(url), &error);
+  if (!archive) return error;
+  FileName name = data.DataFileName;
+  DownloadOrigin origin;
+  origin.Logger = logger.empty() ? std::string(name.Name()) : logger;
+  origin.Source = "line " + device;
+  origin.Zone = zone;
+  AddResult r = archive->Add(bytes.Bytes(), origin);
+  if (r.What == AddResult::Outcome::Refused || r.What == AddResult::Outcome::Failed)
+    return r.Message;
+  if (r.What == AddResult::Outcome::AlreadyStored)
+    std::cerr << "vantrex-tool receive: " << r.Message << "\n";
+  else if (r.Conflicts)
+    std::cerr << "vantrex-tool receive: " << r.Message << "\n";
+  return "";
+}
+
 // The data file written beside the output and renamed over it only when
 // whole; the empty text when it was, else why not.
 std::string SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
@@ -147,10 +182,11 @@ std::string SaveAs(const DataSet& data, const std::string& output, RunOutputs& o
 }  // namespace
 
 int RunReceive(const std::vector<std::string>& words) {
-  std::vector<std::string> args =
-      ExpandShortOptions(words, {{'o', "output"}}, {"output", "device", "baud", "timeout"});
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}}, {"output", "device", "baud", "timeout", "tz", "logger"});
   OptionReader in(args);
-  std::string name, device, output;
+  std::string name, device, output, archiveUrl, zone, logger;
+  bool archive = false;
   int64_t baud = 9600;
   double timeout = 0;
   while (in.Next(&name)) {
@@ -165,14 +201,25 @@ int RunReceive(const std::vector<std::string>& words) {
       in.Real(0.1, 86400, &timeout);
     } else if (name == "output") {
       in.Value(&output);
+    } else if (name == "archive") {
+      archive = true;
+      in.InlineValue(&archiveUrl);
+    } else if (name == "tz") {
+      in.Value(&zone);
+    } else if (name == "logger") {
+      in.Value(&logger);
+      if (logger.empty()) in.Fail("--logger takes a name");
     } else {
       in.Fail("unknown option --" + name);
     }
   }
   if (!in.Failed() && !in.Operands().empty()) in.Fail("unexpected word '" + in.Operands()[0] + "'");
   if (!in.Failed() && device.empty()) in.Fail("give the serial device with --device PATH");
-  if (!in.Failed() && output.empty()) in.Fail("give the data file to write with -o FILE.lbn");
-  if (!in.Failed()) {
+  if (!in.Failed() && output.empty() && !archive)
+    in.Fail("give the data file to write with -o FILE.lbn, or --archive");
+  if (!in.Failed() && !archive && (!logger.empty() || !zone.empty()))
+    in.Fail("--logger and --tz go with --archive");
+  if (!in.Failed() && !output.empty()) {
     std::string clash = OutputOverInput({output}, {{"device", {device}}});
     if (!clash.empty()) in.Fail(clash);
   }
@@ -208,7 +255,8 @@ int RunReceive(const std::vector<std::string>& words) {
 
   data.CompleteFill(data.StartTime, data.Interval);
   ComputeStatistics(data, 32767, -32768);
-  std::string error = SaveAs(data, output, outputs);
+  std::string error = output.empty() ? "" : SaveAs(data, output, outputs);
+  if (error.empty() && archive) error = Archived(data, archiveUrl, device, zone, logger);
   if (!error.empty()) {
     Complain("receive", error);
     return ToolStatus::Failed;
