@@ -1,0 +1,137 @@
+// The station's name templates; see station_names.h.
+#include "tools/station_names.h"
+
+namespace vx {
+namespace {
+
+constexpr size_t NameMax = 255;
+
+std::string Formatted(const char* format, const std::tm& t) {
+  if (!*format) return "";
+  char out[512];
+  size_t n = std::strftime(out, sizeof out, format, &t);
+  return std::string(out, n);
+}
+
+// The name with "-N" before its extension (the last period's part, when
+// that is not the whole name).
+std::string Numbered(const std::string& name, int n) {
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+}
+
+// Cut to most bytes, the extension kept, never inside a UTF-8 sequence.
+std::string Shortened(const std::string& name, size_t most) {
+  if (name.size() <= most) return name;
+  size_t dot = name.find_last_of('.');
+  std::string ext = dot != std::string::npos && name.size() - dot <= 16 ? name.substr(dot) : "";
+  size_t keep = most - ext.size();
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + ext;
+}
+
+}  // namespace
+
+std::optional<NameTemplate> NameTemplate::Parse(const std::string& text, std::string* error) {
+  NameTemplate t;
+  std::string literal;
+  auto flush = [&] {
+    if (!literal.empty()) t.pieces_.push_back({Kind::Text, literal});
+    literal.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+      literal += c;
+      ++i;
+    } else if (c == '}') {
+      *error = "a '}' without its '{' (write }} for the brace)";
+      return std::nullopt;
+    } else if (c == '{') {
+      size_t end = text.find('}', i);
+      if (end == std::string::npos) {
+        *error = "a '{' without its '}'";
+        return std::nullopt;
+      }
+      std::string field = text.substr(i + 1, end - i - 1);
+      std::string name = field.substr(0, field.find(':'));
+      bool formatted = field.size() > name.size();
+      std::string format = formatted ? field.substr(name.size() + 1) : "%Y%m%d";
+      flush();
+      if (name == "logger" && !formatted) {
+        t.pieces_.push_back({Kind::Logger, ""});
+      } else if (name == "n" && !formatted) {
+        t.pieces_.push_back({Kind::Counter, ""});
+      } else if (name == "start" || name == "received") {
+        if (format.empty()) {
+          *error = "{" + field + "}: the time format is empty";
+          return std::nullopt;
+        }
+        t.pieces_.push_back({name == "start" ? Kind::Start : Kind::Received, format});
+      } else {
+        *error = "{" + field + "}: not a field (logger, start:FORMAT, received:FORMAT, n)";
+        return std::nullopt;
+      }
+      i = end;
+    } else if (c == '/') {
+      *error = "a file name, not a path: give the folder with --dir";
+      return std::nullopt;
+    } else {
+      literal += c;
+    }
+  }
+  flush();
+  if (t.pieces_.empty()) {
+    *error = "the name is empty";
+    return std::nullopt;
+  }
+  return t;
+}
+
+bool NameTemplate::HasCounter() const {
+  for (const Piece& p : pieces_)
+    if (p.What == Kind::Counter) return true;
+  return false;
+}
+
+std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
+  std::string name;
+  for (const Piece& p : pieces_) {
+    switch (p.What) {
+      case Kind::Text:
+        name += p.Text;
+        break;
+      case Kind::Logger:
+        name += fields.Logger;
+        break;
+      case Kind::Start:
+        name += Formatted(p.Text.c_str(), fields.Start);
+        break;
+      case Kind::Received:
+        name += Formatted(p.Text.c_str(), fields.Received);
+        break;
+      case Kind::Counter:
+        name += std::to_string(attempt);
+        break;
+    }
+  }
+  name = UsableName(name);
+  if (HasCounter() || attempt == 1) return name;
+  // Room is made for the number, so that cutting never takes it off.
+  std::string number = "-" + std::to_string(attempt);
+  return Numbered(Shortened(name, NameMax - number.size()), attempt);
+}
+
+std::string UsableName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    out += c == '/' || u < 0x20 || u == 0x7F ? '_' : c;
+  }
+  if (out.empty() || out == "." || out == "..") return "_";
+  if (out[0] == '.' || out[0] == '-') out[0] = '_';
+  return Shortened(out, NameMax);
+}
+
+}  // namespace vx
