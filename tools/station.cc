@@ -111,8 +111,16 @@ struct Attempt {
   int Signal = 0;
 };
 
+// The device's failure without its path, which the UART shortens to fit
+// the program's message box and the log gives whole beside it.
+std::string DeviceReason(const std::string& failure) {
+  size_t colon = failure.rfind(": ");
+  std::string why = colon == std::string::npos ? failure : failure.substr(colon + 2);
+  return (failure.rfind("Cannot open ", 0) == 0 ? "cannot open: " : "failed: ") + why;
+}
+
 std::string ReasonOf(ReceiveEnd end, const AttemptWatch& w, double timeout) {
-  if (!w.Failure.empty()) return w.Failure;
+  if (!w.Failure.empty()) return DeviceReason(w.Failure);
   if (w.Signal) return std::string("stopped by SIG") + sigabbrev_np(w.Signal);
   if (w.TimedOut) return "no block came for " + std::to_string(static_cast<int>(timeout)) + " s";
   if (end == ReceiveEnd::NotBinary) return "Binary File only";
@@ -216,7 +224,10 @@ Attempt Station::Listen() {
   }
   a.LastAnswer = uart.LastAnswer();
   a.Done = end == ReceiveEnd::Done;
-  a.Began = watch.Began || a.Done;
+  // Twelve bad blocks, or a file that is not binary, are a download that
+  // failed even before a block was taken.
+  a.Began =
+      watch.Began || a.Done || end == ReceiveEnd::TransmissionError || end == ReceiveEnd::NotBinary;
   a.StoreFull = watch.StoreFull;
   a.Reload = watch.Reload;
   a.Signal = watch.Signal;

@@ -11,16 +11,17 @@
 namespace vx {
 namespace {
 
+// A value as one word: quoted when it holds a blank, a quote, '=' or a
+// backslash; control characters and bytes that are no UTF-8 as \xNN.
 std::string Quoted(const std::string& text) {
-  std::string printable = PrintableText(text);
-  if (!printable.empty() && printable.find_first_of(" \"=\\") == std::string::npos)
-    return printable;
-  std::string out = "\"";
-  for (char c : printable) {
+  if (!text.empty() && text.find_first_of(" \"=\\") == std::string::npos)
+    return PrintableText(text);
+  std::string out;
+  for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  return out + "\"";
+  return "\"" + PrintableText(out) + "\"";
 }
 
 std::string LocalTime() {
