@@ -2,14 +2,14 @@
 #include "app/activities.h"
 
 #include "app/program.h"
-#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "files/directory.h"
 #include "files/prompt.h"
-#include "link/link.h"
-#include "output/report.h"
-#include "output/text_export.h"
-#include "output/worksheet.h"
+#include "screens/data_file_screens.h"
+#include "screens/read_logger.h"
+#include "screens/report_print.h"
+#include "screens/text_export.h"
+#include "screens/worksheet_export.h"
 #include "view/view.h"
 
 namespace vx {

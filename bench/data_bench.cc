@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
+#include "screens/data_file_screens.h"
 #include "testkit/engine_rig.h"
 
 namespace {

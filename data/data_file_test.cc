@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "data/data_file_screens.h"
 #include "data/statistics.h"
 #include "data/values.h"
+#include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 
 namespace vx {

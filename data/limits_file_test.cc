@@ -9,9 +9,9 @@
 #include <string>
 
 #include "data/analysis.h"
-#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/series.h"
+#include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 
 namespace vx::testing {

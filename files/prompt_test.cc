@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "data/data_file_screens.h"
 #include "names/file_name.h"
+#include "screens/data_file_screens.h"
 #include "testkit/screens_rig.h"
 
 namespace vx {

@@ -18,8 +18,6 @@ namespace vx {
 class DataSet;
 class DateTime;
 class OutputStream;
-class PrinterStream;
-class Shell;
 
 // What only a print does: between record lines the writer asks whether
 // the print is to end at once (Esc at "Disk/Printer error": no further
@@ -39,10 +37,5 @@ void WriteTimeStampLine(OutputStream& stream, const char* label, const DateTime&
 // False when the print was stopped.
 bool WriteReadingsTable(const DataSet& data, OutputStream& stream,
                         const PrintControl* print = nullptr);
-
-// The report on the printer; returns 0. The print starts with a fresh error
-// state, stops after the current line when Esc is pressed, and ends the
-// page with a form feed; Esc at "Disk/Printer error" ends it at once.
-int WriteReport(Shell& app, const DataSet& data, PrinterStream& printer);
 
 }  // namespace vx

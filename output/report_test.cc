@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "output/printer_stream.h"
 #include "platform/printer.h"
+#include "screens/printer_stream.h"
+#include "screens/report_print.h"
 #include "testkit/output_fixture.h"
 
 namespace vx::testing {

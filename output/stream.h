@@ -5,7 +5,7 @@
 //
 // FileStream writes unchanged bytes to a file created through the Disk, which
 // replaces its target only when Close commits it; PrinterStream
-// (output/printer_stream.h) writes to the standard printer.
+// (screens/printer_stream.h) writes to the standard printer.
 #pragma once
 
 #include <cstddef>

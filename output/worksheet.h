@@ -19,7 +19,6 @@
 namespace vx {
 
 class DataSet;
-class Shell;
 
 // The program's one worksheet stream: it holds a file only while an export
 // runs.
@@ -74,16 +73,5 @@ Status WriteNumberCell(OutputStream& stream, uint16_t row, uint16_t column, doub
 // Every step-th record is exported: the smallest power of two for which the
 // halved count is at most 8000.
 uint16_t ThinningStep(uint16_t recordCount);
-
-// The program's export: asks for the file name (extension "wks"), writes
-// the file with the "Saving file..." and "Converting record" windows and
-// returns 0. A cancelled prompt writes nothing. Failures show "Cannot
-// create file" or "Disk error 1".."Disk error 4" and abandon the export; an
-// abandoned export leaves no file behind and an existing file of the name
-// is replaced only by a complete export.
-int ExportWorksheet(Shell& shell, DataSet& data, WorksheetStream& stream);
-// Everything after the file is created: the windows, the writer, the
-// message for a failure, and the stream closed.
-void WriteWorksheetFile(Shell& shell, DataSet& data, WorksheetStream& stream);
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "screens/worksheet_export.h"
 #include "testkit/output_fixture.h"
 
 namespace vx::testing {

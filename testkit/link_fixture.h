@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/data_set.h"
-#include "link/link.h"
 #include "link/logger_file.h"
+#include "screens/read_logger.h"
 #include "testkit/engine_rig.h"
 #include "testkit/keyboards.h"
 #include "testkit/memory_uart.h"

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "data/data_set.h"
-#include "link/link.h"
 #include "platform/serial.h"
 #include "platform/serial_peer.h"
+#include "screens/read_logger.h"
 #include "shell/shell.h"
 #include "testkit/link_fixture.h"
 #include "testkit/temp_dir.h"

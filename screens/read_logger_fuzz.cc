@@ -10,12 +10,12 @@
 
 #include "data/data_set.h"
 #include "data/date_time.h"
-#include "link/link.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "screens/read_logger.h"
 #include "shell/shell.h"
 #include "testkit/fixed_clock.h"
 #include "testkit/memory_uart.h"

@@ -1,5 +1,5 @@
 // The printer stream; see printer_stream.h.
-#include "output/printer_stream.h"
+#include "screens/printer_stream.h"
 
 #include "platform/printer.h"
 #include "shell/shell.h"

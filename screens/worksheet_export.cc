@@ -1,11 +1,12 @@
 // The program's worksheet export: the file name prompt, the "Saving file..."
 // and "Converting record" windows around the worksheet writer, and the
 // message for a failure (which abandons the export).
+#include "screens/worksheet_export.h"
+
 #include <optional>
 
 #include "data/data_set.h"
 #include "files/prompt.h"
-#include "output/worksheet.h"
 #include "shell/shell.h"
 #include "ui/window.h"
 

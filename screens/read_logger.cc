@@ -1,12 +1,13 @@
 // ReadLogger: the receive loop and the decoder around the program's status
 // window and messages, into a staging data set; and the baud-rate menu.
+#include "screens/read_logger.h"
+
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "data/data_set.h"
 #include "files/prompt.h"
-#include "link/link.h"
 #include "link/logger_decoder.h"
 #include "link/receive_loop.h"
 #include "names/file_name.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/data_file_screens.h"
 #include "data/data_set.h"
 #include "data/statistics.h"
+#include "screens/data_file_screens.h"
 #include "testkit/engine_rig.h"
 
 namespace vx {

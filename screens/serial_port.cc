@@ -1,7 +1,7 @@
 // The serial operations on the shell's port: the UartLine of its COM port,
 // with the messages that abandon a read.
-#include "link/link.h"
 #include "platform/serial.h"
+#include "screens/read_logger.h"
 #include "shell/shell.h"
 #include "ui/window.h"
 

@@ -1,5 +1,5 @@
 // The text export; see text_export.h.
-#include "output/text_export.h"
+#include "screens/text_export.h"
 
 #include "data/data_set.h"
 #include "files/prompt.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "output/text_export.h"
-#include "output/worksheet.h"
+#include "screens/text_export.h"
+#include "screens/worksheet_export.h"
 #include "testkit/output_fixture.h"
 
 namespace vx::testing {

@@ -1,7 +1,9 @@
 // The report on the printer: the program's print, with the printer's error
 // handler, Esc polled between record lines and the job ended.
-#include "output/printer_stream.h"
+#include "screens/report_print.h"
+
 #include "output/report.h"
+#include "screens/printer_stream.h"
 #include "shell/shell.h"
 
 namespace vx {

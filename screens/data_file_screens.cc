@@ -1,5 +1,5 @@
 // The save and load screens; see data_file_screens.h.
-#include "data/data_file_screens.h"
+#include "screens/data_file_screens.h"
 
 #include <memory>
 #include <string>
