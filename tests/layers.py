@@ -24,9 +24,10 @@ ALLOWED = {
     "output": {"platform", "names", "data"},
     "screens": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output"},
     "documents": {"platform", "names", "data", "output"},
+    "archive": {"platform", "names", "data"},
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output",
-            "screens"},
-    "tools": {"platform", "names", "data", "link", "output", "documents"},
+            "screens", "archive"},
+    "tools": {"platform", "names", "data", "link", "output", "documents", "archive"},
     "testkit": {"platform", "ui", "shell", "names", "data", "link", "output", "screens"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "screens",
               "testkit"},
@@ -36,6 +37,7 @@ ALLOWED = {
 # its own. The two programs' folders offer none.
 PUBLIC = {
     "platform": {"child_process.h", "clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h",
+                 "host_identity.h",
                  "keyboard.h", "new_file.h", "printer.h", "process_image.h", "screen.h",
                  "serial.h", "serial_devices.h", "serial_peer.h", "signal_wait.h",
                  "stop_signals.h", "terminal.h", "text_rows.h", "time_zone.h", "version.h"},
@@ -52,6 +54,7 @@ PUBLIC = {
     "screens": {"data_file_screens.h", "printer_stream.h", "read_logger.h", "report_print.h",
                 "text_export.h", "worksheet_export.h"},
     "documents": {"documents.h", "facts.h"},
+    "archive": {"archive.h", "download.h"},
     "app": set(),
     "tools": set(),
     "testkit": {"capture_stream.h", "data_fixture.h", "engine_rig.h", "files.h", "fixed_clock.h",

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "output/csv_export.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -62,6 +64,7 @@ struct Request {
   std::string Output, Directory;
   ExportSettings Settings;
   AnalysisRequest Analysis;
+  SourceRequest Sources;
 };
 
 bool OneCharacter(OptionReader& in, const char* option, char* c) {
@@ -96,6 +99,20 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
   return "";
 }
 
+// A series too long for a data set, as CSV straight from the archive.
+std::string ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
+                         const AnalysisSettings& analysis) {
+  std::string error;
+  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  if (!file) return target + ": " + error;
+  CsvOptions options = q.Settings.Csv;
+  options.Stamping = analysis.Stamping;
+  FileStream stream(std::move(file));
+  WriteSeriesCsv(source.Series, source.File.Data(), stream, options);
+  if (!stream.Close()) return target + ": cannot be written";
+  return "";
+}
+
 // DIR/stem.ext; the extension in upper case when the data file's is.
 std::string TargetIn(const std::string& dir, const std::string& input, const char* extension) {
   std::filesystem::path p(input);
@@ -126,15 +143,15 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
                          {"output", "directory", "format", "sep", "decimal", "limits", "delay",
-                          "cumulative", "activation-energy", "tz"});
+                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   Request q;
   std::string name, text;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp;
+      std::cout << Help << AnalysisHelp << SourceHelp;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, q.Analysis)) {
+    } else if (ReadAnalysisOption(name, in, q.Analysis) || ReadSourceOption(name, in, q.Sources)) {
       continue;
     } else if (name == "format") {
       if (!in.Value(&text)) continue;
@@ -186,20 +203,33 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
                 "; it would be overwritten");
         break;
       }
+  // The program's own formats hold one logger file as the program wrote
+  // it; an archive's series is not one.
+  for (const std::string& input : inputs)
+    if (!in.Failed() && q.Kind && IsArchiveSource(input) && q.Kind->Key != std::string("csv"))
+      in.Fail(std::string("--format ") + q.Kind->Key +
+              " is the program's own format of a data file; " + input +
+              " is an archive source: use --format csv or xlsx");
   if (in.Failed()) return UsageError("export", in);
   if (!q.Kind && !workbook) return ToolStatus::Documents;
 
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    LoadedFile loaded = LoadHostDataFile(inputs[i], clock);
-    std::string error = loaded.Error;
+    bool csv = q.Kind && q.Kind->Key == std::string("csv");
+    LoadedSource source = LoadSource(inputs[i], clock, q.Sources, q.Analysis, csv);
+    if (source.Status == ToolStatus::Usage) {
+      Complain("export", inputs[i] + ": " + source.File.Error);
+      return source.Status;
+    }
+    std::string error = source.File.Error;
     if (error.empty()) {
       int refused = 0;
-      std::optional<AnalysisSettings> settings =
-          AnalysisOrComplain("export", q.Analysis, loaded.Data(), inputs[i], &refused);
+      std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+          "export", WithStoredLimits(q.Analysis, source), source.File.Data(), inputs[i], &refused);
       if (!settings) return refused;
-      error = ExportOne(loaded.Data(), q, targets[i], *settings, workbook);
+      error = source.Long ? ExportSeries(source, q, targets[i], *settings)
+                          : ExportOne(source.File.Data(), q, targets[i], *settings, workbook);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

@@ -11,6 +11,7 @@
 #include "output/stream.h"
 #include "platform/host_file.h"
 #include "tools/analysis_options.h"
+#include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -20,7 +21,7 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn...
+    R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn|archive:LOGGER...
 
 Prints what the program's file summary shows of each data file: its name,
 the date and time of the first and last reading, the number of records, the
@@ -150,16 +151,18 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
 int RunInfo(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}},
-                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz"});
+                         {"output", "limits", "delay", "cumulative", "activation-energy", "tz",
+                          "archive", "since", "until"});
   OptionReader in(args);
   std::string name, output = "-";
   bool json = false;
   AnalysisRequest analysis;
+  SourceRequest sources;
   while (in.Next(&name)) {
     if (name == "help") {
-      std::cout << Help << AnalysisHelp << HelpEnd;
+      std::cout << Help << AnalysisHelp << SourceHelp << HelpEnd;
       return ToolStatus::Done;
-    } else if (ReadAnalysisOption(name, in, analysis)) {
+    } else if (ReadAnalysisOption(name, in, analysis) || ReadSourceOption(name, in, sources)) {
       continue;
     } else if (name == "json") {
       json = in.Flag();
@@ -178,16 +181,17 @@ int RunInfo(const std::vector<std::string>& words) {
   int status = ToolStatus::Done;
   std::vector<std::string> texts;
   for (const std::string& path : in.Operands()) {
-    LoadedFile loaded = LoadHostDataFile(path, clock);
-    if (!loaded.Error.empty()) {
-      Complain("info", path + ": " + loaded.Error);
+    LoadedSource loaded = LoadSource(path, clock, sources, analysis);
+    if (!loaded.File.Error.empty()) {
+      Complain("info", PrintableText(path) + ": " + loaded.File.Error);
+      if (loaded.Status == ToolStatus::Usage) return loaded.Status;
       status = ToolStatus::Failed;
       continue;
     }
-    DataSet& data = loaded.Data();
+    DataSet& data = loaded.File.Data();
     int refused = 0;
     std::optional<AnalysisSettings> settings =
-        AnalysisOrComplain("info", analysis, data, path, &refused);
+        AnalysisOrComplain("info", WithStoredLimits(analysis, loaded), data, path, &refused);
     if (!settings) return refused;
     texts.push_back(json ? InfoJson(data, PrintableText(path), *settings)
                          : Summary(data, path, *settings));

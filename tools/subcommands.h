@@ -36,6 +36,7 @@ int RunExport(const std::vector<std::string>& args);
 int RunExportWith(const std::vector<std::string>& args, WorkbookWriter workbook);
 int RunReceive(const std::vector<std::string>& args);
 int RunPorts(const std::vector<std::string>& args);
+int RunArchive(const std::vector<std::string>& args);
 int RunStation(const std::vector<std::string>& args);
 // In vantrex-tool-documents only.
 int RunPlot(const std::vector<std::string>& args);
@@ -49,6 +50,7 @@ inline constexpr Subcommand Subcommands[] = {
     {"report", "the report of data files as PDF documents", nullptr},
     {"receive", "read one logger file over a serial device into a data file", RunReceive},
     {"ports", "the serial devices and whether you may open them", RunPorts},
+    {"archive", "keep every download: add, list, downloads, verify, log, limits", RunArchive},
     {"station", "download every logger connected, store, analyse and raise the alarm", RunStation},
 };
 

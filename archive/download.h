@@ -1,0 +1,38 @@
+// A download's bytes read as an lbn data file for the archive: refused with
+// the reason when they are no whole data file with records, else the
+// channel settings and every reading by UTC record time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/backend.h"
+
+namespace vx {
+
+// Seconds from 1970 of the program's count origin, 1 January 2025.
+constexpr int64_t CountEpoch = 1735689600;
+
+struct DecodedDownload {
+  std::string Refusal;  // empty: the bytes are a data file with records
+  std::vector<ArchiveChannel> Channels;
+  int16_t FahrenheitScale = 0;
+  int32_t UtcOffset = 0;
+  int64_t Interval = 0;  // seconds between records; 0 on request
+  uint64_t Records = 0;
+  int64_t First = 0, Last = 0;           // UTC seconds
+  std::vector<ArchiveReading> Readings;  // by record, then channel
+  std::string ZoneError;                 // the zone is unknown
+};
+
+// zone: the logger clock's zone (empty: the local zone), whose offset at the
+// start turns the record times into UTC.
+DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone);
+
+// The offset, when none is given, as a zone's offset at a local time count.
+bool OffsetOfZone(const std::string& zone, int64_t localCount, int32_t* offset);
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+// What this build lacks: opening a back end that was left out says which
+// library it was built without, so the tool and the program need no
+// conditions of their own.
+#include "archive/backend.h"
+#include "archive/chain.h"
+
+namespace vx {
+
+#ifndef VX_ARCHIVE_CRYPTO
+#define VX_ARCHIVE_WITHOUT " (libcrypto was not found)"
+std::string Sha256Hex(std::string_view) {
+  return "";
+}
+std::string ChainHash(const std::vector<std::string>&) {
+  return "";
+}
+#endif
+
+#ifndef VX_ARCHIVE_SQLITE
+#ifndef VX_ARCHIVE_WITHOUT
+#define VX_ARCHIVE_WITHOUT " (libsqlite3 was not found)"
+#endif
+std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string&, std::string* error) {
+  *error = "the archive is not built: this build has no SQLite back end" VX_ARCHIVE_WITHOUT;
+  return nullptr;
+}
+#undef VX_ARCHIVE_WITHOUT
+#endif
+
+#ifndef VX_ARCHIVE_POSTGRESQL
+#ifndef VX_ARCHIVE_CRYPTO
+#define VX_ARCHIVE_WITHOUT " (libcrypto was not found)"
+#else
+#define VX_ARCHIVE_WITHOUT " (libpq was not found)"
+#endif
+std::unique_ptr<ArchiveBackend> OpenPostgresBackend(const std::string&, std::string* error) {
+  *error = "the archive is not built: this build has no PostgreSQL back end" VX_ARCHIVE_WITHOUT;
+  return nullptr;
+}
+#endif
+
+}  // namespace vx
