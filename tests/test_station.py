@@ -173,6 +173,29 @@ class Downloads(StationCase):
         self.assertEqual(kinds[1:4], ["waiting", "listening", "download"])
         self.assertEqual(kinds[4], "waiting")
 
+    def test_downloads_in_one_archive_with_its_limits(self):
+        db = self.path("archive.sqlite")
+        subprocess.run([self.tool, "archive", "limits", "FRIDGE1", "1:2:8", "--archive", db],
+                       check=True, capture_output=True)
+        self.start("--archive", db)
+        self.send("FRIDGE1.LBN")
+        self.send("FRIDGE2.LBN")
+        first, second = self.wait_for("download", 2)
+        # The archive's limits for FRIDGE1 raise its alarm; FRIDGE2 has none.
+        self.assertEqual((first["alarm"], first["archive"]), ("yes", "download 1"))
+        self.assertEqual((second["alarm"], second["excursions"], second["archive"]),
+                         ("no", "0", "download 2"))
+        self.assertNotIn("file", first)
+        self.assertEqual(self.stop(), 0)
+        p = subprocess.run([self.tool, "archive", "verify", "--archive", db],
+                           capture_output=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        p = subprocess.run([self.tool, "archive", "list", "--json", "--archive", db],
+                           capture_output=True, check=True)
+        loggers = {e["logger"]: e for e in json.loads(p.stdout)}
+        self.assertEqual(sorted(loggers), ["FRIDGE1", "FRIDGE2"])
+        self.assertEqual(loggers["FRIDGE1"]["readings"], 60)
+
     def test_collisions_of_the_name_template_and_a_reload(self):
         config = self.path("station.conf")
         with open(config, "w") as f:
@@ -283,7 +306,7 @@ class Alarms(StationCase):
             pass
         hook = self.hook()
         os.rename(self.path("fail-once"), self.path("alarms", "fail-once"))
-        self.start("--archive", "", "--dir", self.out, "--limits", "1:2:8", "--on-alarm", hook,
+        self.start("--dir", self.out, "--limits", "1:2:8", "--on-alarm", hook,
                    "--mail-to", "duty@example.org", "--smtp", f"smtp://127.0.0.1:{port}",
                    "--mail-from", "station@example.org", "--json-log")
         self.send("FRIDGE1.LBN")
