@@ -95,7 +95,7 @@ bool NameTemplate::HasCounter() const {
   return false;
 }
 
-std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
+std::string NameTemplate::Expanded(const NameFields& fields, int attempt) const {
   std::string name;
   for (const Piece& p : pieces_) {
     switch (p.What) {
@@ -116,8 +116,16 @@ std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
         break;
     }
   }
+  return name;
+}
+
+std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
+  std::string name = Expanded(fields, attempt);
+  if (HasCounter() && name.size() <= NameMax) return UsableName(name);
+  // A counter that a long name would lose to the cut counts as none.
+  if (HasCounter()) name = Expanded(fields, 1);
   name = UsableName(name);
-  if (HasCounter() || attempt == 1) return name;
+  if (attempt == 1) return name;
   // Room is made for the number, so that cutting never takes it off.
   std::string number = "-" + std::to_string(attempt);
   return Numbered(Shortened(name, NameMax - number.size()), attempt);

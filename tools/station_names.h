@@ -29,8 +29,8 @@ class NameTemplate {
 
   bool HasCounter() const;
   // The name of the attempt'th try (from 1): {n} is the attempt; a
-  // template without {n} gets "-2", "-3", ... before its extension from
-  // the second try on.
+  // template without {n} (or whose name is too long to keep it) gets "-2",
+  // "-3", ... before its extension from the second try on.
   std::string Name(const NameFields& fields, int attempt) const;
 
  private:
@@ -39,6 +39,8 @@ class NameTemplate {
     Kind What;
     std::string Text;  // the literal, or the time format
   };
+  std::string Expanded(const NameFields& fields, int attempt) const;
+
   std::vector<Piece> pieces_;
 };
 

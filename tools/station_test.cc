@@ -67,6 +67,9 @@ TEST(NameTemplate, ALongNameKeepsItsExtensionAndItsNumber) {
   std::string name = Expand(std::string(300, 'A') + ".LBN", 12);
   EXPECT_EQ(name.size(), 255u);
   EXPECT_EQ(name.substr(name.size() - 7), "-12.LBN");
+  // A counter the cut would take off counts as none.
+  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 1), std::string(251, 'A') + ".LBN");
+  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 2), std::string(249, 'A') + "-2.LBN");
   // Cut between the characters of UTF-8, never inside one.
   std::string degrees;
   for (int i = 0; i < 200; ++i) degrees += "\u00b0";
