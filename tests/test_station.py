@@ -173,6 +173,17 @@ class Downloads(StationCase):
         self.assertEqual(kinds[1:4], ["waiting", "listening", "download"])
         self.assertEqual(kinds[4], "waiting")
 
+    def test_a_download_that_goes_quiet_is_given_up(self):
+        self.start("--dir", self.out, "--timeout", "1")
+        sim = self.simulate("--records", "500", "--silence-after", "3", "--silence", "20")
+        self.assertEqual(self.wait_for("failed")[0]["reason"], "no block came for 1 s")
+        sim.kill()
+        sim.wait()
+        self.assertEqual(self.stored(), [])
+        self.assertEqual(self.send("FRIDGE2.LBN"), 0)
+        self.assertEqual(self.wait_for("download")[0]["logger"], "FRIDGE2")
+        self.assertEqual(self.stop(), 0)
+
     def test_downloads_in_one_archive_with_its_limits(self):
         db = self.path("archive.sqlite")
         subprocess.run([self.tool, "archive", "limits", "FRIDGE1", "1:2:8", "--archive", db],
