@@ -5,6 +5,8 @@ namespace vx {
 namespace {
 
 constexpr size_t NameMax = 255;
+// "-" and up to six digits.
+constexpr size_t NumberRoom = 7;
 
 std::string Formatted(const char* format, const std::tm& t) {
   if (!*format) return "";
@@ -125,10 +127,10 @@ std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
   // A counter that a long name would lose to the cut counts as none.
   if (HasCounter()) name = Expanded(fields, 1);
   name = UsableName(name);
-  if (attempt == 1) return name;
-  // Room is made for the number, so that cutting never takes it off.
-  std::string number = "-" + std::to_string(attempt);
-  return Numbered(Shortened(name, NameMax - number.size()), attempt);
+  // A name near the limit is cut to leave room for any number, the same
+  // on every try, so that each try gives another name.
+  if (name.size() + NumberRoom > NameMax) name = Shortened(name, NameMax - NumberRoom);
+  return attempt == 1 ? name : Numbered(name, attempt);
 }
 
 std::string UsableName(const std::string& name) {

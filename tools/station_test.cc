@@ -64,12 +64,15 @@ TEST(NameTemplate, FieldsAndTheTriesAfterACollision) {
 }
 
 TEST(NameTemplate, ALongNameKeepsItsExtensionAndItsNumber) {
-  std::string name = Expand(std::string(300, 'A') + ".LBN", 12);
-  EXPECT_EQ(name.size(), 255u);
-  EXPECT_EQ(name.substr(name.size() - 7), "-12.LBN");
+  // Cut alike on every try, with room for the number.
+  EXPECT_EQ(Expand(std::string(300, 'A') + ".LBN", 1), std::string(244, 'A') + ".LBN");
+  EXPECT_EQ(Expand(std::string(300, 'A') + ".LBN", 12), std::string(244, 'A') + "-12.LBN");
+  // A "-2" just where a cut falls is no second try.
+  std::string dashed = std::string(250, 'A') + "-2.LBN";
+  EXPECT_NE(Expand(dashed, 1), Expand(dashed, 2));
   // A counter the cut would take off counts as none.
-  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 1), std::string(251, 'A') + ".LBN");
-  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 2), std::string(249, 'A') + "-2.LBN");
+  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 1), std::string(244, 'A') + ".LBN");
+  EXPECT_EQ(Expand(std::string(300, 'A') + "{n}.LBN", 2), std::string(244, 'A') + "-2.LBN");
   // Cut between the characters of UTF-8, never inside one.
   std::string degrees;
   for (int i = 0; i < 200; ++i) degrees += "\u00b0";
