@@ -396,6 +396,13 @@ class Usage(StationCase):
                 p = subprocess.run([self.tool, "station", *args], capture_output=True, timeout=10)
                 self.assertEqual(p.returncode, 2, p.stderr)
                 self.assertIn(message.encode(), p.stderr)
+        # An archive that cannot be opened ends the station, for the service
+        # manager to start it again.
+        p = subprocess.run([self.tool, "station", *port, "--archive",
+                            self.path("FRIDGE1.LBN", "archive.sqlite")], capture_output=True,
+                           timeout=10)
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertIn(b"event=archive-failed", p.stderr)
         with open(self.path("bad.conf"), "w") as f:
             f.write("config other.conf\n")
         p = subprocess.run([self.tool, "station", *port, "--config", self.path("bad.conf")],
