@@ -103,7 +103,7 @@ class AttemptWatch : public LineWatch, public ReceiveWatch {
 };
 
 struct Attempt {
-  bool Opened = false, Done = false;
+  bool Done = false;
   std::unique_ptr<ToolData> Received;
   std::string Reason;  // why it did not end with a file
   Steady::time_point LastAnswer;
@@ -162,7 +162,8 @@ class Station {
   void Store(const std::string& logger, const std::string& bytes, DataSet& data, Event& e,
              std::string* path);
   AnalysisSettings Analyse(DataSet& data, const std::string& logger);
-  void RunPending();
+  // Starts the pending commands; the pending mails, taken out.
+  std::deque<Pending> StartCommands();
   void StartCommand(const std::shared_ptr<const Notice>& n);
   void Mail(const std::shared_ptr<const Notice>& n);
   std::string Report(const Notice& n, const std::filesystem::path& folder);
@@ -208,7 +209,6 @@ Attempt Station::Listen() {
   UartLine line(uart, Com1Registers, watch);
   ReceiveEnd end = ReceiveEnd::Abandoned;
   if (line.SetUp(options_.Baud)) {
-    a.Opened = true;
     DeviceState(true, "");
     a.Received = std::make_unique<ToolData>(clock_);
     DataSet& data = a.Received->Data();
@@ -239,8 +239,7 @@ int Station::Run() {
   log_ = std::make_unique<EventLog>(options_.JsonLog, options_.LogPath);
   std::string error;
   if (!log_->Reopen(&error)) log_->Write(Event("log-failed").Add("reason", error));
-  std::string problem;
-  names_ = NameTemplate::Parse(options_.Name, &problem);
+  names_ = NameTemplate::Parse(options_.Name, &error);
   if (!OpenArchive()) return 1;
   log_->Write(Event("start").Add("device", options_.Port).Add("version", SoftwareVersion));
   for (;;) {
@@ -404,11 +403,11 @@ void Station::Process(Attempt& a) {
   data.CompleteFill(data.StartTime, data.Interval);
   ComputeStatistics(data, 32767, -32768);
   std::string logger = LoggerName(data);
-  MemorySink sink;
   Event e("download");
   e.Add("logger", logger).Add("records", static_cast<int64_t>(data.RecordCount));
   e.Add("start", IsoDateTime(data.StartTime, 'T'));
   if (a.StoreFull) e.Add("store", "full: the rest of the file is left out");
+  MemorySink sink;
   std::string path;
   Event stored("");
   if (WriteDataFile(data, sink).Failed())
@@ -419,29 +418,28 @@ void Station::Process(Attempt& a) {
 
   AnalysisSettings settings = Analyse(data, logger);
   DataFacts facts = GatherFacts(data, settings);
-  bool alarm = false;
   int64_t excursions = 0;
-  for (const ChannelFacts& c : facts.Channels) {
-    alarm |= c.Analysis.Alarm;
+  for (const ChannelFacts& c : facts.Channels)
     excursions += static_cast<int64_t>(c.Analysis.Excursions.size());
-  }
-  e.Add("alarm", alarm).Add("excursions", excursions);
-  std::optional<AlarmVerdict> verdict = alarm ? VerdictOf(data, facts, logger) : std::nullopt;
+  std::optional<AlarmVerdict> verdict = VerdictOf(data, facts, logger);
+  e.Add("alarm", verdict.has_value()).Add("excursions", excursions);
   if (verdict) {
-    auto n = std::make_shared<Notice>();
-    n->Logger = logger;
-    n->AlarmTime = verdict->AlarmTime;
-    n->Subject = verdict->Subject;
-    n->Body = verdict->Body;
+    auto n = std::make_shared<Notice>(Notice{logger, verdict->AlarmTime, verdict->Subject,
+                                             verdict->Body, "", sink.Bytes(), settings.Limits});
     n->Json = InfoJsonArray({InfoJson(data, path.empty() ? options_.Port : path, settings)});
-    n->Bytes = sink.Bytes();
-    n->Limits = settings.Limits;
     if (!options_.OnAlarm.empty()) Queue({Pending::Kind::Command, n});
     if (!options_.Mail.To.empty()) Queue({Pending::Kind::Mail, n});
   }
-  // The alarm command starts before the line is logged, the mail after.
-  std::deque<Pending> mails;
-  std::deque<Pending> now;
+  // The alarm commands start before the line is logged, the mails after.
+  std::deque<Pending> mails = StartCommands();
+  e.Append(stored).Add("store_ms", storeMs);
+  if (verdict && !options_.OnAlarm.empty()) e.Add("alarm_ms", MillisecondsSince(a.LastAnswer));
+  log_->Write(e);
+  for (const Pending& p : mails) Mail(p.Of);
+}
+
+std::deque<Pending> Station::StartCommands() {
+  std::deque<Pending> now, mails;
   now.swap(pending_);
   for (Pending& p : now) {
     if (p.What == Pending::Kind::Command)
@@ -449,11 +447,7 @@ void Station::Process(Attempt& a) {
     else
       mails.push_back(std::move(p));
   }
-  int64_t alarmMs = MillisecondsSince(a.LastAnswer);
-  e.Append(stored).Add("store_ms", storeMs);
-  if (verdict && !options_.OnAlarm.empty()) e.Add("alarm_ms", alarmMs);
-  log_->Write(e);
-  for (Pending& p : mails) Mail(p.Of);
+  return mails;
 }
 
 void Station::Queue(Pending p) {
