@@ -33,6 +33,14 @@ std::string Shortened(const std::string& name, size_t most) {
   return name.substr(0, keep) + ext;
 }
 
+// A name that is none ("", ".", "..") or would be hidden or taken for an
+// option.
+std::string Leading(std::string name) {
+  if (name.empty() || name == "." || name == "..") return "_";
+  if (name[0] == '.' || name[0] == '-') name[0] = '_';
+  return name;
+}
+
 }  // namespace
 
 std::optional<NameTemplate> NameTemplate::Parse(const std::string& text, std::string* error) {
@@ -129,7 +137,7 @@ std::string NameTemplate::Name(const NameFields& fields, int attempt) const {
   name = UsableName(name);
   // A name near the limit is cut to leave room for any number, the same
   // on every try, so that each try gives another name.
-  if (name.size() + NumberRoom > NameMax) name = Shortened(name, NameMax - NumberRoom);
+  if (name.size() + NumberRoom > NameMax) name = Leading(Shortened(name, NameMax - NumberRoom));
   return attempt == 1 ? name : Numbered(name, attempt);
 }
 
@@ -139,9 +147,7 @@ std::string UsableName(const std::string& name) {
     unsigned char u = static_cast<unsigned char>(c);
     out += c == '/' || u < 0x20 || u == 0x7F ? '_' : c;
   }
-  if (out.empty() || out == "." || out == "..") return "_";
-  if (out[0] == '.' || out[0] == '-') out[0] = '_';
-  return Shortened(out, NameMax);
+  return Leading(Shortened(out, NameMax));
 }
 
 }  // namespace vx

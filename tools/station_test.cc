@@ -79,6 +79,9 @@ TEST(NameTemplate, ALongNameKeepsItsExtensionAndItsNumber) {
   std::string cut = Expand(degrees + ".LBN");
   EXPECT_LE(cut.size(), 255u);
   EXPECT_EQ((cut.size() - 4) % 2, 0u);
+  // Bytes that never begin a character are cut to nothing but the name
+  // stays one.
+  EXPECT_EQ(Expand(std::string(300, '\x83') + ".", 1), "_");
 }
 
 TEST(NameTemplate, RefusedTemplates) {
