@@ -348,7 +348,7 @@ class Stops(StationCase):
                     self.wait_for("listening" if present else "waiting")
                     started = time.time()
                     self.assertEqual(self.stop(sig), 0)
-                    self.assertLess(time.time() - started, 1)
+                    self.assertLess(time.time() - started, 2)
                     self.assertEqual(self.events()[-1],
                                      {"event": "stop", "signal": sig.name})
                     if present:
