@@ -7,8 +7,13 @@
 namespace vx {
 
 SignalWait::SignalWait() {
+  // A signal the process was started to ignore (nohup, a background job's
+  // SIGINT) stays ignored.
   sigemptyset(&held_);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction now = {};
+    if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) sigaddset(&held_, s);
+  }
   sigprocmask(SIG_BLOCK, &held_, &before_);
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;

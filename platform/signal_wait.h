@@ -1,7 +1,8 @@
 // The signals a long-running command answers (SIGINT, SIGTERM and SIGHUP)
 // held while a SignalWait lives and taken one at a time, so that a wait for
-// a device sleeps and still ends the moment one comes. SIGPIPE is ignored
-// meanwhile: a peer that goes away is an error of the write, not the end.
+// a device sleeps and still ends the moment one comes. One the process was
+// started to ignore stays ignored. SIGPIPE is ignored meanwhile: a peer
+// that goes away is an error of the write, not the end.
 #pragma once
 
 #include <csignal>
