@@ -22,8 +22,8 @@ namespace vx {
 namespace {
 
 constexpr const char* Help =
-    R"(usage: vantrex-tool station --port DEV [--dir DIR [--name TEMPLATE]] [--archive URL]
-                           [OPTIONS] [ANALYSIS OPTIONS]
+    R"(usage: vantrex-tool station --port DEV [--dir DIR [--name TEMPLATE]]
+                           [--archive URL] [OPTIONS] [ANALYSIS OPTIONS]
 
 Waits for a logger on the serial device DEV, receives its file as receive
 does, stores it, analyses it, raises the alarm, and waits for the next one,
@@ -36,11 +36,12 @@ every second and opened again. Each event is one line on standard error.
                      came for S seconds (30)
   --dir DIR          store each file in DIR, under a new name: never over
                      a file that is there
-  --name TEMPLATE    the file's name (default {logger}-{received:%Y%m%d-%H%M%S}.LBN):
-                     {logger}, {start:FORMAT}, {received:FORMAT} (strftime;
-                     %Y%m%d without a format), {n} the lowest number giving
-                     a free name; {{ and }} for braces. Without {n} a taken
-                     name gets -2, -3, ... before its extension
+  --name TEMPLATE    the file's name from {logger}, {start:FORMAT},
+                     {received:FORMAT} (strftime; %Y%m%d without a
+                     format), {n} the lowest number giving a free name;
+                     {{ and }} for braces. Without {n} a taken
+                     name gets -2, -3, ... before its extension. By
+                     default {logger}-{received:%Y%m%d-%H%M%S}.LBN
   --archive URL      add each download to the archive
   --on-alarm CMD     on an alarm, run CMD: its words split at blanks, no
                      shell; the download's info --json on its standard
