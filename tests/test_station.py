@@ -89,6 +89,8 @@ class StationCase(unittest.TestCase):
         return station
 
     def events(self, name=None):
+        if not os.path.exists(self.logfile):
+            return []
         with open(self.logfile, encoding="utf-8") as f:
             found = [parse_line(line) for line in f if line.strip()]
         return [e for e in found if name is None or e["event"] == name]
@@ -237,6 +239,25 @@ class Downloads(StationCase):
         self.station.send_signal(signal.SIGHUP)
         self.assertIn("{nope}", self.wait_for("reload-failed")[0]["reason"])
         self.assertEqual(self.stop(), 0)
+
+
+    def test_sighup_opens_the_log_file_again(self):
+        log = self.path("station-file.log")
+        self.start("--dir", self.out, "--log", log)
+        self.logfile = log
+        self.assertRegex(self.wait_for("start")[0]["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d")
+        self.wait_for("waiting")
+        os.rename(log, log + ".1")  # as logrotate does
+        self.station.send_signal(signal.SIGHUP)
+        deadline = time.time() + 10
+        while not os.path.exists(log):
+            self.assertLess(time.time(), deadline, "the log opened again")
+            time.sleep(0.05)
+        self.wait_for("reload")
+        self.assertEqual(self.stop(), 0)
+        self.assertEqual([e["event"] for e in self.events()], ["reload", "waiting", "stop"])
+        self.logfile = log + ".1"
+        self.assertEqual([e["event"] for e in self.events()], ["start", "waiting"])
 
 
 class Alarms(StationCase):
