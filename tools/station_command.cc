@@ -72,7 +72,7 @@ download (nothing of it is stored), 1 the archive cannot be opened, 2 a
 usage error.
 )";
 
-std::vector<std::string> Blank(const std::string& text) {
+std::vector<std::string> SplitAtBlanks(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
@@ -136,7 +136,7 @@ bool ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOp
     } else if (name == "archive") {
       in.Value(&o->Archive);
     } else if (name == "on-alarm") {
-      if (in.Value(&text)) o->OnAlarm = Blank(text);
+      if (in.Value(&text)) o->OnAlarm = SplitAtBlanks(text);
       if (!in.Failed() && o->OnAlarm.empty()) in.Fail("--on-alarm needs a command");
     } else if (name == "mail-to") {
       if (in.Value(&text) && !PlainAddress(text))
