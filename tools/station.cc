@@ -503,47 +503,48 @@ void Station::Reap() {
   }
 }
 
+// The analysis options of the request but the limits, which the report
+// reads from the limits file beside its data file.
+std::vector<std::string> ReportAnalysisWords(const AnalysisRequest& q) {
+  std::vector<std::string> words;
+  auto add = [&words](std::initializer_list<std::string> w) { words.insert(words.end(), w); };
+  if (q.Rules.DelaySeconds) add({"--delay", std::to_string(*q.Rules.DelaySeconds)});
+  if (q.Rules.CumulativeSeconds) add({"--cumulative", std::to_string(*q.Rules.CumulativeSeconds)});
+  if (q.ActivationEnergy != DefaultActivationEnergy)
+    add({"--activation-energy", std::to_string(q.ActivationEnergy)});
+  if (q.Daily) add({"--daily"});
+  if (q.NoZone) add({"--tz", "none"});
+  if (!q.Zone.empty()) add({"--tz", q.Zone});
+  if (q.Utc) add({"--utc"});
+  return words;
+}
+
 std::string Station::Report(const Notice& n, const std::filesystem::path& folder) {
   std::string base = UsableName(n.Logger);
   std::filesystem::path data = folder / (base + ".LBN"), pdf = folder / (base + ".pdf");
-  {
-    std::ofstream out(data, std::ios::binary);
-    out.write(n.Bytes.data(), static_cast<std::streamsize>(n.Bytes.size()));
-    bool any = false;
-    for (const ChannelLimits& c : n.Limits) any |= c.Set();
+  std::ofstream out(data, std::ios::binary);
+  out.write(n.Bytes.data(), static_cast<std::streamsize>(n.Bytes.size()));
+  out.close();
+  bool limited = false;
+  for (const ChannelLimits& c : n.Limits) limited |= c.Set();
+  if (limited) {
     std::ofstream limits(folder / (base + ".LIM"), std::ios::binary);
-    if (any) limits << FormatLimitsFile(n.Limits);
-    if (!out || !limits) return "the report's data cannot be written in " + folder.string();
+    limits << FormatLimitsFile(n.Limits);
+    limits.close();
+    if (!limits) out.setstate(std::ios::failbit);
   }
-  if (!std::filesystem::exists(folder / (base + ".LIM")) ||
-      std::filesystem::file_size(folder / (base + ".LIM")) == 0)
-    std::filesystem::remove(folder / (base + ".LIM"));
+  if (!out) return "the report's data cannot be written in " + folder.string();
   ChildSpec spec;
-  spec.Quiet = false;
   spec.Words = {"", "report", data.string(), "--format", "pdf", "-o", pdf.string()};
-  const AnalysisRequest& q = options_.Analysis;
-  if (q.Rules.DelaySeconds)
-    spec.Words.insert(spec.Words.end(), {"--delay", std::to_string(*q.Rules.DelaySeconds)});
-  if (q.Rules.CumulativeSeconds)
-    spec.Words.insert(spec.Words.end(),
-                      {"--cumulative", std::to_string(*q.Rules.CumulativeSeconds)});
-  if (q.ActivationEnergy != DefaultActivationEnergy)
-    spec.Words.insert(spec.Words.end(),
-                      {"--activation-energy", std::to_string(q.ActivationEnergy)});
-  if (q.Daily) spec.Words.push_back("--daily");
-  if (q.NoZone) spec.Words.insert(spec.Words.end(), {"--tz", "none"});
-  if (!q.Zone.empty()) spec.Words.insert(spec.Words.end(), {"--tz", q.Zone});
-  if (q.Utc) spec.Words.push_back("--utc");
-  std::string folderOfProgram = RunningProgramFolder();
-  std::string why = "the running program's folder is unknown";
-  for (const std::string& place : DocumentsProgramPlaces(folderOfProgram)) {
-    if (folderOfProgram.empty() || !std::filesystem::exists(place)) continue;
+  for (std::string& w : ReportAnalysisWords(options_.Analysis)) spec.Words.push_back(std::move(w));
+  std::string programs = RunningProgramFolder(), why;
+  for (const std::string& place : DocumentsProgramPlaces(programs)) {
+    if (programs.empty() || !std::filesystem::exists(place)) continue;
     spec.Words[0] = place;
     ChildProcess child;
     if (!child.Start(spec, &why)) return place + ": " + why;
     std::string outcome = child.Finish(120);
-    if (!outcome.empty()) return std::string(DocumentsProgram) + " report: " + outcome;
-    return "";
+    return outcome.empty() ? "" : std::string(DocumentsProgram) + " report: " + outcome;
   }
   return std::string(DocumentsProgram) + " is not installed";
 }
