@@ -8,19 +8,21 @@ set -e
 cd "$(dirname "$0")"
 scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 jobs=$(nproc)
+# The tests need every optional part, so a missing library fails here.
+required="-DVANTREX_TESTS=ON -DVANTREX_DOCUMENTS=ON"
 
 find . \( -path ./build -o -path ./.git \) -prune -o \( -name '*.cc' -o -name '*.h' \) -print |
   xargs clang-format --dry-run -Werror
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREX_WERROR=ON >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREX_WERROR=ON $required >/dev/null
 cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs" --timeout 600
 
-cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVANTREX_WERROR=ON >/dev/null
+cmake -S . -B build/release-tests -DCMAKE_BUILD_TYPE=Release -DVANTREX_WERROR=ON $required >/dev/null
 cmake --build build/release-tests -j"$jobs"
 ctest --test-dir build/release-tests --output-on-failure -j"$jobs" -L unit --timeout 600
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVANTREX_WERROR=ON \
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVANTREX_WERROR=ON $required \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build/asan -j"$jobs"

@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "platform/serial.h"
 #include "platform/terminal.h"
+#include "platform/version.h"
 #include "shell/command_line.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> words(argv + 1, argv + argc);
+  // Help and version need no terminal, so they come before it.
+  switch (InfoRequestOf(words)) {
+    case InfoRequest::Help:
+      std::fputs(HelpText, stdout);
+      return 0;
+    case InfoRequest::Version:
+      std::printf("vantrex %s\n", SoftwareVersion);
+      return 0;
+    case InfoRequest::None:
+      break;
+  }
 
   TerminalSession terminal;
   if (!terminal.Ok()) {

@@ -11,6 +11,7 @@
 #include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/series.h"
+#include "platform/text_rows.h"
 #include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 
@@ -42,6 +43,9 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
 
 TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   Fill(data, {{1, 0, 4}}, {50, 600, 95, 700});
+  std::string farLine;
+  for (int i = 1; i < 10000; ++i) farLine += "#\n";
+  farLine += "channel 1 low 9 high 8\n";
   struct Case {
     const char* Name;
     const char* Text;  // null: no limits file
@@ -65,6 +69,12 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
        {},
        {}},
       {"a read fault", "channel 1 low 2\n", true, "TEST.LIM: cannot be read", {}, {}},
+      {"the reason after a long line number is kept whole",
+       farLine.c_str(),
+       false,
+       "TEST.LIM: line 10000: channel 1: low bound above high bound",
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -78,6 +88,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
     if (*c.Message) {
       ASSERT_EQ(keys.Messages.size(), 1u);
       EXPECT_EQ(keys.Messages[0].rfind(c.Message, 0), 0u) << keys.Messages[0];
+      EXPECT_LE(BreakAtWords(keys.Messages[0], MessageColumns).size(), MessageRows);
     } else {
       EXPECT_TRUE(keys.Messages.empty());
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "data/column_ranges.h"
@@ -52,6 +53,75 @@ TEST_F(SeriesTest, TimesAndValuesPerRecord) {
     }
     EXPECT_TRUE(s.Values[1].empty());
   }
+}
+
+// Scaled readings beyond the range by their side, the range ends as
+// values, and a valid millivolt reading below -999 as the value it is.
+TEST_F(SeriesTest, KindsOfReadingsAndTheSensorsRange) {
+  struct Case {
+    const char* What;
+    uint8_t Type;
+    int16_t ScaleLow, ScaleSpan, RawLow, RawHigh;
+    std::initializer_list<uint16_t> Words;
+    std::initializer_list<ReadingKind> Kinds;
+    std::optional<double> Bottom, Top;
+  } cases[] = {
+      {"above and below a rising span",
+       0xFB,
+       -50,
+       200,
+       0,
+       400,
+       {401, 200, 0xFFFF, M},
+       {ReadingKind::OverRange, ReadingKind::Value, ReadingKind::UnderRange, ReadingKind::Missing},
+       -50.0,
+       150.0},
+      {"a falling span turns the sides",
+       0xFB,
+       100,
+       -100,
+       0,
+       400,
+       {401, 0xFFFF},
+       {ReadingKind::UnderRange, ReadingKind::OverRange},
+       0.0,
+       100.0},
+      {"no range: no side known",
+       0xFB,
+       0,
+       10,
+       5,
+       5,
+       {5, 4},
+       {ReadingKind::OverRange, ReadingKind::UnderRange},
+       std::nullopt,
+       std::nullopt},
+      {"millivolts below -999 are values",
+       5,
+       0,
+       0,
+       0,
+       0,
+       {static_cast<uint16_t>(-1000), static_cast<uint16_t>(-3000)},
+       {ReadingKind::Value, ReadingKind::Value},
+       std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    data.ScaleLow[0] = c.ScaleLow;
+    data.ScaleSpan[0] = c.ScaleSpan;
+    data.RawLow[0] = c.RawLow;
+    data.RawHigh[0] = c.RawHigh;
+    Fill(data, {{c.Type}}, c.Words);
+    Series s = ExtractSeries(data);
+    EXPECT_EQ(s.Kinds[0], std::vector<ReadingKind>(c.Kinds));
+    EXPECT_EQ(s.Range[0].Bottom, c.Bottom);
+    EXPECT_EQ(s.Range[0].Top, c.Top);
+    for (size_t k = 0; k < s.Kinds[0].size(); ++k)
+      EXPECT_EQ(std::isnan(s.Values[0][k]), s.Kinds[0][k] != ReadingKind::Value) << k;
+  }
+  EXPECT_EQ(ExtractSeries(data).Values[0][1], -3000.0);
 }
 
 TEST(ColumnRanges, NoPeakOrDipIsLostAtFullZoomOut) {

@@ -167,14 +167,35 @@ size_t FixedText(char* out, double value, int decimals, int width) {
 
 }  // namespace
 
+int ShownDecimals(uint8_t type, double value) {
+  int decimals = ChannelTypeOf(type).Decimals;
+  if (decimals == DecimalsByMagnitude)
+    decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
+  return decimals;
+}
+
+int ReadingDecimals(uint8_t type, bool fahrenheit, double value) {
+  int step = 0;
+  switch (ChannelTypeOf(type).Decode) {
+    case Decoding::Tenths:
+      step = 1;
+      break;
+    case Decoding::TenthsOfADegree:
+      step = fahrenheit ? 2 : 1;  // 0.1 degree Celsius is 0.18 Fahrenheit
+      break;
+    case Decoding::Scaled:
+    case Decoding::Raw:
+      break;
+  }
+  return std::max(step, ShownDecimals(type, value));
+}
+
 size_t FormatValueInto(const DataSet& data, double value, int channel, char* out) {
   if (value < -999.0) {
     std::memcpy(out, " ****", 6);
     return 5;
   }
-  int decimals = ChannelTypeOf(TypeOf(data, channel)).Decimals;
-  if (decimals == DecimalsByMagnitude)
-    decimals = value > 999.99 ? 0 : value > 99.99 ? 1 : value > 9.99 ? 2 : 3;
+  int decimals = ShownDecimals(TypeOf(data, channel), value);
   size_t length = FixedText(out, value, decimals, 6);
   if (length == 0) {
     // Beyond every reading's range; cut to the buffer if it ever came.

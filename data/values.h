@@ -21,6 +21,15 @@ double DecodeReading(const DataSet& data, int16_t raw, int channel);
 // DecodeReading without the MissingReading test, for a computed raw value
 // such as a mean, which may well be 0xD000 without meaning "missing".
 double DecodeComputed(const DataSet& data, int16_t raw, int channel);
+// The decimals of the value text of a value of the type (below -999 too,
+// where the text itself is " ****").
+int ShownDecimals(uint8_t type, double value);
+// The decimals at which a reading of the type stands for what it measured:
+// at least those shown, and those of its decoding's step where that is
+// finer (tenths of humidity, hundredths of a Fahrenheit temperature). A
+// scaled reading has no finer step than it shows; its single-precision
+// decoding is noise beyond them.
+int ReadingDecimals(uint8_t type, bool fahrenheit, double value);
 // The six-column value text into out (ValueTextSize bytes); returns its
 // length.
 size_t FormatValueInto(const DataSet& data, double value, int channel, char* out);

@@ -1,6 +1,7 @@
 // Gathering a data set's facts for the documents; see facts.h.
 #include "documents/facts.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,12 +63,51 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
 
 }  // namespace
 
-std::string IsoAt(const DataSet& data, int64_t seconds) {
-  return IsoDateTime(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)), 'T');
+std::string WhenAt(const DataSet& data, int64_t seconds) {
+  const int64_t count = data.StartTime.Seconds() + seconds;
+  const CivilTime t = CivilFromCount(count);
+  // 1 January 2025, count 0, was a Wednesday.
+  const int64_t weekday = (DayStartOf(count) / 86400 % 7 + 7 + 3) % 7;
+  char text[96];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d %s %d %s %d", t.Hour, t.Minute, t.Second,
+                WeekdayNames[weekday], t.Day, MonthNames[t.Month - 1], t.Year);
+  return text;
 }
 
-std::string WhenAt(const DataSet& data, int64_t seconds) {
-  return When(data.StartTime.PlusSeconds(static_cast<int32_t>(seconds)));
+std::string LimitText(double bound) {
+  char text[400];
+  auto r = std::to_chars(text, text + sizeof text, bound, std::chars_format::fixed);
+  std::string out(text, r.ptr);
+  return out == "-0" ? "0" : out;
+}
+
+namespace {
+
+std::string FixedText(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // No "-0.0" for a value that rounds to zero.
+  if (std::strtod(text, nullptr) == 0.0 && text[0] == '-') return text + 1;
+  return text;
+}
+
+}  // namespace
+
+int PeakDecimals(DataSet& data, const ChannelFacts& c, const Excursion& e) {
+  const int shown = DecimalsOf(data, e.Peak, c.Channel);
+  const std::optional<double>& bound = e.Above ? c.Analysis.Limits.High : c.Analysis.Limits.Low;
+  if (e.PeakBeyondRange || !bound) return shown;
+  return DecimalsBeyond(e.Peak, *bound, e.Above, shown);
+}
+
+std::string PeakText(DataSet& data, const ChannelFacts& c, const Excursion& e) {
+  std::string text = FixedText(e.Peak, PeakDecimals(data, c, e));
+  if (!e.PeakBeyondRange) return text;
+  return (e.Above ? "> " : "< ") + text;
+}
+
+double PeakFigure(DataSet& data, const ChannelFacts& c, const Excursion& e) {
+  return std::strtod(FixedText(e.Peak, PeakDecimals(data, c, e)).c_str(), nullptr);
 }
 
 std::string ValueText(const DataSet& data, double value, int channel) {
@@ -76,9 +116,7 @@ std::string ValueText(const DataSet& data, double value, int channel) {
 }
 
 int DecimalsOf(const DataSet& data, double value, int channel) {
-  std::string text = Trim(FormatValue(data, IsValidReading(value) ? value : 0.0, channel));
-  size_t point = text.find('.');
-  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  return ShownDecimals(data.ChannelType[channel], value);
 }
 
 DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings) {
@@ -93,20 +131,29 @@ DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings) {
   f.Records = data.RecordCount;
   f.StartSeconds = data.StartTime.Seconds();
   f.Start = IsoDateTime(data.StartTime, 'T');
-  f.End = IsoDateTime(data.EndTime, 'T');
   f.StartWhen = When(data.StartTime);
-  f.EndWhen = When(data.EndTime);
+  f.Readings = ExtractSeries(data);
+  // The last record's time in 64 bits: a long file runs past 2068.
+  f.EndSeconds = f.Readings.Seconds.empty() ? data.EndTime.Seconds() - data.StartTime.Seconds()
+                                            : f.Readings.Seconds.back();
+  f.End = IsoTime(f.StartSeconds + f.EndSeconds, TimeStamping{});
+  f.EndWhen = WhenAt(data, f.EndSeconds);
   for (int c = 0; c < 4; ++c)
     if (data.ChannelType[c] != 0) f.Channels.push_back(ChannelOf(data, c));
-  f.Readings = ExtractSeries(data);
   for (ChannelFacts& c : f.Channels) {
     c.Temperature = IsTemperatureType(c.Type);
     MktSettings mkt{c.Temperature, data.FahrenheitScale != 0, settings.ActivationEnergy};
     const ChannelLimits& limits = settings.Limits[c.Channel];
     c.Analysis = AnalyseChannel(f.Readings, c.Channel, limits, settings.Rules, mkt);
-    if (settings.Daily) c.Days = DailyFigures(f.Readings, c.Channel, limits, f.StartSeconds);
+    if (settings.Daily)
+      c.Days = DailyFigures(f.Readings, c.Channel, limits, f.StartSeconds, DayClockShift(settings));
   }
   return f;
+}
+
+int64_t DayClockShift(const AnalysisSettings& settings) {
+  const TimeStamping& t = settings.Stamping;
+  return t.Mode == TimeStamping::Style::Utc ? -int64_t{t.OffsetSeconds} : 0;
 }
 
 std::string StampAt(const DataFacts& facts, int64_t seconds) {
@@ -116,12 +163,7 @@ std::string StampAt(const DataFacts& facts, int64_t seconds) {
 std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
                        int extraDecimals) {
   if (!value) return "";
-  int decimals = DecimalsOf(data, *value, c.Channel) + extraDecimals;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, *value);
-  // No "-0.0" for a value that rounds to zero.
-  if (std::strtod(text, nullptr) == 0.0 && text[0] == '-') return text + 1;
-  return text;
+  return FixedText(*value, DecimalsOf(data, *value, c.Channel) + extraDecimals);
 }
 
 }  // namespace vx

@@ -55,6 +55,7 @@ struct DataFacts {
   int32_t IntervalSeconds = 0;
   uint32_t Records = 0;
   int32_t StartSeconds = 0;            // the start as a DateTime count
+  int64_t EndSeconds = 0;              // the last record's time, from the start
   std::string Start, End;              // ISO 8601 local time
   std::string StartWhen, EndWhen;      // time and long date, as the report has them
   std::vector<ChannelFacts> Channels;  // logged channels only, in channel order
@@ -66,6 +67,9 @@ struct DataFacts {
 // date comes from the data set's clock.
 DataFacts GatherFacts(DataSet& data, const AnalysisSettings& settings = {});
 
+// What the logger clock's counts gain in the clock the times are shown in:
+// with UTC stamps the days are UTC days, else the logger's.
+int64_t DayClockShift(const AnalysisSettings& settings);
 // The time `seconds` after the data's start as ISO 8601, stamped as the
 // settings say.
 std::string StampAt(const DataFacts& facts, int64_t seconds);
@@ -75,9 +79,18 @@ std::string StampAt(const DataFacts& facts, int64_t seconds);
 std::string FigureText(DataSet& data, const ChannelFacts& c, std::optional<double> value,
                        int extraDecimals = 0);
 
-// The date-time `seconds` after the data's start, as ISO text or as the
-// report's time and long date.
-std::string IsoAt(const DataSet& data, int64_t seconds);
+// A peak as it is written wherever one is shown: with the decimals it needs
+// to lie beyond the bound it passed, and "> " or "< " before the range's
+// end for a run beyond the sensor's range.
+std::string PeakText(DataSet& data, const ChannelFacts& c, const Excursion& e);
+// The peak's number with those decimals, for programs, and the decimals.
+double PeakFigure(DataSet& data, const ChannelFacts& c, const Excursion& e);
+int PeakDecimals(DataSet& data, const ChannelFacts& c, const Excursion& e);
+// A limit as it was given: the shortest text that reads back to it.
+std::string LimitText(double bound);
+
+// The date-time `seconds` after the data's start as the report's time and
+// long date ("14:51:00 Friday 27 March 2026"), for any year.
 std::string WhenAt(const DataSet& data, int64_t seconds);
 // The value text of a channel as the program shows it, trimmed; "" for a
 // reading that is not valid.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_set.h"
+#include "data/values.h"
 #include "documents/documents.h"
 #include "documents/facts.h"
 
@@ -13,14 +14,18 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// A figure as the program rounds it for its text, so that a program reading
-// it agrees with the text beside it; the value itself where the text has no
-// digits (below -999); none for an out-of-range figure ("****").
+// The average as the program rounds it for its text, so that a program
+// reading it agrees with the text beside it; the value itself where the
+// text has no digits (below -999); none without readings.
 ordered_json Figure(const ChannelFacts& c, double value, const std::string& text) {
-  if (!c.HasReadings || !IsValidReading(value)) return nullptr;
+  if (!c.HasReadings || value == OutOfRangeValue || value == NoValue) return nullptr;
   char* end = nullptr;
   double shown = std::strtod(text.c_str(), &end);
   return text.empty() || *end ? value : shown;
+}
+
+ordered_json Stamp(const DataFacts& f, const std::optional<int64_t>& seconds) {
+  return seconds ? ordered_json(StampAt(f, *seconds)) : ordered_json(nullptr);
 }
 
 ordered_json Optional(const std::optional<double>& v) {
@@ -43,6 +48,8 @@ ordered_json LimitsJson(DataSet& data, const DataFacts& f, const ChannelFacts& c
   j["seconds_above"] = a.SecondsAbove;
   j["seconds_unknown"] = a.SecondsUnknown;
   j["alarm"] = a.Alarm;
+  j["alarm_time"] = Stamp(f, a.AlarmTime);
+  j["alarm_excursion"] = a.AlarmExcursion ? ordered_json(*a.AlarmExcursion + 1) : nullptr;
   j["excursions"] = ordered_json::array();
   for (const Excursion& e : a.Excursions) {
     ordered_json x;
@@ -50,7 +57,8 @@ ordered_json LimitsJson(DataSet& data, const DataFacts& f, const ChannelFacts& c
     x["start"] = StampAt(f, e.Start);
     x["end"] = StampAt(f, e.End);
     x["seconds"] = e.Seconds();
-    x["peak"] = Rounded(data, c, e.Peak);
+    x["peak"] = PeakFigure(data, c, e);
+    x["peak_beyond_range"] = e.PeakBeyondRange;
     x["peak_time"] = StampAt(f, e.PeakTime);
     j["excursions"].push_back(x);
   }
@@ -63,10 +71,15 @@ ordered_json DaysJson(DataSet& data, const ChannelFacts& c) {
     ordered_json j;
     j["date"] = IsoDate(d.DayStart);
     j["minimum"] = Rounded(data, c, d.Minimum);
+    j["minimum_under_range"] = d.MinimumBeyondRange;
     j["maximum"] = Rounded(data, c, d.Maximum);
+    j["maximum_over_range"] = d.MaximumBeyondRange;
     j["average"] = Rounded(data, c, d.Average, 1);
+    j["mean"] = Rounded(data, c, d.Mean, 1);
     j["seconds_below"] = d.SecondsBelow;
+    j["seconds_within"] = d.SecondsWithin;
     j["seconds_above"] = d.SecondsAbove;
+    j["seconds_unknown"] = d.SecondsUnknown;
     days.push_back(j);
   }
   return days;
@@ -78,18 +91,25 @@ ordered_json ChannelJson(DataSet& data, const DataFacts& f, const ChannelFacts& 
   j["type"] = c.Type;
   j["unit"] = c.Unit;
   j["decimals"] = c.Decimals;
-  j["maximum"] = Figure(c, c.Maximum, c.MaximumText);
-  j["minimum"] = Figure(c, c.Minimum, c.MinimumText);
+  // The extremes of every reading, on its known side: beyond the range the
+  // range's end, said so.
+  const ChannelAnalysis& a = c.Analysis;
+  j["maximum"] = Rounded(data, c, a.Maximum.Value);
+  j["maximum_over_range"] = a.Maximum.BeyondRange;
+  j["minimum"] = Rounded(data, c, a.Minimum.Value);
+  j["minimum_under_range"] = a.Minimum.BeyondRange;
   j["average"] = Figure(c, c.Average, c.AverageText);
-  j["maximum_time"] =
-      c.HasReadings ? ordered_json(StampAt(f, c.MaximumSeconds)) : ordered_json(nullptr);
-  j["minimum_time"] =
-      c.HasReadings ? ordered_json(StampAt(f, c.MinimumSeconds)) : ordered_json(nullptr);
+  j["maximum_time"] = a.Maximum.Value ? Stamp(f, a.Maximum.Time) : nullptr;
+  j["minimum_time"] = a.Minimum.Value ? Stamp(f, a.Minimum.Time) : nullptr;
+  j["readings_missing"] = a.ReadingsMissing;
+  j["readings_over_range"] = a.ReadingsOverRange;
+  j["readings_under_range"] = a.ReadingsUnderRange;
   j["maximum_text"] = c.MaximumText;
   j["minimum_text"] = c.MinimumText;
   j["average_text"] = c.AverageText;
   j["limits"] = LimitsJson(data, f, c);
-  j["time_weighted_average"] = Rounded(data, c, c.Analysis.TimeWeightedAverage, 1);
+  j["time_weighted_average"] = Rounded(data, c, a.TimeWeightedAverage, 1);
+  j["weighting"] = a.Weights == Weighting::Equal ? "equal" : "time";
   if (c.Temperature) j["mkt"] = Rounded(data, c, c.Analysis.Mkt, 1);
   if (f.Settings.Daily) j["days"] = DaysJson(data, c);
   return j;
@@ -103,7 +123,7 @@ std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSetti
   j["name"] = f.Name;
   j["path"] = path;
   j["start"] = StampAt(f, 0);
-  j["end"] = StampAt(f, data.EndTime.Seconds() - f.StartSeconds);
+  j["end"] = StampAt(f, f.EndSeconds);
   j["records"] = f.Records;
   j["interval_seconds"] = f.LogOnRequest ? ordered_json(nullptr) : ordered_json(f.IntervalSeconds);
   j["log_on_request"] = f.LogOnRequest;

@@ -20,6 +20,7 @@
 #include "documents/page_flow.h"
 #include "output/csv_export.h"
 #include "platform/disk.h"
+#include "platform/version.h"
 
 namespace vx {
 namespace {
@@ -46,15 +47,24 @@ void SummarySection(PageFlow& flow, const ReportContext& r) {
     y = flow.Place(LineHeight * 4.6);
     std::string unit = c.Unit.empty() ? "" : " " + c.Unit;
     flow.Text(x, y + 10, "CHANNEL " + std::to_string(c.Channel + 1) + unit, 10, false, true);
+    // Every reading as the value it is (below -999 too), one beyond the
+    // sensor's range as the range's end after "> " or "< ".
+    const ChannelAnalysis& a = c.Analysis;
+    // Without one, the program's own text ("****").
+    auto extreme = [&](const Extreme& e, const char* sign, const std::string& text) {
+      return e.Value ? (e.BeyondRange ? sign : "") + FigureText(r.Data, c, e.Value) + unit : text;
+    };
+    auto when = [&](const Extreme& e) { return e.Value ? WhenAt(r.Data, e.Time) : ""; };
     const char* labels[3] = {"Maximum", "Minimum", "Average"};
-    const std::string* values[3] = {&c.MaximumText, &c.MinimumText, &c.AverageText};
-    const std::string whens[3] = {c.MaximumWhen, c.MinimumWhen, ""};
+    const std::string values[3] = {
+        extreme(a.Maximum, "> ", c.MaximumText), extreme(a.Minimum, "< ", c.MinimumText),
+        c.HasReadings ? FigureText(r.Data, c, c.Average) + unit : c.AverageText};
+    const std::string whens[3] = {when(a.Maximum), when(a.Minimum), ""};
     for (int i = 0; i < 3; ++i) {
       double line = y + 10 + LineHeight * (i + 1);
       flow.Text(x + 16, line, labels[i], 10);
-      flow.Text(x + 150, line, *values[i] + (c.HasReadings ? unit : ""), 10, false, false,
-                Canvas::Align::Right);
-      if (c.HasReadings) flow.Text(x + 170, line, whens[i], 10);
+      flow.Text(x + 150, line, values[i], 10, false, false, Canvas::Align::Right);
+      flow.Text(x + 170, line, whens[i], 10);
     }
   }
 }
@@ -71,12 +81,12 @@ void ChartsSection(PageFlow& flow, const ReportContext& r) {
   }
 }
 
-std::string BoundsText(DataSet& data, const ChannelFacts& c, const std::string& unit) {
+std::string BoundsText(const ChannelFacts& c, const std::string& unit) {
   const ChannelLimits& l = c.Analysis.Limits;
   if (!l.Set()) return "none";
   std::string out;
-  if (l.Low) out = "low " + FigureText(data, c, l.Low) + unit;
-  if (l.High) out += (out.empty() ? "high " : ", high ") + FigureText(data, c, l.High) + unit;
+  if (l.Low) out = "low " + LimitText(*l.Low) + unit;
+  if (l.High) out += (out.empty() ? "high " : ", high ") + LimitText(*l.High) + unit;
   return out;
 }
 
@@ -119,18 +129,27 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     double y = flow.Place(LineHeight * 2);
     flow.Text(x, y + LineHeight + 4, "ANALYSIS OF CHANNEL " + std::to_string(c.Channel + 1) + unit,
               10, false, true);
-    std::vector<std::string> lines = {"Limits: " + BoundsText(r.Data, c, unit)};
+    std::vector<std::string> lines = {"Limits: " + BoundsText(c, unit)};
+    lines.push_back("Readings: " + std::to_string(a.ReadingsMissing) + " missing, " +
+                    std::to_string(a.ReadingsOverRange) + " over the sensor's range, " +
+                    std::to_string(a.ReadingsUnderRange) + " under it");
     if (a.Limits.Set()) {
+      // Two lines: days-long durations would run past the margin on one.
       lines.push_back("Time below " + DurationText(a.SecondsBelow) + ", within " +
-                      DurationText(a.SecondsWithin) + ", above " + DurationText(a.SecondsAbove) +
-                      ", unknown " + DurationText(a.SecondsUnknown));
+                      DurationText(a.SecondsWithin) + ",");
+      lines.push_back("above " + DurationText(a.SecondsAbove) + ", unknown " +
+                      DurationText(a.SecondsUnknown));
       lines.push_back(std::to_string(a.Excursions.size()) +
                       " excursions; alarm: " + (a.Alarm ? "YES" : "no") + " (raised by " +
                       RulesText(f.Settings.Rules) + ")");
+      if (a.AlarmTime && a.AlarmExcursion)
+        lines.push_back("Alarm raised at " + StampAt(f, *a.AlarmTime) + ", in excursion " +
+                        std::to_string(*a.AlarmExcursion + 1) + " of the table below");
     }
     if (a.TimeWeightedAverage)
-      lines.push_back("Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) +
-                      unit);
+      lines.push_back(
+          "Time-weighted average: " + FigureText(r.Data, c, a.TimeWeightedAverage, 1) + unit +
+          (a.Weights == Weighting::Equal ? " (durations sum to 0: readings weighed equally)" : ""));
     if (a.Mkt) {
       char energy[32];
       std::snprintf(energy, sizeof energy, "%g", f.Settings.ActivationEnergy);
@@ -147,7 +166,7 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
           {"Side", "Start", "End", "Duration", "Peak", "Peak time"}};
       for (const Excursion& e : a.Excursions)
         rows.push_back({e.Above ? "above" : "below", StampAt(f, e.Start), StampAt(f, e.End),
-                        DurationText(e.Seconds()), FigureText(r.Data, c, e.Peak) + unit,
+                        DurationText(e.Seconds()), PeakText(r.Data, c, e) + unit,
                         StampAt(f, e.PeakTime)});
       const TableFit fit = FitTable(rows, {false, false, false, true, true, false}, TableSize,
                                     flow.Right() - flow.Left());
@@ -156,12 +175,14 @@ void AnalysisSection(PageFlow& flow, const ReportContext& r) {
     if (!c.Days.empty()) {
       flow.Place(LineHeight / 2);
       std::vector<std::vector<std::string>> rows = {
-          {"Date", "Minimum", "Maximum", "Average", "Below", "Above"}};
+          {"Date", "Minimum", "Maximum", "Average", "Mean", "Below", "Above"}};
       for (const DayFigures& d : c.Days)
-        rows.push_back({IsoDate(d.DayStart), FigureText(r.Data, c, d.Minimum),
-                        FigureText(r.Data, c, d.Maximum), FigureText(r.Data, c, d.Average, 1),
+        rows.push_back({IsoDate(d.DayStart),
+                        (d.MinimumBeyondRange ? "< " : "") + FigureText(r.Data, c, d.Minimum),
+                        (d.MaximumBeyondRange ? "> " : "") + FigureText(r.Data, c, d.Maximum),
+                        FigureText(r.Data, c, d.Average, 1), FigureText(r.Data, c, d.Mean, 1),
                         DurationText(d.SecondsBelow), DurationText(d.SecondsAbove)});
-      TableRows(flow, {0, -120, -190, -260, -370, -480}, rows);
+      TableRows(flow, {0, -110, -175, -240, -305, -405, -505}, rows);
     }
     flow.Place(LineHeight / 2);
   }
@@ -175,18 +196,24 @@ std::string TableHeading(const DataSet& data) {
   return out;
 }
 
-std::string RecordLine(DataSet& data, const Series& readings, uint32_t k, DateTime& time,
-                       int* shownDay) {
+// The record's date (when it changed) and time from its 64-bit count, in
+// the printed report's "04 Jun 91 21:30:00", so a file past 2068 goes on.
+std::string RecordLine(DataSet& data, const Series& readings, uint32_t k, int64_t count,
+                       int64_t* shownDay) {
   std::string line;
-  int day = time.Day() + 32 * (time.Month() + 12 * time.Year());
+  const CivilTime t = CivilFromCount(count);
+  const int64_t day = DayStartOf(count);
+  char text[48];
   if (day == *shownDay) {
     line = "         ";
   } else {
-    line = time.CompactDate(1);
+    std::snprintf(text, sizeof text, "%02d %s %02d", t.Day, MonthAbbreviations[t.Month - 1],
+                  t.Year % 100);
+    line = text;
     *shownDay = day;
   }
-  line += ' ';
-  line += time.TimeText(true);
+  std::snprintf(text, sizeof text, " %02d:%02d:%02d", t.Hour, t.Minute, t.Second);
+  line += text;
   std::string number = std::to_string(k + 1);
   line += "  " + std::string(7 - std::min<size_t>(7, number.size()), ' ') + number + "   ";
   for (int c = 0; c < 4; ++c) {
@@ -206,9 +233,8 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
   const std::string heading = TableHeading(data);
   double x = flow.Left();
   flow.NewPage();  // the table is long: it starts a page of its own
-  DateTime first(data.StartTime);
   // 1 January 1980 counts as already shown, as on the printed report.
-  int shownDay = 1 + 32 * (0 + 12 * 80);
+  int64_t shownDay = EarliestSeconds;
   bool headed = false;
   for (uint32_t k = 0; k < r.Facts.Records; ++k) {
     if (!headed || flow.Room() < Row) {
@@ -218,8 +244,8 @@ void TableSection(PageFlow& flow, const ReportContext& r) {
     }
     double y = flow.Place(Row);
     if (!flow.Drawing()) continue;
-    DateTime t = first.PlusSeconds(static_cast<int32_t>(r.Facts.Readings.Seconds[k]));
-    flow.Text(x, y + Size, RecordLine(data, r.Facts.Readings, k, t, &shownDay), Size, true);
+    const int64_t count = r.Facts.StartSeconds + r.Facts.Readings.Seconds[k];
+    flow.Text(x, y + Size, RecordLine(data, r.Facts.Readings, k, count, &shownDay), Size, true);
   }
   double y = flow.Place(Row * 2);
   flow.Text(x, y + Row + Size,
@@ -259,7 +285,8 @@ bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, 
   DateTime now(data.Time(), data.Dates());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                  ("Logger File " + facts.Name).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vantrex-tool");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
+                                 (std::string("vantrex-tool ") + SoftwareVersion).c_str());
   // The document's dates are the heading's, so SOURCE_DATE_EPOCH fixes them.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                  IsoDateTime(now, 'T').c_str());

@@ -19,6 +19,7 @@
 #include "documents/documents.h"
 #include "documents/facts.h"
 #include "platform/disk.h"
+#include "platform/version.h"
 
 namespace vx {
 namespace {
@@ -165,7 +166,7 @@ void SummarySheetOf(Book& b) {
     // An out-of-range figure has no number: its cell holds the program's
     // text for it.
     auto figure = [&](lxw_col_t column, double value, const std::string& text, int decimals) {
-      if (IsValidReading(value))
+      if (value != NoValue && value != OutOfRangeValue)  // below -999 too
         worksheet_write_number(ws, row, column, value, DecimalsFormat(b, decimals));
       else
         worksheet_write_string(ws, row, column, text.c_str(), nullptr);
@@ -254,7 +255,12 @@ void AnalysisSheetOf(Book& b) {
         worksheet_write_number(ws, row, 1, SerialAt(f, e.Start), b.Time);
         worksheet_write_number(ws, row, 2, SerialAt(f, e.End), b.Time);
         worksheet_write_number(ws, row, 3, static_cast<double>(e.Seconds()), nullptr);
-        figure(4, c, e.Peak, 0);
+        // A peak past the sensor's range has no number: "> 150.0".
+        if (e.PeakBeyondRange)
+          worksheet_write_string(ws, row, 4, PeakText(b.Data, c, e).c_str(), nullptr);
+        else
+          worksheet_write_number(ws, row, 4, PeakFigure(b.Data, c, e),
+                                 DecimalsFormat(b, PeakDecimals(b.Data, c, e)));
         worksheet_write_number(ws, row++, 5, SerialAt(f, e.PeakTime), b.Time);
       }
     }
@@ -313,7 +319,14 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   options.tmpdir = tmp.data();
   lxw_workbook* wb = workbook_new_opt(file.string().c_str(), &options);
   bool ok = wb != nullptr;
+  std::string title = "Logger File " + facts.Name;
+  std::string made = std::string("vantrex-tool ") + SoftwareVersion;
+  lxw_doc_properties properties = {};
+  properties.title = title.data();
+  properties.comments = made.data();
   if (ok) {
+    // The identity is a courtesy: a workbook without it is still whole.
+    workbook_set_properties(wb, &properties);
     Book b{data, facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");

@@ -1,8 +1,8 @@
 // The export formats in one table: the word that names each (vantrex-tool
-// export --format), its file name extension, the program's export menu item
-// with the screen that writes it there, and the writer. A new format is one
-// row here and its writer; the program's export menu is made from the rows
-// that have a label, in their order.
+// export --format), its file name extension, whether it is text, the
+// program's export menu item with the screen that writes it there, and the
+// writer. A new format is one row here and its writer; the program's export
+// menu is made from the rows that have a label, in their order.
 #pragma once
 
 #include <array>
@@ -32,6 +32,7 @@ Status WriteCsvFormat(DataSet& data, OutputStream& out, const ExportSettings& se
 struct ExportFormat {
   const char* Key;
   const char* Extension;
+  bool Text;  // text that may go to standard output (the others are binary)
   // The export menu's item; null for a format the program's menu lacks.
   const char* Label;
   ExportScreen Screen;
@@ -39,9 +40,9 @@ struct ExportFormat {
 };
 
 inline constexpr std::array<ExportFormat, 3> ExportFormats = {{
-    {"txt", "txt", "Text", ExportScreen::TextFile, WriteTextFormat},
-    {"wks", "wks", "Lotus-123", ExportScreen::Worksheet, WriteWorksheetFormat},
-    {"csv", "csv", nullptr, ExportScreen::None, WriteCsvFormat},
+    {"txt", "txt", true, "Text", ExportScreen::TextFile, WriteTextFormat},
+    {"wks", "wks", false, "Lotus-123", ExportScreen::Worksheet, WriteWorksheetFormat},
+    {"csv", "csv", true, nullptr, ExportScreen::None, WriteCsvFormat},
 }};
 
 // Null when no format has that key.

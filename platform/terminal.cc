@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -103,9 +104,10 @@ uint8_t PcToAnsi(uint8_t colour) {
 // How cells become ncurses output.
 class TerminalScreen : public ScreenBackend {
  public:
-  explicit TerminalScreen(bool plain) : plain_(plain) {}
+  explicit TerminalScreen(bool utf8) : plain_(!utf8), utf8_(utf8) {}
 
   void SetUp() {
+    LearnLineSet();
     if (!has_colors() || start_color() == ERR) {
       colours_ = Colours::None;
     } else if (COLORS >= 16 && COLOR_PAIRS >= 129) {
@@ -198,7 +200,7 @@ class TerminalScreen : public ScreenBackend {
     if (drawnPlain_) {
       PlainGlyph g = CellPlain(shown);
       chtype glyph = static_cast<unsigned char>(g.Ascii);
-      if (g.Acs != 0 && NCURSES_ACS(g.Acs) != 0) glyph = NCURSES_ACS(g.Acs);
+      if (g.Acs > 0 && lineSet_[static_cast<unsigned char>(g.Acs)]) glyph = NCURSES_ACS(g.Acs);
       mvaddch(row, column, glyph | attrs | COLOR_PAIR(pair));
     } else {
       wchar_t text[2] = {static_cast<wchar_t>(CellUnicode(shown)), 0};
@@ -226,7 +228,32 @@ class TerminalScreen : public ScreenBackend {
     refresh();
   }
 
+  // The letters of the terminal's line-drawing set that ncurses sends as
+  // that set. It sends a letter the terminal lacks, and every letter where
+  // the locale breaks the set (a UTF-8 locale on a terminal marked U8, or a
+  // Linux console), as UTF-8, which the plain path never sends: those are
+  // drawn with the ASCII stand-ins instead.
+  void LearnLineSet() {
+    lineSet_.fill(false);
+    if (utf8_ && LocaleBreaksLineSet()) return;
+    const char* acsc = tigetstr(const_cast<char*>("acsc"));
+    if (acsc == nullptr || acsc == reinterpret_cast<char*>(-1)) return;
+    for (const char* p = acsc; p[0] && p[1]; p += 2)
+      lineSet_[static_cast<unsigned char>(p[0]) & 0x7F] = true;
+  }
+
+  // The rule ncurses documents for NCURSES_NO_UTF8_ACS.
+  static bool LocaleBreaksLineSet() {
+    if (const char* set = std::getenv("NCURSES_NO_UTF8_ACS")) return std::atoi(set) != 0;
+    const int u8 = tigetnum(const_cast<char*>("U8"));
+    if (u8 >= 0) return u8 != 0;
+    const char* term = termname();
+    return term && std::strstr(term, "linux");
+  }
+
   bool plain_;
+  bool utf8_;
+  std::array<bool, 128> lineSet_{};
   bool drawnPlain_ = false;
   bool full_ = true;
   Colours colours_ = Colours::None;
@@ -395,7 +422,7 @@ bool TerminalSession::Impl::Start() {
   tcsetattr(o.InputFd, TCSANOW, &t);
   def_prog_mode();
 
-  Screen = std::make_unique<TerminalScreen>(!utf8);
+  Screen = std::make_unique<TerminalScreen>(utf8);
   Screen->SetUp();
   Input = std::make_unique<TerminalInput>(o.InputFd, o.OutputFd, Wake[0], *Screen);
   KeyReader = std::make_unique<TerminalKeyboard>(*Input);

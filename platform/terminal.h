@@ -16,7 +16,10 @@
 // blink bit blinks. Every code shows as its code page 437 glyph. With
 // UsePlainGlyphs (option d), or when the locale's character set is not
 // UTF-8 (the session sets LC_CTYPE from the environment to learn it), the
-// terminal's own line-drawing set and ASCII stand-ins are used instead. The
+// terminal's own line-drawing set and ASCII stand-ins are used instead, and
+// no byte above 0x7F is sent: a glyph the terminal's set lacks, and every
+// one where ncurses would send the set as UTF-8 (a UTF-8 locale on a
+// terminal marked U8, such as tmux), is its ASCII stand-in. The
 // hardware cursor is shown at its position and hidden when parked below the
 // screen (put in the bottom right corner on a terminal that cannot hide it). A terminal smaller
 // than 80x25 shows the part that fits; after a resize the whole screen is drawn again.

@@ -57,12 +57,29 @@ std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month,
   fields.tm_hour = hour;
   fields.tm_min = minute;
   fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  std::time_t t = std::mktime(&fields);
-  if (t == static_cast<std::time_t>(-1) && fields.tm_year != 69) return std::nullopt;
-  std::tm back{};
-  if (!localtime_r(&t, &back)) return std::nullopt;
-  return static_cast<int32_t>(back.tm_gmtoff);
+  // The wall-clock time read as UTC: each offset o in force near it makes
+  // the instant wall - o.
+  const std::time_t wall = timegm(&fields);
+  if (wall == static_cast<std::time_t>(-1) && fields.tm_year != 69) return std::nullopt;
+  auto offsetAt = [](std::time_t t) -> std::optional<long> {
+    std::tm back{};
+    if (!localtime_r(&t, &back)) return std::nullopt;
+    return back.tm_gmtoff;
+  };
+  // The latest instant the wall-clock time can be, under the offsets in
+  // force within a day of it: in a gap (the clock went forward) it is past
+  // the change, in an overlap (the clock went back) it is the second of the
+  // two; either way the offset in force there is the one just after the
+  // change. Elsewhere it is the one offset the time has.
+  std::optional<std::time_t> latest;
+  for (std::time_t near : {wall - 86400, wall, wall + 86400}) {
+    std::optional<long> o = offsetAt(near);
+    if (!o) return std::nullopt;
+    if (!latest || wall - *o > *latest) latest = wall - *o;
+  }
+  std::optional<long> offset = offsetAt(*latest);
+  if (!offset) return std::nullopt;
+  return static_cast<int32_t>(*offset);
 }
 
 }  // namespace vx

@@ -10,7 +10,9 @@ namespace vx {
 
 // zone: an IANA name ("Europe/Berlin"), or empty for the local zone (TZ).
 // Seconds east of UTC in force at that local time; none for a zone the
-// database does not know.
+// database does not know. A time that falls in a daylight-saving gap (the
+// clock went forward past it) or overlap (it came twice) takes the offset
+// in force just after the change.
 std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month, int day, int hour,
                                    int minute, int second);
 

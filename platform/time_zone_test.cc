@@ -28,6 +28,26 @@ TEST(TimeZone, OffsetsInSummerAndWinterAndUnknownZones) {
   }
 }
 
+// Europe/Berlin went from +01:00 to +02:00 at 02:00 on 29 March 2026 and
+// back at 03:00 on 25 October; New York at 02:00 on 8 March and 1 November.
+TEST(TimeZone, GapsAndOverlapsTakeTheOffsetJustAfterTheChange) {
+  struct Case {
+    const char* Zone;
+    int Month, Day, Hour, Minute;
+    int32_t Offset;
+  } cases[] = {
+      {"Europe/Berlin", 3, 29, 1, 59, 3600},     {"Europe/Berlin", 3, 29, 2, 30, 7200},
+      {"Europe/Berlin", 3, 29, 3, 0, 7200},      {"Europe/Berlin", 10, 25, 1, 59, 7200},
+      {"Europe/Berlin", 10, 25, 2, 30, 3600},    {"Europe/Berlin", 10, 25, 3, 0, 3600},
+      {"America/New_York", 3, 8, 2, 30, -14400}, {"America/New_York", 11, 1, 1, 30, -18000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.Zone << " " << c.Month << "-" << c.Day << " " << c.Hour << ":" << c.Minute);
+    EXPECT_EQ(UtcOffsetAt(c.Zone, 2026, c.Month, c.Day, c.Hour, c.Minute, 0), c.Offset);
+  }
+}
+
 TEST(TimeZone, EmptyZoneIsTheLocalOneAndTzIsPutBack) {
   setenv("TZ", "Asia/Tokyo", 1);
   EXPECT_EQ(UtcOffsetAt("", 2026, 7, 1, 12, 0, 0), 9 * 3600);

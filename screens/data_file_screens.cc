@@ -7,6 +7,7 @@
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
+#include "platform/text_rows.h"
 #include "shell/shell.h"
 #include "ui/window.h"
 
@@ -36,6 +37,29 @@ bool LoadFromDisk(Shell& app, DataSet& data) {
   if (status.Message()) app.ShowMessage(status.Message(), status.Ok() ? 0 : 254);
   box.Destroy();
   return status.Ok();
+}
+
+// The text broken at its blanks onto the message box's two free rows: while
+// it needs more, its longest word loses its middle to "...", so that the
+// reason at its end is not cut off.
+std::string FitMessageBox(const std::string& text) {
+  auto fits = [](const std::string& t) {
+    return BreakAtWords(t, MessageColumns).size() <= MessageRows;
+  };
+  if (fits(text)) return text;
+  size_t longest = 0, at = 0, start = 0;
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == ' ') {
+      if (i - start > longest) longest = i - start, at = start;
+      start = i + 1;
+    }
+  for (size_t keep = longest; keep-- > 2;) {
+    const size_t head = keep / 2;
+    std::string shorter =
+        text.substr(0, at + head) + "..." + text.substr(at + longest - (keep - head));
+    if (fits(shorter)) return shorter;
+  }
+  return text.substr(0, MessageColumns * MessageRows);
 }
 
 }  // namespace
@@ -80,9 +104,8 @@ bool LoadDataFile(Shell& app, DataSet& data) {
 void LoadLimitsOf(Shell& app, DataSet& data) {
   LimitsFileResult r = LoadLimitsOf(app.Files, data);
   if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
-  std::string message = std::string(data.DataFileName.Name()) + ".LIM: " + r.Message;
-  if (message.size() > 60) message.resize(60);
-  app.ShowMessage(message.c_str(), 254);
+  app.ShowMessage(
+      FitMessageBox(std::string(data.DataFileName.Name()) + ".LIM: " + r.Message).c_str(), 254);
 }
 
 }  // namespace vx

@@ -18,6 +18,46 @@ const char* const UsageText =
     "\n\r"
     "Press any key..";
 
+const char* const HelpText =
+    R"(usage: vantrex [1|2] [d] [r|r+] [f] [bN] [mN]
+       vantrex --help | --version
+
+Receives a portable data logger's files over an RS-232 line, one at a time,
+and shows, saves, prints and exports their readings, full-screen on an 80x25
+terminal. It works in the directory it was started in, its drive C:. The
+command line is a port number and option words without "-" (upper case
+counts as lower case):
+
+  1, 2           serial port COM1 (the default) or COM2
+  d              plain line drawing and ASCII, for terminals without UTF-8
+  r              read the logger at once, a single time, then end
+  r+             read the logger at once, again and again
+  f              save a received file under the logger's own name
+  bN             line speed, 2 to 115200 baud (default 9600), e.g. b2400
+  mN             N kilobytes for the readings (default 64, at most 1023)
+  x              accepted; does nothing
+  -h, --help     this text
+  -V, --version  the program's version
+
+Any other word shows the program's usage screen and ends it with status 1.
+
+Environment:
+  VANTREX_COM1, VANTREX_COM2
+                 the devices of COM1 and COM2 (/dev/ttyS0 and /dev/ttyS1)
+  VANTREX_PRN    the printer's file or device; without it the spooler's lp,
+                 honouring PRINTER and LPDEST
+
+See vantrex(1).
+)";
+
+InfoRequest InfoRequestOf(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--help" || word == "-h") return InfoRequest::Help;
+    if (word == "--version" || word == "-V") return InfoRequest::Version;
+  }
+  return InfoRequest::None;
+}
+
 namespace {
 
 constexpr char OptionLetters[] = {'d', 'r', 'f', 'b', 'm', 'x'};

@@ -19,6 +19,15 @@ extern const char* const TooManyWordsMessage;
 // Lines end in "\n\r" and the text ends without one, after "Press any key..".
 extern const char* const UsageText;
 
+// The command line in today's terms for --help: every word, the help and
+// version words, and the environment. The usage text above stays the
+// answer to a word the program does not know.
+extern const char* const HelpText;
+
+// The words that ask for HelpText or the version instead of the program.
+enum class InfoRequest { None, Help, Version };
+InfoRequest InfoRequestOf(const std::vector<std::string>& words);
+
 // A "b" value outside MinBaudRate..MaxBaudRate (platform/serial.h) is
 // answered with the usage text.
 

@@ -131,5 +131,27 @@ TEST(CommandLine, UsageTextLinesEndInLineFeedThenCarriageReturn) {
                "Press any key..");
 }
 
+// The help and version words are whole words anywhere on the line; every
+// other word with a dash is still the usage text's.
+TEST(CommandLine, HelpAndVersionWords) {
+  struct Case {
+    std::vector<std::string> Words;
+    InfoRequest Want;
+  } cases[] = {
+      {{"--help"}, InfoRequest::Help},
+      {{"-h"}, InfoRequest::Help},
+      {{"2", "r", "-V"}, InfoRequest::Version},
+      {{"--version", "-h"}, InfoRequest::Version},
+      {{}, InfoRequest::None},
+      {{"-r"}, InfoRequest::None},
+      {{"-help"}, InfoRequest::None},
+      {{"--HELP"}, InfoRequest::None},
+      {{"-v"}, InfoRequest::None},
+      {{"h"}, InfoRequest::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InfoRequestOf(c.Words), c.Want) << testing::PrintToString(c.Words);
+}
+
 }  // namespace
 }  // namespace vx

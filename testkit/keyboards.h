@@ -73,13 +73,17 @@ class EnterKeys : public Keyboard {
   bool KeyWaiting() override { return false; }
 };
 
-// Answers every key request with Enter and keeps the message box's text and
-// the rows of the screen above the box.
+// Answers every key request with Enter and keeps the message box's text
+// (with the row under it a long text uses) and the rows of the screen above
+// the box.
 class MessageKeyboard : public Keyboard {
  public:
   explicit MessageKeyboard(TextScreen& screen) : screen_(screen) {}
   uint16_t ReadKey() override {
-    Messages.push_back(MessageBoxText(screen_));
+    using namespace MessageBoxPlace;
+    const std::string text = MessageBoxText(screen_);
+    const std::string more = TrimmedRow(screen_, TextRow + 1, Left + 1, Left + Columns - 1);
+    Messages.push_back(more.empty() || text.empty() ? text : text + " " + more);
     std::vector<std::string> rows;
     for (int row = 0; row < MessageBoxPlace::Top; ++row) rows.push_back(TrimmedRow(screen_, row));
     Screens.push_back(rows);

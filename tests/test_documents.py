@@ -292,13 +292,16 @@ class DocumentsTest(unittest.TestCase):
 
     def test_an_out_of_range_maximum_is_no_number(self):
         # A scaled channel (0..100 over raw 0..1000) whose one reading above
-        # its raw range is the summary's maximum, shown "****".
+        # its raw range is the summary's maximum, shown "****": in the JSON
+        # the range's top, said to be over range.
         path = self.out("OVER.LBN")
         words = [5000 if r == 30 else 100 + r for r in range(60)]
         with open(path, "wb") as f:
             f.write(lbn([0xFB, 0, 0, 0], 1, words, scales={0: (0, 100, 0, 1000, b"pa")}))
         c = json.loads(tool("info", "--json", path, check_status=0).stdout)[0]["channels"][0]
-        self.assertEqual((c["maximum"], c["maximum_text"]), (None, "****"))
+        self.assertEqual((c["maximum"], c["maximum_over_range"], c["maximum_text"]),
+                         (100.0, True, "****"))
+        self.assertEqual(c["readings_over_range"], 1)
         self.assertEqual((c["minimum"], c["decimals"]), (10.0, 2))
         tool("export", "--format", "xlsx", path, "-o", self.out("o.xlsx"), check_status=0)
         subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",

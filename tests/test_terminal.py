@@ -69,15 +69,14 @@ class ScreenTest(DemoTest):
 
     def test_plain_glyphs_use_the_line_drawing_set_and_ascii(self):
         # Option d, and a locale without UTF-8, both draw without Unicode.
-        for args, env in ((["--plain"], {}), ([], {"LC_ALL": "C"})):
+        # In a UTF-8 locale a terminal marked U8 (tmux) cannot take the
+        # line-drawing set, which ncurses would send as UTF-8 there: ASCII.
+        for args, env, frame in ((["--plain"], {}, "+=|o"), ([], {"LC_ALL": "C"}, "┌─│°")):
             with self.subTest(args=args, env=env):
                 term = self.start(*args, env=env)
                 rows = term.text()
                 at = lambda code: rows[1 + code // 16][4 + 2 * (code % 16)]
-                self.assertEqual(at(0xC9), "┌")
-                self.assertEqual(at(0xCD), "─")
-                self.assertEqual(at(0xB3), "│")
-                self.assertEqual(at(0xF8), "°")
+                self.assertEqual(at(0xC9) + at(0xCD) + at(0xB3) + at(0xF8), frame)
                 self.assertEqual(at(0x82), "e")
                 self.assertEqual(at(0x01), "o")
                 self.assertEqual(term.attr(18, 4 + 2 * 14), 14)

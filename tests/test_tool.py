@@ -6,6 +6,7 @@ ports on a stand-in /dev, and the install into a temporary prefix."""
 
 import csv
 import io
+import json
 import os
 import shutil
 import signal
@@ -186,7 +187,7 @@ class InfoAndExport(Work):
         os.mkdir(out)
         p = tool("export", "--format", "csv", *inputs, "-d", out)
         self.assertEqual(p.returncode, 1)
-        self.assertIn(b"BROKEN.LBN: File error 1", p.stderr)
+        self.assertIn(b"BROKEN.LBN: not a data file (File error 1)", p.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["FIELD.CSV", "FOUR.CSV", "onreq.csv"])
 
     def test_standard_output_and_an_existing_output_kept_on_failure(self):
@@ -195,6 +196,12 @@ class InfoAndExport(Work):
         before = self.read("a.wks")
         p = tool("export", "--format", "wks", src, "-o", "-", check_status=0)
         self.assertEqual(p.stdout, before)
+        # Text formats go to standard output without -o.
+        fixed = {"SOURCE_DATE_EPOCH": "676026300"}
+        for fmt in ("txt", "csv"):
+            named = tool("export", "--format", fmt, src, "-o", "-", env=fixed, check_status=0)
+            unnamed = tool("export", "--format", fmt, src, env=fixed, check_status=0)
+            self.assertEqual(unnamed.stdout, named.stdout)
         # An empty data set is not exported; the file of the name stays.
         empty = self.write("EMPTY.LBN", lbn([1, 0, 0, 0], 1, []))
         p = tool("export", "--format", "wks", empty, "-o", self.path("a.wks"))
@@ -214,7 +221,10 @@ class InfoAndExport(Work):
         cases = [
             (["export", a, "-o", "x"], b"give --format"),
             (["export", "--format", "xls", a, "-o", "x"], b"--format takes txt, wks, csv or xlsx"),
-            (["export", "--format", "csv", a], b"give either -o OUT or -d DIR"),
+            (["export", "--format", "wks", a], b"--format wks is binary: give -o OUT"),
+            (["export", "--format", "xlsx", a], b"--format xlsx is binary: give -o OUT"),
+            (["export", "--format", "csv", a, self.path("B.LBN")], b"give -d DIR for"),
+            (["export", "--format", "csv", a, "-o", "x", "-d", self.dir], b"not both"),
             (["export", "--format", "csv", a, self.path("B.LBN"), "-o", "x"], b"-o takes"),
             (["export", "--format", "csv", a, self.path("sub", "A.LBN"), "-d", self.dir],
              b"would both be written"),
@@ -288,6 +298,36 @@ class Receive(Work):
         self.assertEqual(self.read("got.lbn"), FOUR)
         self.assertEqual(p.stderr, b"")  # no progress when standard error is no terminal
         self.assertEqual(sim.wait(timeout=10), 0)
+
+    def test_a_fahrenheit_logger_is_reported_in_fahrenheit(self):
+        # 5.0, 30.0 and 9.5 degrees Celsius from a logger set to Fahrenheit:
+        # 41.0, 86.0 and 49.1 as it measured them. The lbn file has no room
+        # for the setting; --fahrenheit gives it back.
+        src = self.write("F.LBN", lbn([1, 0, 0, 0], 60, [50, 300, 95], in_seconds=True))
+        link, sim = self.simulate("--from", src, "--fahrenheit")
+        tool("receive", "--device", link, "--timeout", "10", "-o", self.path("got.lbn"),
+             check_status=0)
+        self.assertEqual(sim.wait(timeout=10), 0)
+        got = self.path("got.lbn")
+        self.assertEqual(self.read("got.lbn"), self.read("F.LBN"))
+
+        def info(*options):
+            p = tool("info", "--json", "--tz", "none", *options, got, check_status=0)
+            return json.loads(p.stdout)[0]["channels"][0]
+        c, f = info(), info("--fahrenheit", "--limits", "1::50")
+        self.assertEqual((c["unit"], c["maximum"]), ("\u00b0C", 30.0))
+        self.assertEqual((f["unit"], f["maximum"], f["minimum"]), ("\u00b0F", 86.0, 41.0))
+        self.assertEqual(f["maximum_text"], "86.0")
+        self.assertEqual([(x["peak"], x["seconds"]) for x in f["limits"]["excursions"]],
+                         [(86.0, 60)])
+        self.assertAlmostEqual(f["mkt"], c["mkt"] * 9 / 5 + 32, delta=0.011)
+        rows = list(csv.reader(io.StringIO(tool("export", "--format", "csv", "--fahrenheit", got,
+                                                "-o", "-", check_status=0).stdout.decode())))
+        self.assertEqual(rows[0][2], "Channel 1 (\u00b0F)")
+        self.assertEqual([r[2] for r in rows[1:]], ["41.0", "86.0", "49.1"])
+        for command in (["plot", "--format", "svg"], ["report"], ["export", "--format", "xlsx"]):
+            with self.subTest(command=command[0]):
+                tool(*command, "--fahrenheit", got, "-o", self.path("out"), check_status=0)
 
     def test_an_output_that_cannot_be_written_is_said(self):
         src = self.write("FOUR.LBN", FOUR)

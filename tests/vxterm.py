@@ -227,9 +227,11 @@ def parse_capture(raw, rows=ROWS, columns=COLUMNS):
     state = _SgrState()
     grid = []
     lines = raw.split("\n")
+    # Like the SGR state, the character set carries over from one line to
+    # the next.
+    acs = False
     for line in lines[:rows]:
         cells = []
-        acs = False
         i = 0
         while i < len(line):
             ch = line[i]

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "data/byte_stream.h"
+#include "data/channel_types.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
+#include "data/statistics.h"
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
@@ -29,7 +31,9 @@ const char* const AnalysisHelp =
   --daily            the figures of each calendar day
   --tz ZONE|none     the time zone of the logger's clock (an IANA name; the
                      local zone by default); none: times without an offset
-  --utc              times in UTC
+  --utc              times in UTC; the daily figures are UTC days
+  --fahrenheit       the logger measured in degrees Fahrenheit: temperatures,
+                     limits and the MKT in degrees Fahrenheit
 )";
 
 bool ReadAnalysisOption(const std::string& name, OptionReader& in, AnalysisRequest& q) {
@@ -56,6 +60,8 @@ bool ReadAnalysisOption(const std::string& name, OptionReader& in, AnalysisReque
     if (!q.NoZone && text.empty()) in.Fail("--tz takes a time zone name or none");
   } else if (name == "utc") {
     if (in.Flag()) q.Utc = true;
+  } else if (name == "fahrenheit") {
+    if (in.Flag()) q.Fahrenheit = true;
   } else {
     return false;
   }
@@ -133,9 +139,21 @@ void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& p
     }
 }
 
+// The readings decoded in degrees Fahrenheit, as a Fahrenheit logger's
+// are when they are received, and the temperature units said so.
+void MakeFahrenheit(DataSet& data) {
+  if (data.FahrenheitScale) return;
+  data.FahrenheitScale = 1;
+  for (int c = 0; c < 4; ++c)
+    if (IsTemperatureType(data.ChannelType[c]) && data.ChannelUnit[c][1] == 'C')
+      data.ChannelUnit[c][1] = 'F';
+  ComputeStatistics(data, 32767, -32768);
+}
+
 }  // namespace
 
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const std::string& path) {
+  if (q.Fahrenheit) MakeFahrenheit(data);
   ResolvedAnalysis r;
   r.Settings.Rules = q.Rules;
   r.Settings.ActivationEnergy = q.ActivationEnergy;

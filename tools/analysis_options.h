@@ -1,6 +1,7 @@
 // The excursion analysis options that info, report, export and plot share:
 // --limits N:LOW:HIGH (repeatable), --delay S, --cumulative S,
-// --activation-energy KJ, --daily, --tz ZONE|none and --utc; and the
+// --activation-energy KJ, --daily, --tz ZONE|none, --utc and --fahrenheit;
+// and the
 // settings they give for one loaded data file, with its limits file
 // (NAME.LIM beside it) read when no --limits is given.
 #pragma once
@@ -23,6 +24,9 @@ struct AnalysisRequest {
   bool Daily = false;
   std::string Zone;  // empty: the local zone (TZ)
   bool NoZone = false, Utc = false;
+  // The file's temperatures are in degrees Fahrenheit: an lbn file has no
+  // room to say so, as the logger does.
+  bool Fahrenheit = false;
 };
 
 // True when `name` is an analysis option; it is read into the request and
@@ -38,7 +42,9 @@ struct ResolvedAnalysis {
   std::string Warning;  // a limits file that could not be read: go on without limits
 };
 
-// The settings for the data set loaded from the host file `path`; its
+// The settings for the data set loaded from the host file `path` (with
+// --fahrenheit the data set is made a Fahrenheit one, its temperature
+// units and figures in degrees Fahrenheit); its
 // limits file is the one beside it named as it is with the extension LIM,
 // in any case.
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, DataSet& data,

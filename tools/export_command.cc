@@ -23,6 +23,7 @@ namespace {
 constexpr const char* Help =
     R"(usage: vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn -o OUT
        vantrex-tool export --format txt|wks|csv|xlsx FILE.lbn... -d DIR
+       vantrex-tool export --format txt|csv FILE.lbn
 
 Writes data files as the program's exports: txt is the printed report with
 the bytes of the program's text export (its heading dated from the clock, or
@@ -35,7 +36,8 @@ decimals), the summary on a second sheet and a line chart per channel.
 
   --format F         txt, wks, csv or xlsx
   -o, --output OUT   the file to write, or "-" for standard output (one
-                     data file only)
+                     data file only); txt and csv go to standard output
+                     without -o and -d
   -d, --directory DIR
                      write each export into DIR under its data file's name
                      with the format's extension
@@ -174,8 +176,19 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   const std::vector<std::string>& inputs = in.Operands();
   if (!in.Failed() && !q.KindGiven) in.Fail("give --format " + FormatKeys());
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
-  if (!in.Failed() && q.Output.empty() == q.Directory.empty())
-    in.Fail("give either -o OUT or -d DIR");
+  if (!in.Failed() && !q.Output.empty() && !q.Directory.empty())
+    in.Fail("give either -o OUT or -d DIR, not both");
+  // Text goes to standard output when no place is given; binary bytes
+  // would only garble a terminal.
+  if (!in.Failed() && q.Output.empty() && q.Directory.empty()) {
+    if (q.Kind && q.Kind->Text && inputs.size() == 1)
+      q.Output = "-";
+    else if (q.Kind && q.Kind->Text)
+      in.Fail("give -d DIR for the exports of several data files");
+    else
+      in.Fail(std::string("--format ") + (q.Kind ? q.Kind->Key : WorkbookKey) +
+              " is binary: give -o OUT (\"-o -\" for standard output) or -d DIR");
+  }
   if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
     in.Fail("-o takes the export of one data file; use -d DIR for several");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)

@@ -49,13 +49,6 @@ std::string IsoTime(const DateTime& t) {
   return IsoDateTime(t, ' ');
 }
 
-std::string Trim(const char* text) {
-  std::string s = text;
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 void Line(std::string& out, const char* label, const std::string& value) {
   char head[32];
   std::snprintf(head, sizeof head, "%-14s", label);
@@ -66,6 +59,10 @@ std::string Seconds(int64_t s) {
   return DurationText(s) + " (" + std::to_string(s) + " s)";
 }
 
+std::string Count(int64_t n) {
+  return std::to_string(n);
+}
+
 // The excursion analysis of one channel, after its figures.
 std::string AnalysisLines(DataSet& data, const DataFacts& f, const ChannelFacts& c) {
   std::string out;
@@ -74,14 +71,24 @@ std::string AnalysisLines(DataSet& data, const DataFacts& f, const ChannelFacts&
   auto figure = [&](std::optional<double> v, int extra) {
     return FigureText(data, c, v, extra) + suffix;
   };
-  if (a.TimeWeightedAverage) Line(out, "  TW average:", figure(a.TimeWeightedAverage, 1));
+  auto beyond = [&](bool over, bool under) {
+    return std::string(over ? " (over range)" : under ? " (under range)" : "");
+  };
+  Line(out, "  Readings:",
+       Count(a.ReadingsMissing) + " missing, " + Count(a.ReadingsOverRange) + " over range, " +
+           Count(a.ReadingsUnderRange) + " under range");
+  if (a.TimeWeightedAverage)
+    Line(out, "  TW average:",
+         figure(a.TimeWeightedAverage, 1) +
+             (a.Weights == Weighting::Equal ? " (readings weighed equally)" : ""));
   if (a.Mkt) Line(out, "  MKT:", figure(a.Mkt, 1));
   if (!a.Limits.Set()) {
     Line(out, "  Limits:", "none");
   } else {
     std::string bounds;
-    if (a.Limits.Low) bounds = "low " + figure(a.Limits.Low, 0);
-    if (a.Limits.High) bounds += (bounds.empty() ? "high " : ", high ") + figure(a.Limits.High, 0);
+    if (a.Limits.Low) bounds = "low " + LimitText(*a.Limits.Low) + suffix;
+    if (a.Limits.High)
+      bounds += (bounds.empty() ? "high " : ", high ") + LimitText(*a.Limits.High) + suffix;
     Line(out, "  Limits:", bounds);
     Line(out, "  Below:", Seconds(a.SecondsBelow));
     Line(out, "  Within:", Seconds(a.SecondsWithin));
@@ -92,22 +99,44 @@ std::string AnalysisLines(DataSet& data, const DataFacts& f, const ChannelFacts&
       Line(out, "  Excursion:",
            std::string(e.Above ? "above " : "below ") + StampAt(f, e.Start) + " to " +
                StampAt(f, e.End) + ", " + DurationText(e.Seconds()) + ", peak " +
-               figure(e.Peak, 0) + " at " + StampAt(f, e.PeakTime));
-    Line(out, "  Alarm:", a.Alarm ? "yes" : "no");
+               PeakText(data, c, e) + suffix + " at " + StampAt(f, e.PeakTime));
+    if (a.AlarmTime && a.AlarmExcursion)
+      Line(out, "  Alarm:",
+           "yes, at " + StampAt(f, *a.AlarmTime) + " in excursion " +
+               std::to_string(*a.AlarmExcursion + 1));
+    else
+      Line(out, "  Alarm:", "no");
   }
   for (const DayFigures& d : c.Days) {
     std::string text = IsoDate(d.DayStart);
     if (d.Minimum)
-      text += ": minimum " + figure(d.Minimum, 0) + ", maximum " + figure(d.Maximum, 0) +
-              ", average " + figure(d.Average, 1);
+      text += ": minimum " + figure(d.Minimum, 0) + beyond(false, d.MinimumBeyondRange) +
+              ", maximum " + figure(d.Maximum, 0) + beyond(d.MaximumBeyondRange, false);
     else
-      text += ": no valid reading";
+      text += ": no reading taken";
+    if (d.Average) text += ", average " + figure(d.Average, 1);
+    if (d.Mean) text += ", mean " + figure(d.Mean, 1);
     if (a.Limits.Set())
       text += ", below " + std::to_string(d.SecondsBelow) + " s, above " +
               std::to_string(d.SecondsAbove) + " s";
     Line(out, "  Day:", text);
   }
   return out;
+}
+
+// The logger's local time `seconds` after the start, "YYYY-MM-DD HH:MM:SS".
+std::string LocalAt(const DataFacts& f, int64_t seconds) {
+  std::string text = IsoTime(f.StartSeconds + seconds, TimeStamping{});
+  text[10] = ' ';
+  return text;
+}
+
+// An extreme of the readings: below -999 as the value it is, beyond the
+// sensor's range as the range's end after "> " or "< ".
+std::string ExtremeText(DataSet& data, const ChannelFacts& c, const Extreme& e, bool highest) {
+  std::string text = FigureText(data, c, e.Value) + (c.Unit.empty() ? "" : " " + c.Unit);
+  if (e.BeyondRange) text = (highest ? "> " : "< ") + text;
+  return text;
 }
 
 std::string Summary(DataSet& data, const std::string& path, const AnalysisSettings& settings) {
@@ -117,33 +146,50 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   line("File:", data.DataFileName.Name());
   line("Path:", PrintableText(path));
   line("Data starts:", IsoTime(data.StartTime));
-  line("Data ends:", IsoTime(data.EndTime));
+  line("Data ends:", LocalAt(f, f.EndSeconds));
   line("Records:", std::to_string(data.RecordCount));
   if (data.LogOnRequest)
     line("Interval:", "log on request");
   else
     line("Interval:", std::to_string(data.Interval / 60) + " mins " +
                           std::to_string(data.Interval % 60) + " secs");
-  for (int c = 0; c < 4; ++c) {
-    if (data.ChannelType[c] == 0) continue;
-    std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
-    std::string suffix = unit.empty() ? "" : " " + unit;
-    line(("Channel " + std::to_string(c + 1) + ":").c_str(),
-         unit.empty() ? "type " + std::to_string(data.ChannelType[c]) : unit);
-    const ChannelFacts* facts = nullptr;
-    for (const ChannelFacts& cf : f.Channels)
-      if (cf.Channel == c) facts = &cf;
-    if (data.ChannelMaximum[c] == NoValue) {
-      line("  Readings:", "none valid");
-    } else {
-      auto value = [&](double v) { return Trim(FormatValue(data, v, c)) + suffix; };
-      line("  Maximum:", value(data.ChannelMaximum[c]) + " at " + IsoTime(data.MaximumTime[c]));
-      line("  Minimum:", value(data.ChannelMinimum[c]) + " at " + IsoTime(data.MinimumTime[c]));
-      line("  Average:", value(data.ChannelAverage[c]));
-    }
-    if (facts) out += AnalysisLines(data, f, *facts);
+  for (const ChannelFacts& c : f.Channels) {
+    line(("Channel " + std::to_string(c.Channel + 1) + ":").c_str(),
+         c.Unit.empty() ? "type " + std::to_string(c.Type) : c.Unit);
+    const ChannelAnalysis& a = c.Analysis;
+    // Readings all beyond one end of the range have that end as one
+    // extreme and no other.
+    if (!a.Maximum.Value && !a.Minimum.Value) line("  Readings:", "none valid");
+    if (a.Maximum.Value)
+      line("  Maximum:",
+           ExtremeText(data, c, a.Maximum, true) + " at " + LocalAt(f, a.Maximum.Time));
+    if (a.Minimum.Value)
+      line("  Minimum:",
+           ExtremeText(data, c, a.Minimum, false) + " at " + LocalAt(f, a.Minimum.Time));
+    if (c.HasReadings && (a.Maximum.Value || a.Minimum.Value))
+      line("  Average:", FigureText(data, c, c.Average) + (c.Unit.empty() ? "" : " " + c.Unit));
+    out += AnalysisLines(data, f, c);
   }
   return out;
+}
+
+// The JSON summary, in a build with the documents.
+std::string JsonOf(DataSet& data, const std::string& path, const AnalysisSettings& settings) {
+#if VANTREX_DOCUMENTS
+  return InfoJson(data, path, settings);
+#else
+  (void)data, (void)path, (void)settings;
+  return "";
+#endif
+}
+
+std::string JsonArrayOf(const std::vector<std::string>& objects) {
+#if VANTREX_DOCUMENTS
+  return InfoJsonArray(objects);
+#else
+  (void)objects;
+  return "";
+#endif
 }
 
 }  // namespace
@@ -174,6 +220,10 @@ int RunInfo(const std::vector<std::string>& words) {
   }
   if (!in.Failed() && in.Operands().empty()) in.Fail("name at least one data file");
   if (in.Failed()) return UsageError("info", in);
+  if (json && !DocumentSupport) {
+    Complain("info", std::string("--json: ") + NoDocumentSupport);
+    return ToolStatus::Usage;
+  }
 
   // Every file is read before anything is written, so that a usage error
   // in a limits file leaves no partial output.
@@ -193,7 +243,7 @@ int RunInfo(const std::vector<std::string>& words) {
     std::optional<AnalysisSettings> settings =
         AnalysisOrComplain("info", WithStoredLimits(analysis, loaded), data, path, &refused);
     if (!settings) return refused;
-    texts.push_back(json ? InfoJson(data, PrintableText(path), *settings)
+    texts.push_back(json ? JsonOf(data, PrintableText(path), *settings)
                          : Summary(data, path, *settings));
   }
 
@@ -208,7 +258,7 @@ int RunInfo(const std::vector<std::string>& words) {
     if (i > 0) out.WriteText("\n");
     out.WriteText(texts[i].c_str());
   }
-  if (json) out.WriteText(InfoJsonArray(texts).c_str());
+  if (json) out.WriteText(JsonArrayOf(texts).c_str());
   if (!out.Close()) {
     Complain("info", output + ": cannot be written");
     return ToolStatus::Failed;

@@ -12,6 +12,7 @@
 #include "data/values.h"
 #include "link/protocol.h"
 #include "platform/clock.h"
+#include "tools/tool_session.h"
 
 namespace vx {
 namespace {
@@ -39,9 +40,9 @@ bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* 
   if (status.Ok()) status = ReadDataFile(source, *data, &stored);
   if (status.Message()) {
     const std::string message = status.Message();
-    *error = message == "File error 1"   ? "the file ends inside its header"
-             : message == "File error 2" ? "the file ends before its end marker"
-                                         : "the file holds more readings than the program keeps";
+    *error = message == "File error 1" || message == "File error 2"
+                 ? LoadErrorText(message, bytes.size())
+                 : "the file holds more readings than the program keeps";
     return false;
   }
   LoggerFile f;

@@ -15,7 +15,9 @@
 #include "data/data_file.h"
 #include "data/limits.h"
 #include "data/statistics.h"
+#if VANTREX_DOCUMENTS
 #include "documents/documents.h"
+#endif
 #include "link/logger_decoder.h"
 #include "link/protocol.h"
 #include "link/receive_loop.h"
@@ -426,7 +428,9 @@ void Station::Process(Attempt& a) {
   if (verdict) {
     auto n = std::make_shared<Notice>(Notice{logger, verdict->AlarmTime, verdict->Subject,
                                              verdict->Body, "", sink.Bytes(), settings.Limits});
+#if VANTREX_DOCUMENTS
     n->Json = InfoJsonArray({InfoJson(data, path.empty() ? options_.Port : path, settings)});
+#endif
     if (!options_.OnAlarm.empty()) Queue({Pending::Kind::Command, n});
     if (!options_.Mail.To.empty()) Queue({Pending::Kind::Mail, n});
   }

@@ -179,6 +179,10 @@ std::string Unsound(const StationOptions& o, bool nameGiven) {
   if (!o.Dir.empty() && !std::filesystem::is_directory(o.Dir, ec))
     return "--dir " + o.Dir + ": not a folder";
   if (!o.Mail.To.empty() && !MailBuilt()) return "--mail-to: built without mail support";
+  // The alarm command's input and the JSON lines are the documents' JSON.
+  if (!o.OnAlarm.empty() && !DocumentSupport)
+    return std::string("--on-alarm: ") + NoDocumentSupport;
+  if (o.JsonLog && !DocumentSupport) return std::string("--json-log: ") + NoDocumentSupport;
   if (!o.Mail.To.empty() && o.Mail.Server.empty()) return "--mail-to needs --smtp URL";
   if (o.Mail.To.empty() && !o.Mail.Server.empty()) return "--smtp needs --mail-to ADDR";
   if (!o.Analysis.Zone.empty() && !UtcOffsetAt(o.Analysis.Zone, 2000, 1, 1, 0, 0, 0))

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#if VANTREX_DOCUMENTS
 #include <nlohmann/json.hpp>
+#endif
 
 #include "tools/command_support.h"
 
@@ -71,11 +74,17 @@ std::string Event::Words() const {
 }
 
 std::string Event::Json(const std::string& time) const {
+#if VANTREX_DOCUMENTS
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (!time.empty()) object["time"] = time;
   for (const auto& [key, value] : fields_)
     std::visit([&object, &key](const auto& v) { object[key] = v; }, value);
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+#else
+  // The command refuses --json-log in a build without nlohmann-json.
+  (void)time;
+  return Words();
+#endif
 }
 
 EventLog::EventLog(bool json, std::string path) : json_(json), path_(std::move(path)) {}

@@ -16,6 +16,12 @@ constexpr int Done = 0, Failed = 1, Usage = 2;  // Failed: a data or device erro
 constexpr int Documents = -1;
 }  // namespace ToolStatus
 
+// Whether this build has the documents (plot, report, the workbook and
+// info --json); without them those commands fail with NoDocumentSupport
+// and the usage status.
+inline constexpr bool DocumentSupport = VANTREX_DOCUMENTS;
+inline constexpr char NoDocumentSupport[] = "built without document support";
+
 struct Subcommand {
   const char* Name;
   const char* Summary;

@@ -46,6 +46,13 @@ std::string DosPart(const std::string& text, size_t longest) {
 
 }  // namespace
 
+std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size) {
+  if (message == "File error 1") return "not a data file (File error 1)";
+  if (message != "File error 2") return message;
+  return (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
+         " (File error 2)";
+}
+
 ToolClock::ToolClock() {
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
   if (!text || !*text) return;
@@ -103,7 +110,9 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   if (status.Ok()) status = ReadDataFile(*source, data);
   // A store that filled up holds only part of the file: not the file.
   if (status.Message()) {
-    result.Error = status.Message();
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    result.Error = LoadErrorText(status.Message(), ec ? std::nullopt : std::optional(size));
     return result;
   }
   ComputeStatistics(data, 32767, -32768);

@@ -6,8 +6,10 @@
 // a report heading can be made reproducible.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/byte_stream.h"
@@ -45,14 +47,20 @@ class ToolData {
 };
 
 // A data file loaded, with its statistics. On failure Loaded is null and
-// Error says why: the load's own message ("File error 1", "File error 2",
-// "Insufficient memory") or the host's reason ("no such file", "not a
-// file", "cannot be opened").
+// Error says why: the load's own message in words with the program's code
+// after them ("not a data file (File error 1)", "cut short at byte N (File
+// error 2)"), "Insufficient memory", or the host's reason ("no such file",
+// "not a file", "cannot be opened").
 struct LoadedFile {
   std::unique_ptr<ToolData> Loaded;
   std::string Error;
   DataSet& Data() { return Loaded->Data(); }
 };
+
+// The load's message in words with the program's code after them: "not a
+// data file (File error 1)", "cut short at byte N (File error 2)" for a file
+// of `size` bytes; other messages as they are.
+std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size);
 
 // Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);

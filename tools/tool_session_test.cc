@@ -64,9 +64,12 @@ TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
   struct Case {
     std::string Name, Error;
   } cases[] = {
-      {"CUT.LBN", "File error 1"},        {"SHORT.LBN", "File error 2"},
-      {"MISSING.LBN", "no such file"},    {"DIR.LBN", "not a file"},
-      {"NODIR/GOOD.LBN", "no such file"}, {"GOOD.LBN/X", "no such file"},
+      {"CUT.LBN", "not a data file (File error 1)"},
+      {"SHORT.LBN", "cut short at byte " + std::to_string(good.size() - 1) + " (File error 2)"},
+      {"MISSING.LBN", "no such file"},
+      {"DIR.LBN", "not a file"},
+      {"NODIR/GOOD.LBN", "no such file"},
+      {"GOOD.LBN/X", "no such file"},
   };
   FixedClock clock;
   for (const Case& c : cases) {

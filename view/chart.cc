@@ -4,9 +4,12 @@
 // row 23 and the keys on row 24. Every key draws the whole screen model
 // again; the model and the terminal backend send only the cells that
 // changed, so a cursor step costs the two cursor columns and the readout.
-// L sets the limits of the channel shown (drawn as lines, readings beyond
-// them in light red) and writes them to the data file's limits file; A
-// shows the channel's excursion analysis.
+// L sets the limits of the channel shown (drawn as lines, or as an arrow
+// with the value at the band's edge when far from the readings; readings
+// beyond them on red, which a terminal without colours shows in reverse)
+// and writes them to the data file's limits file; A shows the channel's
+// excursion analysis. The cursor is a shaded column behind the curve, so
+// that the curve's dots stay in view.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -33,7 +36,7 @@ namespace vx {
 namespace {
 
 constexpr int PlotTop = 1;
-constexpr int AxisColumn = 7;  // the value labels take the columns before it
+constexpr int AxisColumn = AxisLabelColumns;  // the value labels take the columns before it
 constexpr int PlotLeft = AxisColumn + 1;
 constexpr int TimeRow = 22;
 constexpr int ReadoutRow = 23;
@@ -43,14 +46,19 @@ constexpr uint8_t TextAttr = 0x07;
 constexpr uint8_t NameAttr = 0x0F;
 constexpr uint8_t ReadoutAttr = 0x20;  // the browser's highlighted line
 constexpr uint8_t KeysAttr = 0x70;
-constexpr uint8_t CursorBackground = 0x10;
+constexpr uint8_t CursorAttr = 0x09, CursorCurveAttr = 0x0F;
 constexpr uint8_t ChannelAttr[4] = {0x0E, 0x0B, 0x0A, 0x0D};
-constexpr uint8_t LimitAttr = 0x04;   // the limit lines
-constexpr uint8_t BeyondAttr = 0x0C;  // readings beyond a limit
+constexpr uint8_t LimitAttr = 0x04;  // the limit lines
+constexpr uint8_t EdgeAttr = 0x0C;   // a limit beyond the axis
+// Readings beyond a limit: a background, so that a terminal without colours
+// tells them from the others (reverse video) as well as a colour one does.
+constexpr uint8_t BeyondAttr = 0x4F;
+constexpr uint8_t RuleAttr = 0x08;
 constexpr ColourSet BoxColours = MakeColours(1, 0, 7, 15);
 constexpr int LimitDigits = 12;
 
-constexpr uint8_t VerticalLine = 0xB3, Tick = 0xB4;
+constexpr uint8_t VerticalLine = 0xB3, Tick = 0xB4, Rule = 0xC4, RuleUnderTitle = 0xC2,
+                  RuleCross = 0xC5, CursorShade = 0xB0, UpArrow = 0x18, DownArrow = 0x19;
 constexpr const char* KeysText =
     " \x1B\x1A Record  PgUp PgDn Home End  +- Zoom  0-4 Chan.  L Limits  A Analysis  Esc G";
 
@@ -208,15 +216,42 @@ class Chart {
     return !(set.Low && set.High && *set.Low > *set.High);
   }
 
-  // A value with the channel's decimals plus `extra`, and its unit.
-  std::string Figure(double value, int channel, int extra) {
-    const char* text = FormatValue(view_, value, channel);
-    const char* point = std::strchr(text, '.');
-    int decimals = extra;
-    if (point)
-      for (const char* p = point + 1; *p >= '0' && *p <= '9'; ++p) ++decimals;
+  // A value with the decimals the program shows it with plus `extra` (a
+  // value below -999 too), and its unit.
+  std::string Figure(double value, int channel, int extra) const {
     char out[64];
-    std::snprintf(out, sizeof out, "%.*f %s", decimals, value, view_.ChannelUnit[channel]);
+    std::snprintf(out, sizeof out, "%.*f %s",
+                  ShownDecimals(view_.ChannelType[channel], value) + extra, value,
+                  view_.ChannelUnit[channel]);
+    return out;
+  }
+
+  // A limit as it was given, and its unit.
+  std::string Limit(double bound, int channel) const {
+    return BoundText(bound) + " " + view_.ChannelUnit[channel];
+  }
+
+  // "04 Jun 91 13:39:00" `seconds` after the start; a year beyond the
+  // program's 1980 to 2069 in full.
+  std::string When(int64_t seconds) const {
+    const CivilTime t = CivilFromCount(int64_t{view_.StartTime.Seconds()} + seconds);
+    char text[48];
+    const bool shortYear = t.Year >= 1980 && t.Year <= 2069;
+    std::snprintf(text, sizeof text, "%02d %s %0*d %02d:%02d:%02d", t.Day,
+                  MonthAbbreviations[t.Month - 1], shortYear ? 2 : 4,
+                  shortYear ? t.Year % 100 : t.Year, t.Hour, t.Minute, t.Second);
+    return text;
+  }
+
+  // An excursion's peak with its unit: the decimals that set it beyond its
+  // bound, "> " or "< " before a range's end.
+  std::string Peak(const Excursion& e, const ChannelLimits& limits, int channel) const {
+    const std::optional<double>& bound = e.Above ? limits.High : limits.Low;
+    int decimals = ShownDecimals(view_.ChannelType[channel], e.Peak);
+    if (bound && !e.PeakBeyondRange) decimals = DecimalsBeyond(e.Peak, *bound, e.Above, decimals);
+    char out[64];
+    std::snprintf(out, sizeof out, "%s%.*f %s", e.PeakBeyondRange ? (e.Above ? "> " : "< ") : "",
+                  decimals, e.Peak, view_.ChannelUnit[channel]);
     return out;
   }
 
@@ -225,9 +260,9 @@ class Chart {
     MktSettings mkt{IsTemperatureType(view_.ChannelType[channel]), view_.FahrenheitScale != 0};
     const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
     std::vector<std::string> lines;
-    std::string bounds = limits.Low ? "low " + Figure(*limits.Low, channel, 0) : "";
+    std::string bounds = limits.Low ? "low " + Limit(*limits.Low, channel) : "";
     if (limits.High)
-      bounds += (bounds.empty() ? "high " : "  high ") + Figure(*limits.High, channel, 0);
+      bounds += (bounds.empty() ? "high " : "  high ") + Limit(*limits.High, channel);
     lines.push_back("Limits:      " +
                     (bounds.empty() ? std::string("none (L sets them)") : bounds));
     lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
@@ -239,12 +274,17 @@ class Chart {
     for (const Excursion& e : a.Excursions)
       if (!longest || e.Seconds() > longest->Seconds()) longest = &e;
     if (longest) {
-      DateTime at = view_.StartTime.PlusSeconds(static_cast<int32_t>(longest->Start));
-      std::string when = at.CompactDate(1);
-      when += std::string(" ") + at.TimeText(true);
       lines.push_back("Longest:     " + DurationText(longest->Seconds()) +
                       (longest->Above ? " above" : " below"));
-      lines.push_back("  from       " + when);
+      lines.push_back("  from       " + When(longest->Start));
+    }
+    // Without a rule here the first excursion raises the alarm; its moment
+    // and its peak, with the decimals that set it beyond the bound.
+    if (a.AlarmTime && a.AlarmExcursion) {
+      const Excursion& e = a.Excursions[*a.AlarmExcursion];
+      lines.push_back("Alarm:       " + When(*a.AlarmTime) + ", excursion " +
+                      std::to_string(*a.AlarmExcursion + 1));
+      lines.push_back("  peak       " + Peak(e, limits, channel) + " " + When(e.PeakTime));
     }
     if (a.Mkt) lines.push_back("MKT:         " + Figure(*a.Mkt, channel, 1));
     Window box(app_.Screen, 6, 16, static_cast<int>(lines.size()) + 4, 48, BoxColours);
@@ -271,7 +311,7 @@ class Chart {
         LayOutChart(series_, state_, plot_, resolution_, view_.StartTime, data_.Limits);
     DrawTitle();
     for (const ChartBand& band : layout.Bands) DrawBand(band);
-    DrawCursor(layout.CursorColumn);
+    DrawCursor(layout);
     for (const TimeLabel& label : layout.TimeLabels)
       Put(TimeRow, PlotLeft + label.Column, label.Text.c_str(), TextAttr);
     DrawReadout();
@@ -282,6 +322,14 @@ class Chart {
       for (int c = 0; c < ScreenColumns; ++c) app_.Screen.WriteCell(r, c, grid_[r][c]);
   }
 
+  // "Chan. n " and the channel's two unit cells.
+  std::string ChannelLabel(int channel) const {
+    std::string label = "Chan. n   ";
+    label[6] = static_cast<char>('1' + channel);
+    std::memcpy(label.data() + 8, view_.ChannelUnit[channel], 2);
+    return label;
+  }
+
   void DrawTitle() {
     Put(0, 1, data_.DataFileName.Name(), NameAttr);
     std::vector<int> shown;
@@ -289,33 +337,37 @@ class Chart {
       if (!series_.Values[c].empty() && (state_.Channel == AllChannels || state_.Channel == c))
         shown.push_back(c);
     const ChartTitle title = LayOutChartTitle(static_cast<int>(shown.size()), state_);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const int c = shown[i];
-      char label[] = "Chan. n   ";
-      label[6] = static_cast<char>('1' + c);
-      std::memcpy(label + 8, view_.ChannelUnit[c], 2);
-      Put(0, title.LabelColumns[i], label, ChannelAttr[c]);
-    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      Put(0, title.LabelColumns[i], ChannelLabel(shown[i]).c_str(), ChannelAttr[shown[i]]);
     Put(0, title.SpanColumn, title.Span.c_str(), TextAttr);
   }
 
   void DrawBand(const ChartBand& band) {
     const int top = PlotTop + band.Top;
+    if (band.RuleRow >= 0) DrawRule(band);
     for (int r = 0; r < band.Rows; ++r) grid_[top + r][AxisColumn] = Cell{VerticalLine, TextAttr};
     for (const ValueTick& tick : band.Ticks) {
       grid_[top + tick.Row][AxisColumn] = Cell{Tick, TextAttr};
-      const char* text = FormatValue(view_, tick.Value, band.Channel);
-      Put(top + tick.Row, AxisColumn - static_cast<int>(std::strlen(text)), text, TextAttr,
-          AxisColumn);
+      Put(top + tick.Row, AxisColumn - static_cast<int>(tick.Text.size()), tick.Text.c_str(),
+          TextAttr, AxisColumn);
+    }
+    if (!band.Valid) {
+      constexpr const char* None = "no valid reading";
+      Put(top + band.Rows / 2, PlotLeft + (plot_.Columns - static_cast<int>(std::strlen(None))) / 2,
+          None, TextAttr);
+      return;
     }
     const uint8_t attr = ChannelAttr[band.Channel];
     for (const std::optional<int>& at : {band.LowRow, band.HighRow})
       if (at) DrawLimitLine(top, static_cast<int>(band.Dots.size()), *at);
-    // A dot is beyond a limit past the limit's row, and the extreme dot of a
-    // column with a reading beyond is always, however close to the line.
+    // A dot past a limit's row is beyond it, the joining dots too, and the
+    // extreme dot of a column with a reading beyond always is, however close
+    // to the line; with the limit off the axis on the readings' side, every
+    // dot of such a column is.
     auto beyond = [&band](const DotRange& d, int y) {
-      return (d.Above && (y < *band.HighRow || y == d.Top)) ||
-             (d.Below && (y > *band.LowRow || y == d.Bottom));
+      const bool high = band.HighRow ? y < *band.HighRow || (d.Above && y == d.Top) : d.Above;
+      const bool low = band.LowRow ? y > *band.LowRow || (d.Below && y == d.Bottom) : d.Below;
+      return high || low;
     };
     for (size_t x = 0; x < band.Dots.size(); ++x) {
       const DotRange& d = band.Dots[x];
@@ -344,6 +396,43 @@ class Chart {
                         : Cell{VerticalLine, shown};
       }
     }
+    DrawEdgeLimits(band, top);
+  }
+
+  // The rule above a stacked band, with the band's caption on it.
+  void DrawRule(const ChartBand& band) {
+    const int row = PlotTop + band.RuleRow;
+    for (int c = 0; c < ScreenColumns; ++c) grid_[row][c] = Cell{Rule, RuleAttr};
+    grid_[row][AxisColumn] = Cell{band.RuleRow == 0 ? RuleUnderTitle : RuleCross, TextAttr};
+    const std::string caption = " " + ChannelLabel(band.Channel).substr(0, 10) + " ";
+    Put(row, PlotLeft + 1, caption.c_str(), ChannelAttr[band.Channel]);
+  }
+
+  // Limits beyond the axis: an arrow and the value at the right end of the
+  // band's top or bottom row, which the readings leave free.
+  void DrawEdgeLimits(const ChartBand& band, int top) {
+    for (bool above : {true, false}) {
+      std::string text;
+      for (const EdgeLimit& e : band.Edges) {
+        if (e.AboveAxis != above) continue;
+        text += text.empty() ? std::string(1, static_cast<char>(above ? UpArrow : DownArrow)) : " ";
+        text += (e.High ? " high " : " low ") + BoundFigure(e.Value, band.Channel);
+      }
+      if (text.empty()) continue;
+      const int row = above ? top : top + band.Rows - 1;
+      Put(row, std::max(PlotLeft, ScreenColumns - static_cast<int>(text.size())), text.c_str(),
+          EdgeAttr);
+    }
+  }
+
+  // A limit's value with the channel's decimals, short however large.
+  std::string BoundFigure(double value, int channel) const {
+    int decimals = 0;
+    for (double r = resolution_[channel]; r < 0.99 && decimals < 6; r *= 10) ++decimals;
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (std::strlen(text) > 16) std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
   }
 
   // A line across the band at a dot row, under the curve.
@@ -360,11 +449,17 @@ class Chart {
     }
   }
 
-  void DrawCursor(int column) {
-    for (int r = PlotTop; r < PlotTop + plot_.Rows; ++r) {
-      Cell& cell = grid_[r][PlotLeft + column];
-      cell.Attr = static_cast<uint8_t>((cell.Attr & 0x0F) | CursorBackground);
-    }
+  // Shade in the column's empty cells of every band, and the curve's and the
+  // limits' cells brighter, their dots left as they are.
+  void DrawCursor(const ChartLayout& layout) {
+    for (const ChartBand& band : layout.Bands)
+      for (int r = PlotTop + band.Top; r < PlotTop + band.Top + band.Rows; ++r) {
+        Cell& cell = grid_[r][PlotLeft + layout.CursorColumn];
+        if (cell.Char == ' ' && cell.Glyph == Glyphs::Text)
+          cell = Cell{CursorShade, CursorAttr};
+        else if (cell.Attr != BeyondAttr)
+          cell.Attr = CursorCurveAttr;
+      }
   }
 
   void DrawReadout() {

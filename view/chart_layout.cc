@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <numeric>
 
 #include "data/column_ranges.h"
 
@@ -34,9 +36,57 @@ std::vector<int> ChannelsShown(const Series& series, int channel) {
   return out;
 }
 
-// The axis fitted to the readings shown, their dots and round ticks.
-void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const PlotGeometry& plot,
-             double resolution, const ChannelLimits& limits) {
+// A limit joins the axis while the axis stays within this many times the
+// readings' own span, so that the curve keeps a third of its band.
+constexpr double NearLimitSpans = 3.0;
+constexpr size_t MostTicks = 64;
+
+int DecimalsOf(double resolution) {
+  return std::clamp(static_cast<int>(std::lround(-std::log10(resolution))), 0, 6);
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// One count of decimals for all the band's ticks: the resolution's, or fewer
+// where a label would not fit left of the axis.
+void LabelTicks(std::vector<ValueTick>& ticks, double resolution) {
+  for (int decimals = DecimalsOf(resolution); decimals >= 0; --decimals) {
+    bool fits = true;
+    for (ValueTick& t : ticks) {
+      t.Text = Fixed(t.Value, decimals);
+      fits = fits && t.Text.size() <= size_t{AxisLabelColumns};
+    }
+    if (fits) return;
+  }
+  for (ValueTick& t : ticks) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2g", t.Value);
+    t.Text = text;
+  }
+}
+
+// The reading a column's extent is joined to: the previous column's last,
+// when that column holds the record just before this column's first and
+// both readings are valid; a missing reading or an empty column between
+// leaves the curve broken there.
+std::optional<double> JoinedReading(const std::vector<ColumnRange>& columns, size_t x,
+                                    const std::vector<double>& values) {
+  if (x == 0 || !columns[x].Valid || !columns[x - 1].Valid) return std::nullopt;
+  const int32_t before = columns[x - 1].LastRecord, first = columns[x].FirstRecord;
+  if (before < 0 || first != before + 1) return std::nullopt;
+  if (std::isnan(values[before]) || std::isnan(values[first])) return std::nullopt;
+  return values[before];
+}
+
+// The axis fitted to the readings shown (and to the limits near them), their
+// dots and round ticks.
+void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns,
+             const std::vector<double>& values, const PlotGeometry& plot, double resolution,
+             const ChannelLimits& limits) {
   double low = 0.0, high = 0.0;
   for (const ColumnRange& c : columns) {
     if (!c.Valid) continue;
@@ -49,40 +99,99 @@ void FitBand(ChartBand& band, const std::vector<ColumnRange>& columns, const Plo
   }
   band.Dots.assign(columns.size(), DotRange{});
   if (!band.Valid) return;
-  for (const std::optional<double>& bound : {limits.Low, limits.High})
-    if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
   resolution = resolution > 0.0 ? resolution : 1.0;
   if (high - low < resolution) {
     double middle = (high + low) / 2;
     low = middle - resolution;
     high = middle + resolution;
   }
-  const int dots = band.DotRows;
-  const double margin = dots > 3 ? (high - low) / (dots - 3) : 0.0;
-  band.AxisTop = high + margin;
-  band.AxisBottom = low - margin;
-  for (size_t x = 0; x < columns.size(); ++x) {
-    if (!columns[x].Valid) continue;
-    band.Dots[x] = DotRange{true, band.DotRow(columns[x].High), band.DotRow(columns[x].Low),
-                            limits.High && columns[x].High > *limits.High,
-                            limits.Low && columns[x].Low < *limits.Low};
+  // Limits near the readings join the axis; the others are edge arrows, on
+  // a text row of their own that the readings leave free.
+  const double span = high - low;
+  bool edgeAbove = false, edgeBelow = false;
+  for (int b = 0; b < 2; ++b) {
+    const std::optional<double>& bound = b ? limits.High : limits.Low;
+    if (!bound) continue;
+    const double l = std::min(low, *bound), h = std::max(high, *bound);
+    if (std::isfinite(*bound) && h - l <= NearLimitSpans * span) {
+      low = l, high = h;
+      continue;
+    }
+    const bool above = *bound > high;
+    band.Edges.push_back(EdgeLimit{b == 1, above, *bound});
+    (above ? edgeAbove : edgeBelow) = true;
   }
-  if (limits.Low) band.LowRow = band.DotRow(*limits.Low);
-  if (limits.High) band.HighRow = band.DotRow(*limits.High);
+  // One dot row of margin at either end, or a text row and one dot row at
+  // an end with an arrow.
+  const int dots = band.DotRows;
+  const int padTop = edgeAbove ? plot.DotsDown + 1 : 1,
+            padBottom = edgeBelow ? plot.DotsDown + 1 : 1;
+  const int inner = dots - 1 - padTop - padBottom;
+  const double unit = inner > 0 ? (high - low) / inner : 0.0;
+  band.AxisTop = high + padTop * unit;
+  band.AxisBottom = low - padBottom * unit;
+  for (size_t x = 0; x < columns.size(); ++x) {
+    const ColumnRange& c = columns[x];
+    if (!c.Valid) continue;
+    double top = c.High, bottom = c.Low;
+    if (std::optional<double> joined = JoinedReading(columns, x, values))
+      top = std::max(top, *joined), bottom = std::min(bottom, *joined);
+    band.Dots[x] =
+        DotRange{true, band.DotRow(top), band.DotRow(bottom), limits.High && c.High > *limits.High,
+                 limits.Low && c.Low < *limits.Low};
+  }
+  for (int b = 0; b < 2; ++b) {
+    const std::optional<double>& bound = b ? limits.High : limits.Low;
+    if (bound && *bound >= low && *bound <= high)
+      (b ? band.HighRow : band.LowRow) = band.DotRow(*bound);
+  }
 
   const int wanted = std::max(2, band.Rows / 3);
-  const double step = std::max(RoundStep((high - low) / wanted), resolution);
+  double step = std::max(RoundStep((high - low) / wanted), resolution);
+  // At least two ticks where the resolution allows: the next finer round
+  // step while one would be alone on the axis.
+  auto ticks = [&band](double s) {
+    return std::floor(band.AxisTop / s) - std::ceil(band.AxisBottom / s) + 1;
+  };
+  while (ticks(step) < 2) {
+    const double finer = RoundStep(step / 2.6);
+    if (finer < resolution * (1 - 1e-9) || !(finer < step)) break;
+    step = finer;
+  }
   int lastRow = -1;
-  for (double k = std::ceil(band.AxisBottom / step); k * step <= band.AxisTop; ++k) {
+  for (double k = std::ceil(band.AxisBottom / step);
+       k * step <= band.AxisTop && band.Ticks.size() < MostTicks; ++k) {
     double value = k * step;
-    if (value == 0.0) value = 0.0;  // no "-0.0"
+    if (std::fabs(value) < step * 1e-6) value = 0.0;  // no "-0.0"
     int row = band.DotRow(value) / plot.DotsDown;
     if (row == lastRow) continue;
-    band.Ticks.push_back(ValueTick{row, value});
+    band.Ticks.push_back(ValueTick{row, value, ""});
     lastRow = row;
   }
   // Top to bottom.
   std::reverse(band.Ticks.begin(), band.Ticks.end());
+  LabelTicks(band.Ticks, resolution);
+}
+
+// Record steps for the labels of a file spread by record number.
+void LabelRecords(ChartLayout& out, const PlotGeometry& plot) {
+  const int64_t first = static_cast<int64_t>(out.T0), last = static_cast<int64_t>(out.T1);
+  const int width = static_cast<int>(std::to_string(last + 1).size());
+  const double cellsPerRecord =
+      last > first ? static_cast<double>(plot.Columns) / static_cast<double>(last - first) : 0;
+  // The first of 1, 2 and 5 times a power of ten whose labels keep apart.
+  const int64_t step =
+      cellsPerRecord > 0
+          ? std::max<int64_t>(1, std::llround(RoundStep((width + 2) / cellsPerRecord)))
+          : 1;
+  int nextFree = 0;
+  for (int64_t number = (first + 1 + step - 1) / step * step; number - 1 <= last; number += step) {
+    int dot = ColumnOfTime(static_cast<double>(number - 1), out.T0, out.T1, plot.DotColumns());
+    int column = dot / plot.DotsAcross;
+    if (dot < 0 || column < nextFree || column + width > plot.Columns) continue;
+    out.TimeLabels.push_back(TimeLabel{column, std::to_string(number)});
+    nextFree = column + width + 1;
+  }
 }
 
 // Clock steps for the time labels, in seconds.
@@ -196,32 +305,45 @@ ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotG
                         const LimitSet& limits) {
   ChartLayout out;
   if (series.Seconds.empty()) return out;
-  const uint32_t last =
-      std::min<uint32_t>(view.Last(), static_cast<uint32_t>(series.Seconds.size() - 1));
+  const uint32_t count = static_cast<uint32_t>(series.Seconds.size());
+  // Times that never advance (an interval of 0 or less) would put every
+  // record in column 0: such a file is spread by record number.
+  out.ByRecord = count > 1 && series.Seconds.back() <= series.Seconds.front();
+  std::vector<int64_t> numbers;
+  if (out.ByRecord) {
+    numbers.resize(count);
+    std::iota(numbers.begin(), numbers.end(), int64_t{0});
+  }
+  const std::vector<int64_t>& at = out.ByRecord ? numbers : series.Seconds;
+  const uint32_t last = std::min<uint32_t>(view.Last(), count - 1);
   const uint32_t first = std::min(view.First, last);
-  out.T0 = static_cast<double>(series.Seconds[first]);
-  out.T1 = static_cast<double>(series.Seconds[last]);
-  const uint32_t cursor =
-      std::min<uint32_t>(view.Cursor, static_cast<uint32_t>(series.Seconds.size() - 1));
-  out.CursorColumn = std::max(0, ColumnOfTime(static_cast<double>(series.Seconds[cursor]), out.T0,
-                                              out.T1, plot.DotColumns())) /
+  out.T0 = static_cast<double>(at[first]);
+  out.T1 = static_cast<double>(at[last]);
+  const uint32_t cursor = std::min<uint32_t>(view.Cursor, count - 1);
+  out.CursorColumn = std::max(0, ColumnOfTime(static_cast<double>(at[cursor]), out.T0, out.T1,
+                                              plot.DotColumns())) /
                      plot.DotsAcross;
 
   const std::vector<int> channels = ChannelsShown(series, view.Channel);
-  const int count = static_cast<int>(channels.size());
-  for (int i = 0; i < count; ++i) {
+  const int bands = static_cast<int>(channels.size());
+  // Stacked bands each have a rule row above them.
+  const int rules = bands > 1 ? 1 : 0;
+  for (int i = 0; i < bands; ++i) {
     ChartBand band;
     band.Channel = channels[i];
-    band.Rows = plot.Rows / count;
-    band.Top = i * band.Rows;
+    band.Rows = (plot.Rows - rules * bands) / bands;
+    band.RuleRow = rules ? i * (band.Rows + 1) : -1;
+    band.Top = i * (band.Rows + rules) + rules;
     band.DotRows = band.Rows * plot.DotsDown;
-    FitBand(band,
-            ReduceColumns(series.Seconds, series.Values[band.Channel], first, last, out.T0, out.T1,
-                          plot.DotColumns()),
+    const std::vector<double>& values = series.Values[band.Channel];
+    FitBand(band, ReduceColumns(at, values, first, last, out.T0, out.T1, plot.DotColumns()), values,
             plot, resolution[band.Channel], limits[band.Channel]);
     out.Bands.push_back(std::move(band));
   }
-  LabelTimes(out, plot, start);
+  if (out.ByRecord)
+    LabelRecords(out, plot);
+  else
+    LabelTimes(out, plot, start);
   return out;
 }
 

@@ -2,12 +2,18 @@
 // the state the keys move: which records the plot covers (the zoom), the
 // cursor's record and the channel shown. LayOutChart turns a view into a
 // ChartLayout: for every dot column of every band the dot rows from the
-// lowest to the highest valid reading in it, each band's value axis with
-// its round ticks, the time labels and the cursor's column. The chart
-// screen only turns the layout into cells.
+// lowest to the highest valid reading in it (reaching the previous column's
+// last reading, so that the curve stays joined), each band's value axis
+// with its round ticks, the limits, the time labels and the cursor's column.
+// The chart screen only turns the layout into cells.
 //
 // The x axis is time: a column covers an equal span of seconds, so records
 // logged on request stand at their true times and a long gap stays empty.
+// A file whose records carry no time of their own (an interval of 0) is
+// spread by record number instead, and its labels are record numbers.
+//
+// The value axis is fitted to the readings shown; a limit joins it only
+// when it lies near them, and one far away is an arrow at the band's edge.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,8 @@ struct PlotGeometry {
   int DotsDown = 4;
   int DotColumns() const { return Columns * DotsAcross; }
 };
+// The columns left of the value axis line, for its labels.
+constexpr int AxisLabelColumns = 7;
 constexpr PlotGeometry BraillePlot{21, 72, 2, 4};
 constexpr PlotGeometry ScanLinePlot{21, 72, 1, 5};
 
@@ -66,11 +74,20 @@ struct DotRange {
 struct ValueTick {
   int Row = 0;  // text row within the band
   double Value = 0.0;
+  std::string Text;  // with one count of decimals for the whole band
+};
+
+// A limit beyond the axis, shown at the band's top or bottom edge.
+struct EdgeLimit {
+  bool High = false;       // the high limit, else the low
+  bool AboveAxis = false;  // at the top edge, else the bottom
+  double Value = 0.0;
 };
 
 struct ChartBand {
   int Channel = 0;
   int Top = 0, Rows = 0;  // text rows within the plot
+  int RuleRow = -1;       // the rule above a stacked band, -1 for none
   int DotRows = 0;        // Rows times the dots a cell has down
   bool Valid = false;     // some valid reading is shown
   // The values at the centres of the band's top and bottom dot rows; the
@@ -79,8 +96,10 @@ struct ChartBand {
   double AxisTop = 1.0, AxisBottom = 0.0;
   std::vector<DotRange> Dots;  // one per dot column
   std::vector<ValueTick> Ticks;
-  // The dot rows of the channel's limits; none where a bound is not set.
+  // The dot rows of the channel's limits; none where a bound is not set or
+  // lies beyond the axis (then it is in Edges).
   std::optional<int> LowRow, HighRow;
+  std::vector<EdgeLimit> Edges;
   // The dot row of a value, clamped to the band.
   int DotRow(double value) const;
 };
@@ -91,6 +110,8 @@ struct TimeLabel {
 };
 
 struct ChartLayout {
+  // Records spread by record number: T0 and T1 are record indices.
+  bool ByRecord = false;
   double T0 = 0.0, T1 = 0.0;  // seconds from the start, the plot's ends
   int CursorColumn = 0;       // cell column of the cursor's record
   std::vector<ChartBand> Bands;
@@ -111,8 +132,9 @@ struct ChartTitle {
 ChartTitle LayOutChartTitle(int labels, const ChartView& view);
 
 // resolution[c] is the smallest step of channel c's value text (0.1 for one
-// decimal): no tick step is finer. start is the time of the first record.
-// A channel's limits are taken into its axis, so that their lines show.
+// decimal): no tick step is finer, and the ticks have its decimals (fewer
+// where the text would not fit the axis's labels). start is the time of the
+// first record. Stacked bands have a rule row above each.
 ChartLayout LayOutChart(const Series& series, const ChartView& view, const PlotGeometry& plot,
                         const double (&resolution)[4], const DateTime& start,
                         const LimitSet& limits = LimitSet{});

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "data/column_ranges.h"
 #include "platform/clock.h"
@@ -125,12 +127,151 @@ TEST_F(ChartLayoutTest, EveryLoggedChannelStackedInBandsOfOneTimeAxis) {
   const ChartLayout layout = Lay(s, OpenChartView(500, 0, AllChannels));
   ASSERT_EQ(layout.Bands.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(layout.Bands[i].Channel, i == 0 ? 0 : i + 1);
-    EXPECT_EQ(layout.Bands[i].Top, 7 * i);
-    EXPECT_EQ(layout.Bands[i].Rows, 7);
+    const ChartBand& band = layout.Bands[i];
+    EXPECT_EQ(band.Channel, i == 0 ? 0 : i + 1);
+    // A rule row above each band, then its rows.
+    EXPECT_EQ(band.RuleRow, 7 * i);
+    EXPECT_EQ(band.Top, 7 * i + 1);
+    EXPECT_EQ(band.Rows, 6);
     // A flat reading sits in the middle of its band.
-    EXPECT_EQ(layout.Bands[i].Dots[10].Top / 4, 3);
+    EXPECT_EQ(band.Dots[10].Top / 4, 3);
   }
+  // One channel alone: the whole plot, no rule.
+  const ChartBand alone = Lay(s, OpenChartView(500, 0, 2)).Bands[0];
+  EXPECT_EQ(alone.RuleRow, -1);
+  EXPECT_EQ(alone.Top, 0);
+  EXPECT_EQ(alone.Rows, 21);
+}
+
+TEST_F(ChartLayoutTest, EachBandsTicksHaveOneCountOfDecimalsThatFitsTheAxis) {
+  struct Case {
+    const char* Name;
+    double Low, High, Resolution;
+    size_t Decimals;
+  };
+  const Case cases[] = {
+      {"a scaled channel from 0 to 150 in hundredths", 0.0, 150.0, 0.01, 2},
+      {"tenths", 18.0, 22.0, 0.1, 1},
+      {"whole millivolts", 1000.0, 2500.0, 1.0, 0},
+      {"hundredths too wide for the axis: fewer", -2000.0, -1000.0, 0.01, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<double> values;
+    for (int k = 0; k <= 100; ++k) values.push_back(c.Low + (c.High - c.Low) * k / 100);
+    Series s = Readings(values);
+    s.Values[1] = values;
+    const double resolution[4] = {c.Resolution, c.Resolution, 0.1, 0.1};
+    for (const ChartBand& band :
+         LayOutChart(s, OpenChartView(101, 0, AllChannels), BraillePlot, resolution, start).Bands) {
+      ASSERT_GE(band.Ticks.size(), 2u);
+      for (const ValueTick& t : band.Ticks) {
+        const size_t point = t.Text.find('.');
+        EXPECT_EQ(point == std::string::npos ? 0 : t.Text.size() - point - 1, c.Decimals) << t.Text;
+        EXPECT_LE(t.Text.size(), size_t{AxisLabelColumns}) << t.Text;
+        EXPECT_NEAR(std::stod(t.Text), t.Value, 1e-9);
+      }
+    }
+  }
+}
+
+TEST_F(ChartLayoutTest, ASpikeAtTheDeepestZoomIsJoinedToTheCurve) {
+  // 20.0 but for one record of 90.0, zoomed in to one record a dot column.
+  std::vector<double> values(1000, 20.0);
+  values[500] = 90.0;
+  values[700] = 90.0;
+  values[699] = NaN;  // a missing reading before the second: no join over it
+  const Series s = Readings(values);
+  for (uint32_t spike : {500u, 700u}) {
+    SCOPED_TRACE(spike);
+    ChartView v = OpenChartView(1000, spike, 0);
+    for (int i = 0; i < 10; ++i) ZoomChart(v, true, BraillePlot.DotColumns());
+    ASSERT_EQ(v.Shown, 144u);
+    const ChartLayout layout = Lay(s, v);
+    const ChartBand& band = layout.Bands[0];
+    auto column = [&](uint32_t k) {
+      return ColumnOfTime(double(s.Seconds[k]), layout.T0, layout.T1, 144);
+    };
+    const DotRange& at = band.Dots[column(spike)];
+    const DotRange& after = band.Dots[column(spike + 1)];
+    ASSERT_EQ(column(spike + 1), column(spike) + 1);
+    EXPECT_EQ(at.Top, band.DotRow(90.0));
+    EXPECT_EQ(after.Top, band.DotRow(90.0));  // back down from the spike
+    EXPECT_EQ(after.Bottom, band.DotRow(20.0));
+    // Up to the spike from the reading before, unless that one is missing.
+    EXPECT_EQ(at.Bottom, spike == 500 ? band.DotRow(20.0) : band.DotRow(90.0));
+  }
+}
+
+TEST_F(ChartLayoutTest, LimitsFarFromTheReadingsAreEdgeArrowsAndLeaveTheAxisOnTheReadings) {
+  struct Case {
+    const char* Name;
+    ChannelLimits Limits;
+    bool LowLine, HighLine;
+    std::vector<bool> EdgesAbove;  // one per edge arrow: true at the top
+  };
+  const Case cases[] = {
+      {"near: both lines", {15.0, 40.0}, true, true, {}},
+      {"a far high limit", {std::nullopt, 999999999999.0}, false, false, {true}},
+      {"a far low limit", {-2000.0, std::nullopt}, false, false, {false}},
+      {"both far", {-1e308, 1e308}, false, false, {false, true}},
+      {"a high limit far below every reading", {std::nullopt, -5000.0}, false, false, {false}},
+      {"a near low, a far high", {18.0, 5000.0}, true, false, {true}},
+  };
+  // 20.0 to 29.9 with one reading of 35.0.
+  std::vector<double> values;
+  for (int k = 0; k < 500; ++k) values.push_back(k == 250 ? 35.0 : 20.0 + (k % 100) / 10.0);
+  const Series s = Readings(values);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LimitSet limits{};
+    limits[0] = c.Limits;
+    const ChartBand band =
+        LayOutChart(s, OpenChartView(500, 0, 0), BraillePlot, Tenths, start, limits).Bands[0];
+    EXPECT_EQ(band.LowRow.has_value(), c.LowLine);
+    EXPECT_EQ(band.HighRow.has_value(), c.HighLine);
+    ASSERT_EQ(band.Edges.size(), c.EdgesAbove.size());
+    for (size_t i = 0; i < band.Edges.size(); ++i)
+      EXPECT_EQ(band.Edges[i].AboveAxis, c.EdgesAbove[i]);
+    EXPECT_TRUE(std::isfinite(band.AxisTop) && std::isfinite(band.AxisBottom));
+    // The curve spans the plot but for the rows of the arrows.
+    const bool above = std::count(c.EdgesAbove.begin(), c.EdgesAbove.end(), true) > 0;
+    const bool below = std::count(c.EdgesAbove.begin(), c.EdgesAbove.end(), false) > 0;
+    int top = band.DotRows, bottom = -1;
+    for (const DotRange& d : band.Dots)
+      if (d.Valid) top = std::min(top, d.Top), bottom = std::max(bottom, d.Bottom);
+    if (!c.LowLine && !c.HighLine) {
+      EXPECT_EQ(top, above ? 5 : 1);
+      EXPECT_EQ(bottom, band.DotRows - (below ? 6 : 2));
+    }
+    // The ticks stay round values near the readings.
+    for (const ValueTick& t : band.Ticks) EXPECT_LE(t.Text.size(), 5u) << t.Text;
+  }
+}
+
+TEST_F(ChartLayoutTest, RecordsWithoutTimesAreSpreadByRecordNumber) {
+  // An interval of 0: every record at second 0.
+  Series s = Readings(std::vector<double>(300, 5.0), 0);
+  s.Values[1] = std::vector<double>(300, NaN);
+  ChartView v = OpenChartView(300, 149, AllChannels);
+  const ChartLayout layout = Lay(s, v);
+  EXPECT_TRUE(layout.ByRecord);
+  for (int x = 0; x < BraillePlot.DotColumns(); ++x)
+    EXPECT_TRUE(layout.Bands[0].Dots[x].Valid) << x;
+  EXPECT_FALSE(layout.Bands[1].Valid);
+  EXPECT_EQ(layout.CursorColumn, 35);
+  // Labels are record numbers, round and in order.
+  ASSERT_GE(layout.TimeLabels.size(), 3u);
+  int previous = 0;
+  for (const TimeLabel& label : layout.TimeLabels) {
+    const int number = std::stoi(label.Text);
+    EXPECT_EQ(number % 10, 0) << label.Text;
+    EXPECT_GT(number, previous);
+    EXPECT_NEAR(label.Column, (number - 1) * 72.0 / 299, 1.0) << label.Text;
+    previous = number;
+  }
+  // Times that advance stay a time axis.
+  EXPECT_FALSE(Lay(Readings(std::vector<double>(300, 5.0)), v).ByRecord);
 }
 
 TEST_F(ChartLayoutTest, TheTitleRowNeverOverlaps) {

@@ -111,7 +111,7 @@ TEST_F(Chart, GLeavesAsEscDoesAndTheScreenComesBack) {
   }
 }
 
-TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
+TEST_F(Chart, BrailleDotsOrScanLinesAndACursorThatLeavesTheDotsInView) {
   // A steady 10.0 but for 50.0 at record 1000 of 2000, the chart opened
   // on that record: the cursor column is the peak's.
   Fill(
@@ -123,23 +123,38 @@ TEST_F(Chart, BrailleDotsOrScanLinesAndTheCursorColumn) {
     keys.Push(Keys::Esc);
     ShowChart(shell, data, 1000);
     const Picture& p = keys.Pictures.back();
-    int braille = 0, scan = 0, cursorColumn = -1;
+    int braille = 0, scan = 0;
     for (int r = 1; r <= 21; ++r)
       for (int c = 8; c < 80; ++c) {
         const Cell& cell = p.Cells[r][c];
         braille += cell.Glyph == Glyphs::Braille;
         scan += cell.Glyph == Glyphs::ScanLine;
-        if ((cell.Attr & 0x70) == 0x10) {
-          if (cursorColumn < 0) cursorColumn = c;
-          EXPECT_EQ(c, cursorColumn) << "a second cursor column";
-        }
+        EXPECT_EQ(cell.Attr & 0x70, 0) << "a background in the plot at " << r << "," << c;
       }
+    // The cursor column: shade where the plot is empty, the curve brighter.
+    int cursorColumn = -1;
+    for (int c = 8; c < 80; ++c) {
+      bool all = true;
+      for (int r = 1; r <= 21; ++r) {
+        const Cell& cell = p.Cells[r][c];
+        all = all && ((cell.Char == 0xB0 && cell.Glyph == Glyphs::Text) || cell.Attr == 0x0F);
+      }
+      if (!all) continue;
+      EXPECT_EQ(cursorColumn, -1) << "a second cursor column at " << c;
+      cursorColumn = c;
+    }
     EXPECT_EQ(braille > 0, !plain);
     EXPECT_EQ(scan > 0, plain);
     ASSERT_GE(cursorColumn, 8);
-    // The peak reaches the top row in the cursor column, and there only.
-    for (int c = 8; c < 80; ++c) EXPECT_EQ(p.Cells[1][c].Char != ' ', c == cursorColumn) << c;
-    EXPECT_EQ(p.Cells[1][cursorColumn].Attr, 0x1E);
+    // The peak reaches the top row in the cursor column, and beside it only
+    // where the curve comes down again; its dots are kept, made brighter.
+    for (int c = 8; c < 80; ++c)
+      if (c != cursorColumn && c != cursorColumn + 1) {
+        EXPECT_EQ(p.Cells[1][c].Char, ' ') << c;
+      }
+    const Cell& peak = p.Cells[1][cursorColumn];
+    EXPECT_TRUE(peak.Glyph != Glyphs::Text || peak.Char == 0xB3) << int{peak.Char};
+    EXPECT_EQ(peak.Attr, 0x0F);
     // The value axis: the labels end at the axis line.
     EXPECT_EQ(p.Cells[1][7].Char == 0xB3 || p.Cells[1][7].Char == 0xB4, true);
     EXPECT_EQ(ReadoutRecord(p), 1000);
@@ -187,23 +202,60 @@ TEST_F(Chart, LSetsTheLimitsOrRefusesTheEntryWithABeep) {
   EXPECT_NE(text.str().find("channel 1 low 2\n"), std::string::npos) << text.str();
 }
 
-TEST_F(Chart, LimitLinesAndReadingsBeyondThemInLightRed) {
+// Readings beyond a limit: on a background, which a terminal without
+// colours shows in reverse.
+constexpr uint8_t BeyondAttr = 0x4F;
+
+TEST_F(Chart, LimitLinesAndReadingsBeyondThemOnRed) {
   // 20.0 everywhere but one reading of 90.0; the high limit at 50.0.
   Fill(
       {{1}}, 200, [](int r, int) { return r == 100 ? 900 : 200; }, [](int) { return 0; });
   data.Limits[0].High = 50.0;
   Picture p = Run({'0', 'A', '1', 'A', Keys::Esc});
-  int limit = 0, beyond = 0;
+  int limit = 0, beyond = 0, within = 0;
   for (int r = 1; r < 22; ++r)
     for (int col = 8; col < 80; ++col) {
-      uint8_t fg = p.Cells[r][col].Attr & 0x0F;
-      limit += fg == 0x04;
-      beyond += fg == 0x0C;
+      const Cell& cell = p.Cells[r][col];
+      limit += cell.Attr == 0x04;
+      beyond += cell.Attr == BeyondAttr;
+      within += cell.Attr == 0x0E;
+      // Nothing above the limit's row is drawn as within.
+      if (r < 11) {
+        EXPECT_NE(cell.Attr, 0x0E) << r << "," << col;
+      }
     }
-  EXPECT_GE(limit, 60);  // across the plot, under the curve where it crosses
-  EXPECT_GE(beyond, 1);
-  EXPECT_LE(beyond, 10);
+  EXPECT_GE(limit, 60);   // across the plot, under the curve where it crosses
+  EXPECT_GE(beyond, 10);  // the spike up from the line and down again
+  EXPECT_LE(beyond, 24);
+  EXPECT_GE(within, 60);
   EXPECT_EQ(p.Beeps, 1);  // A with every channel shown
+}
+
+TEST_F(Chart, AFarLimitIsAnArrowWithItsValueAtTheEdge) {
+  Fill(
+      {{1}}, 200, [](int r, int) { return r == 100 ? 900 : 200 + r % 50; }, [](int) { return 0; });
+  data.Limits[0] = {-2000.0, 999999999999.0};
+  Picture p = Run({});
+  EXPECT_EQ(p.Text(1, 59, 21), "\x18 high 999999999999.0");
+  EXPECT_EQ(p.Text(21, 67, 13), "\x19 low -2000.0");
+  // The ticks stay on the readings: 90.0 at the top, 20.0 at the foot.
+  EXPECT_EQ(p.Text(2, 0, 8), "   90.0\xB4");
+  EXPECT_EQ(p.Text(20, 0, 8), "   20.0\xB4");
+}
+
+TEST_F(Chart, StackedBandsHaveARuleWithTheirCaptionAndSayWhenEmpty) {
+  // Channel 2 holds no valid reading.
+  Fill(
+      {{1, 5}}, 300, [](int r, int c) { return c == 0 ? 200 + r % 30 : 0xD000; },
+      [](int) { return 0; });
+  Picture p = Run({'0'});
+  EXPECT_EQ(p.Text(1, 0, 22),
+            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4 Chan. 1 \xF8"
+            "C \xC4");
+  EXPECT_EQ(p.Text(11, 7, 15), "\xC5\xC4 Chan. 2 mV \xC4");
+  EXPECT_EQ(p.Text(16, 8, 72).find("no valid reading"), 28u);
+  EXPECT_EQ(p.Cells[1][12].Attr, 0x0E);  // the caption in the channel's colour
+  EXPECT_EQ(p.Cells[11][12].Attr, 0x0B);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+# Bash completion for vantrex-tool: the subcommands, each one's options, the
+# values of --format, --paper, --baud and --tz (zone names), and data files
+# by their extension. Installed into share/bash-completion/completions.
+
+_vantrex_tool_zones() {
+  local zoneinfo=${VANTREX_ZONEINFO:-/usr/share/zoneinfo} name
+  COMPREPLY=()
+  [[ none == "$1"* ]] && COMPREPLY+=(none)
+  [[ -d $zoneinfo ]] || return
+  # Zone names start with a capital; the database's own files do not.
+  while IFS= read -r name; do
+    [[ ${name#"$zoneinfo"/} == [A-Z]* ]] || continue
+    if [[ -d $name ]]; then
+      COMPREPLY+=("${name#"$zoneinfo"/}/")
+    else
+      COMPREPLY+=("${name#"$zoneinfo"/}")
+    fi
+  done < <(compgen -f -- "$zoneinfo/$1")
+  [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
+}
+
+_vantrex_tool() {
+  local cur prev words cword
+  _init_completion || return
+
+  local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc"
+  local commands="simulate info export plot report receive ports"
+  local command="" i
+  for ((i = 1; i < cword; i++)); do
+    if [[ ${words[i]} != -* ]]; then
+      command=${words[i]}
+      break
+    fi
+  done
+  if [[ -z $command ]]; then
+    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    return
+  fi
+
+  local options formats="" data="lbn"
+  case $command in
+    simulate)
+      options="--device --pty-link --baud --pace --wait-xon --from --name --type --channels
+               --scale --fahrenheit --records --interval --seconds --on-request --gap --start
+               --repeat --bad-checksum --bad-block --noise --silence-after --silence
+               --hangup-after --timeout --resend-after"
+      data="" ;;
+    info) options="--json -o --output $analysis" ;;
+    export)
+      options="--format -o --output -d --directory --sep --decimal $analysis"
+      formats="txt wks csv xlsx" ;;
+    plot)
+      options="--format -o --output --channel --width --height $analysis"
+      formats="svg png" ;;
+    report)
+      options="--format -o --output -d --directory --no-table --paper $analysis"
+      formats="pdf" ;;
+    receive) options="--device --baud --timeout -o --output"; data="" ;;
+    ports) options="--all --dev --sys"; data="" ;;
+    *) return ;;
+  esac
+
+  case $prev in
+    --format) COMPREPLY=($(compgen -W "$formats" -- "$cur")); return ;;
+    --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
+    --baud) COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur")); return ;;
+    --tz) _vantrex_tool_zones "$cur"; return ;;
+    --from) _filedir lbn; return ;;
+    -o | --output | --pty-link | --device) _filedir; return ;;
+    -d | --directory | --dev | --sys) _filedir -d; return ;;
+    --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
+      --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
+      --gap | --start | --repeat | --bad-checksum | --bad-block | --noise | --silence-after | \
+      --silence | --hangup-after | --timeout | --resend-after)
+      return ;;
+  esac
+
+  if [[ $cur == -* || -z $data ]]; then
+    COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
+  else
+    _filedir "$data"
+  fi
+} &&
+  complete -F _vantrex_tool vantrex-tool

@@ -1,0 +1,97 @@
+"""End to end: the build as packagers configure it, with GoogleTest and
+with the document libraries pretended absent (VANTREX_PRETEND_ABSENT), each
+building what it should, and an explicit ON failing with the packages to
+install. Built at -O0 and only the targets that show the difference, to
+keep it quick."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from lbnfile import lbn
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = lbn([1, 4, 0, 0], 15, [w for r in range(40) for w in (40 + r, 700 - r)])
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, capture_output=True, stdin=subprocess.DEVNULL, timeout=300,
+                          **kwargs)
+
+
+@unittest.skipUnless(shutil.which("cmake"), "needs cmake")
+class Builds(unittest.TestCase):
+    def configure(self, *options):
+        folder = tempfile.mkdtemp(prefix="vx-build-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        p = run(["cmake", "-S", ROOT, "-B", folder, *options])
+        return folder, p.returncode, (p.stdout + p.stderr).decode()
+
+    def targets(self, folder):
+        return run(["cmake", "--build", folder, "--target", "help"]).stdout.decode()
+
+    def test_without_googletest(self):
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=GTest")
+        self.assertEqual(status, 0, out)
+        self.assertIn("Not building the tests (install libgtest-dev libgmock-dev)", out)
+        targets = self.targets(folder)
+        for target in ("vantrex", "vantrex-tool", "vantrex-tool-documents"):
+            self.assertIn(f"... {target}\n", targets)
+        self.assertNotIn("_test", targets)
+        p = run(["cmake", "--build", folder, "-j4", "--target", "vx_documents"])
+        self.assertEqual(p.returncode, 0, p.stdout.decode()[-3000:] + p.stderr.decode())
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=GTest",
+                                             "-DVANTREX_TESTS=ON")
+        self.assertNotEqual(status, 0)
+        self.assertIn("libgtest-dev", out)
+
+    def test_without_the_document_libraries(self):
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo", "-DVANTREX_TESTS=ON")
+        self.assertNotEqual(status, 0)
+        self.assertIn("libcairo2-dev", out)
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo", "-DVANTREX_DOCUMENTS=ON")
+        self.assertNotEqual(status, 0)
+        self.assertIn("libcairo2-dev", out)
+
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo")
+        self.assertEqual(status, 0, out)
+        self.assertIn("Not building the documents of vantrex-tool", out)
+        self.assertIn("Not building the tests", out)
+        p = run(["cmake", "--build", folder, "-j4", "--target", "vantrex", "vantrex-tool",
+                 "changelog"])
+        self.assertEqual(p.returncode, 0, p.stdout.decode()[-3000:] + p.stderr.decode())
+        self.assertNotIn("vantrex-tool-documents", self.targets(folder))
+
+        tool = os.path.join(folder, "tools", "vantrex-tool")
+        data = os.path.join(folder, "DATA.LBN")
+        with open(data, "wb") as f:
+            f.write(DATA)
+        out = os.path.join(folder, "out")
+        for words in (["plot", data, "--format", "svg", "-o", out],
+                      ["report", data, "-o", out],
+                      ["export", "--format", "xlsx", data, "-o", out],
+                      ["info", "--json", data]):
+            with self.subTest(words=words[:2]):
+                p = run([tool, *words])
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(b"built without document support", p.stderr)
+                self.assertFalse(os.path.exists(out))
+        p = run([tool, "export", "--format", "csv", data])
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(p.stdout.startswith(b"Record,Time,"))
+
+        prefix = os.path.join(folder, "prefix")
+        p = run(["cmake", "--install", folder, "--prefix", prefix])
+        self.assertEqual(p.returncode, 0, p.stderr)
+        installed = {os.path.relpath(f, prefix)
+                     for f in glob.glob(prefix + "/**", recursive=True) if os.path.isfile(f)}
+        self.assertIn("bin/vantrex-tool", installed)
+        self.assertIn("share/man/man1/vantrex-tool.1", installed)
+        self.assertFalse([f for f in installed if f.startswith("libexec/")], installed)
+
+
+if __name__ == "__main__":
+    unittest.main()
