@@ -267,7 +267,7 @@ class Alarms(StationCase):
         os.makedirs(self.path("mail"), exist_ok=True)
         server = subprocess.Popen([DEBIAN_PYTHON, os.path.join(HERE, "smtp_sink.py"), str(port),
                                    self.path("mail")], stdout=subprocess.PIPE)
-        self.addCleanup(lambda: (server.terminate(), server.wait()))
+        self.addCleanup(lambda: (server.terminate(), server.wait(), server.stdout.close()))
         line = server.stdout.readline()
         if line != b"ready\n":
             self.skipTest("the SMTP server does not start (python3-aiosmtpd missing?)")

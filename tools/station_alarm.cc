@@ -8,15 +8,11 @@
 namespace vx {
 namespace {
 
-// The excursion that raised the channel's alarm: the first as long as the
-// delay rule asks, else the first (a total beyond a bound, or any
-// excursion, raised it).
-const Excursion* Raising(const ChannelFacts& c, const AlarmRules& rules) {
-  const std::vector<Excursion>& all = c.Analysis.Excursions;
-  if (rules.DelaySeconds)
-    for (const Excursion& e : all)
-      if (e.Seconds() >= *rules.DelaySeconds) return &e;
-  return all.empty() ? nullptr : &all.front();
+// The excursion in which the channel's alarm rule was met.
+const Excursion* Raising(const ChannelFacts& c) {
+  const ChannelAnalysis& a = c.Analysis;
+  if (!a.Alarm || !a.AlarmExcursion || *a.AlarmExcursion >= a.Excursions.size()) return nullptr;
+  return &a.Excursions[*a.AlarmExcursion];
 }
 
 std::string Minutes(const std::string& iso) {
@@ -47,8 +43,9 @@ std::string ChannelLines(DataSet& data, const DataFacts& f, const ChannelFacts& 
          (a.Alarm ? "yes" : "no") + "\n";
   for (const Excursion& e : a.Excursions)
     out += std::string("  ") + (e.Above ? "above " : "below ") + StampAt(f, e.Start) + " to " +
-           StampAt(f, e.End) + ", " + DurationText(e.Seconds()) + ", peak " + figure(e.Peak) +
-           " at " + StampAt(f, e.PeakTime) + "\n";
+           StampAt(f, e.End) + ", " + DurationText(e.Seconds()) + ", peak " + PeakText(data, c, e) +
+           unit + " at " + StampAt(f, e.PeakTime) + "\n";
+  if (a.AlarmTime) out += "  alarm raised at " + StampAt(f, *a.AlarmTime) + "\n";
   return out;
 }
 
@@ -71,12 +68,12 @@ std::string ShortDuration(int64_t seconds) {
 
 std::optional<AlarmVerdict> VerdictOf(DataSet& data, const DataFacts& f,
                                       const std::string& logger) {
+  // The channel whose alarm came first.
   const ChannelFacts* channel = nullptr;
   const Excursion* first = nullptr;
   for (const ChannelFacts& c : f.Channels) {
-    if (!c.Analysis.Alarm) continue;
-    const Excursion* e = Raising(c, f.Settings.Rules);
-    if (e && (!first || e->Start < first->Start)) {
+    const Excursion* e = Raising(c);
+    if (e && (!channel || *c.Analysis.AlarmTime < *channel->Analysis.AlarmTime)) {
       channel = &c;
       first = e;
     }
@@ -86,10 +83,10 @@ std::optional<AlarmVerdict> VerdictOf(DataSet& data, const DataFacts& f,
   std::string bound = FigureText(data, *channel, first->Above ? limits.High : limits.Low) +
                       (channel->Unit.empty() ? "" : " " + channel->Unit);
   AlarmVerdict v;
-  v.AlarmTime = StampAt(f, first->Start);
+  v.AlarmTime = StampAt(f, *channel->Analysis.AlarmTime);
   v.Subject = "ALARM " + logger + ": " + ShortDuration(first->Seconds()) +
               (first->Above ? " above " : " below ") + bound + " from " +
-              Minutes(IsoAt(data, first->Start));
+              Minutes(StampAt(f, first->Start));
   v.Body = "Logger " + logger + ": " + std::to_string(f.Records) + " records from " + f.Start +
            " to " + f.End + "\n\n";
   for (const ChannelFacts& c : f.Channels) v.Body += ChannelLines(data, f, c) + "\n";

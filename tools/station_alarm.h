@@ -1,5 +1,5 @@
 // What the station says when a download raises the alarm: the verdict of
-// the first excursion that raised it ("ALARM FRIDGE1: 30 min above 8.0 °C
+// the excursion in which the first alarm was raised ("ALARM FRIDGE1: 30 min above 8.0 °C
 // from 2026-03-31 23:19"), the figures for a mail's text, and the time of
 // the alarm for the alarm command's environment.
 #pragma once
@@ -16,7 +16,7 @@ class DataSet;
 struct AlarmVerdict {
   std::string Subject;
   std::string Body;
-  std::string AlarmTime;  // the excursion's start, stamped as the analysis says
+  std::string AlarmTime;  // when the rule was met, stamped as the analysis says
 };
 
 // None when no channel raised the alarm.

@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testkit/fixed_clock.h"
+#include "testkit/lbn_file.h"
+#include "testkit/temp_dir.h"
 #include "tools/station_alarm.h"
 #include "tools/station_config.h"
 #include "tools/station_log.h"
 #include "tools/station_names.h"
+#include "tools/tool_session.h"
 
 namespace vx {
 namespace {
@@ -131,6 +135,45 @@ TEST(StationLog, WordsAndJsonOfOneEvent) {
   EXPECT_EQ(j["reason"], "say \"x=1\"\x1b");
   // Bytes that are no UTF-8 still make a JSON line.
   EXPECT_NO_THROW(nlohmann::json::parse(Event("x").Add("bad", "\xff").Json("")));
+}
+
+// A minute a reading from 12:00: 5 minutes above 8.0 from 12:10, then 20
+// minutes above from 12:20.
+TEST(StationAlarm, TheVerdictIsTheExcursionThatRaisedTheAlarm) {
+  std::vector<uint16_t> words(10, 50);
+  words.insert(words.end(), 5, 90);
+  words.insert(words.end(), 5, 50);
+  words.insert(words.end(), 20, 95);
+  words.insert(words.end(), 5, 50);
+  TempDir dir;
+  dir.Write("FRIDGE1.LBN", testing::LbnFile({{1}}, 1, false, false, words));
+  FixedClock clock;
+  LoadedFile f = LoadHostDataFile(dir.At("FRIDGE1.LBN"), clock);
+  ASSERT_EQ(f.Error, "");
+  struct Case {
+    std::optional<int64_t> Delay;
+    const char* Subject;
+    const char* AlarmTime;
+  } cases[] = {
+      {std::nullopt, "ALARM FRIDGE1: 5 min above 8.0 \u00b0C from 1991-06-04 12:10",
+       "1991-06-04T12:10:00"},
+      {600, "ALARM FRIDGE1: 20 min above 8.0 \u00b0C from 1991-06-04 12:20", "1991-06-04T12:30:00"},
+  };
+  for (const Case& c : cases) {
+    AnalysisSettings settings;
+    settings.Limits[0] = {2.0, 8.0};
+    settings.Rules.DelaySeconds = c.Delay;
+    DataFacts facts = GatherFacts(f.Data(), settings);
+    std::optional<AlarmVerdict> v = VerdictOf(f.Data(), facts, "FRIDGE1");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->Subject, c.Subject);
+    EXPECT_EQ(v->AlarmTime, c.AlarmTime);
+    EXPECT_NE(v->Body.find("2 excursions, alarm yes"), std::string::npos) << v->Body;
+  }
+  AnalysisSettings calm;
+  calm.Limits[0] = {2.0, 10.0};
+  DataFacts facts = GatherFacts(f.Data(), calm);
+  EXPECT_FALSE(VerdictOf(f.Data(), facts, "FRIDGE1"));
 }
 
 TEST(StationAlarm, ShortDurations) {
