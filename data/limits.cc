@@ -33,14 +33,21 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-std::optional<double> ParseLimitNumber(const std::string& text) {
+std::optional<double> ParseLimitNumber(const std::string& text, bool* beyond) {
+  if (beyond) *beyond = false;
   std::string t = Trim(text);
   if (t.empty()) return std::nullopt;
   const char* begin = t.data();
   if (*begin == '+') ++begin;
   double value = 0;
   auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value, std::chars_format::fixed);
-  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+  bool number =
+      end == t.data() + t.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  if (!number) return std::nullopt;
+  if (ec != std::errc() || !(std::abs(value) <= LimitBound)) {
+    if (beyond) *beyond = true;
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -53,10 +60,14 @@ LimitsResult ParseLimitsArgument(const std::string& word, LimitSet& limits) {
   if (!channel) return Fail("limits \"" + word + "\": the channel must be 1 to 4");
   ChannelLimits c;
   std::string low = word.substr(a + 1, b - a - 1), high = word.substr(b + 1);
-  if (!low.empty() && !(c.Low = ParseLimitNumber(low)))
-    return Fail("limits \"" + word + "\": bad low bound");
-  if (!high.empty() && !(c.High = ParseLimitNumber(high)))
-    return Fail("limits \"" + word + "\": bad high bound");
+  bool beyond = false;
+  auto bad = [&](const char* which) {
+    return Fail("limits \"" + word + "\": " +
+                (beyond ? std::string(which) + " bound " + BeyondLimitBound
+                        : std::string("bad ") + which + " bound"));
+  };
+  if (!low.empty() && !(c.Low = ParseLimitNumber(low, &beyond))) return bad("low");
+  if (!high.empty() && !(c.High = ParseLimitNumber(high, &beyond))) return bad("high");
   if (!c.Set()) return Fail("limits \"" + word + "\": no bound given");
   LimitsResult order = CheckOrder(c, *channel);
   if (!order.Ok) return Fail("limits \"" + word + "\": " + order.Message);
@@ -85,7 +96,10 @@ LimitsResult ParseLimitsFile(const std::string& text, LimitSet& limits) {
     for (size_t k = 2; k < w.size(); k += 2) {
       std::optional<double>* bound = w[k] == "low" ? &c.Low : w[k] == "high" ? &c.High : nullptr;
       if (!bound || *bound) return Fail(where + ": \"low\" or \"high\" expected, once each");
-      if (!(*bound = ParseLimitNumber(w[k + 1]))) return Fail(where + ": bad number");
+      bool beyond = false;
+      if (!(*bound = ParseLimitNumber(w[k + 1], &beyond)))
+        return Fail(where + (beyond ? std::string(": ") + w[k] + " bound " + BeyondLimitBound
+                                    : std::string(": bad number")));
     }
     LimitsResult order = CheckOrder(c, *channel);
     if (!order.Ok) return Fail(where + ": " + order.Message);

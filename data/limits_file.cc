@@ -41,7 +41,13 @@ LimitsFileResult ReadLimitsFrom(ByteSource& source, LimitSet& limits) {
 
 LimitsFileResult ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits) {
   int error = 0;
-  if (dosPath.empty() || disk.GetAttributes(dosPath) != DosError::None) return {};
+  int found = dosPath.empty() ? DosError::FileNotFound : disk.GetAttributes(dosPath);
+  // Beside a data file just read, the disk denies only a link it will not
+  // follow, one that leads outside the drive: said, for the tool would not
+  // read it either.
+  if (found == DosError::AccessDenied)
+    return {LimitsFileStatus::Unreadable, "outside the drive, not read"};
+  if (found != DosError::None) return {};
   std::unique_ptr<DiskFile> file = disk.Open(dosPath, &error);
   if (!file) return {LimitsFileStatus::Unreadable, "cannot be read"};
   FileSource source(*file);

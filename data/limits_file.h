@@ -27,7 +27,8 @@ class DataSet;
 
 // Read: `limits` holds the file's; otherwise `limits` is left alone.
 LimitsFileResult ReadLimitsFrom(ByteSource& source, LimitSet& limits);
-// A path with no file is Absent.
+// A path with no file is Absent; a symbolic link that leads outside the
+// drive is Unreadable ("outside the drive, not read").
 LimitsFileResult ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits);
 bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits);
 

@@ -4,6 +4,7 @@
 #include "data/limits_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/text_rows.h"
 #include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
+#include "testkit/temp_dir.h"
 
 namespace vx::testing {
 namespace {
@@ -43,6 +45,7 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
 
 TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
   Fill(data, {{1, 0, 4}}, {50, 600, 95, 700});
+  enum Kind { File, LinkOutside, LinkInside, Fifo };
   std::string farLine;
   for (int i = 1; i < 10000; ++i) farLine += "#\n";
   farLine += "channel 1 low 9 high 8\n";
@@ -52,6 +55,7 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
     bool ReadFails;
     const char* Message;  // "" for none
     ChannelLimits First, Third;
+    Kind Made = File;
   };
   const Case cases[] = {
       {"no file: no limits", nullptr, false, "", {}, {}},
@@ -69,6 +73,22 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
        {},
        {}},
       {"a read fault", "channel 1 low 2\n", true, "TEST.LIM: cannot be read", {}, {}},
+      {"a bound beyond 1e9",
+       "channel 1 low 2 high 1000000000.5\n",
+       false,
+       "TEST.LIM: line 1: high bound beyond 1e9 either way",
+       {},
+       {}},
+      {"bounds of 1e9", "channel 1 low -1000000000 high 1000000000\n", false, "", {-1e9, 1e9}, {}},
+      {"a link outside the drive",
+       "channel 1 low 2\n",
+       false,
+       "TEST.LIM: outside the drive, not read",
+       {},
+       {},
+       LinkOutside},
+      {"a link inside the drive", "channel 1 low 2\n", false, "", {2.0, {}}, {}, LinkInside},
+      {"a FIFO", nullptr, false, "TEST.LIM: cannot be read", {}, {}, Fifo},
       {"the reason after a long line number is kept whole",
        farLine.c_str(),
        false,
@@ -76,10 +96,21 @@ TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {
        {},
        {}},
   };
+  TempDir outside;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(drive.Root() / "TEST.LIM");
-    if (c.Text) WriteHost("TEST.LIM", c.Text);
+    std::filesystem::remove(drive.Root() / "KEPT.TXT");
+    if (c.Made == LinkOutside || c.Made == LinkInside) {
+      std::filesystem::path target =
+          c.Made == LinkOutside ? outside.Root() / "KEPT.TXT" : drive.Root() / "KEPT.TXT";
+      std::ofstream(target) << c.Text;
+      std::filesystem::create_symlink(target, drive.Root() / "TEST.LIM");
+    } else if (c.Made == Fifo) {
+      ASSERT_EQ(::mkfifo((drive.Root() / "TEST.LIM").c_str(), 0600), 0);
+    } else if (c.Text) {
+      WriteHost("TEST.LIM", c.Text);
+    }
     if (c.ReadFails) disk.FailRead();
     data.Limits[0] = {1.0, 1.0};  // what an earlier file left
     keys.Clear();

@@ -1,8 +1,9 @@
 // Any bytes as a limits file and as a --limits word: either refused with a
-// message, or limits that write and read back to the same thing with low
-// never above high.
+// message, or limits within the bound that write and read back to the same
+// thing with low never above high.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "data/limits.h"
@@ -15,7 +16,11 @@ void Check(bool ok) {
 }
 
 void CheckSane(const LimitSet& limits) {
-  for (const ChannelLimits& c : limits) Check(!(c.Low && c.High) || *c.Low <= *c.High);
+  for (const ChannelLimits& c : limits) {
+    Check(!(c.Low && c.High) || *c.Low <= *c.High);
+    for (const std::optional<double>& bound : {c.Low, c.High})
+      Check(!bound || (*bound >= -LimitBound && *bound <= LimitBound));
+  }
 }
 
 }  // namespace

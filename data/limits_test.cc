@@ -25,6 +25,9 @@ TEST(Limits, CommandLineWords) {
       {"1:2:3:4", false, 0, {}, {}},
       {":2:3", false, 0, {}, {}},
       {"1:2e3:", false, 0, {}, {}},
+      {"1:-1000000000:1000000000", true, 1, -1e9, 1e9},
+      {"1:-1000000000.001:", false, 0, {}, {}},
+      {"1::1000000001", false, 0, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Word);
@@ -46,6 +49,39 @@ TEST(Limits, CommandLineWords) {
     EXPECT_EQ(limits[c.Channel - 1].Low, c.Low);
     EXPECT_EQ(limits[c.Channel - 1].High, c.High);
   }
+}
+
+// Bounds beyond 1e9 either way are refused with the word or line that holds
+// them, and so are those too large for a double, written out in full.
+TEST(Limits, BoundsBeyondOneBillionAreRefusedWhereverTheyAreWritten) {
+  const std::string huge = "1" + std::string(308, '0'), vast = "1" + std::string(309, '0');
+  struct Case {
+    std::string Number;
+    bool Beyond;
+  } cases[] = {{"1000000000.0001", true},
+               {"-1000000001", true},
+               {"-" + huge, true},
+               {vast, true},
+               {"abc", false},
+               {"1e300", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Number);
+    bool beyond = !c.Beyond;
+    EXPECT_FALSE(ParseLimitNumber(c.Number, &beyond));
+    EXPECT_EQ(beyond, c.Beyond);
+    LimitSet limits{};
+    LimitsResult word = ParseLimitsArgument("2::" + c.Number, limits);
+    EXPECT_FALSE(word.Ok);
+    EXPECT_NE(word.Message.find("\"2::" + c.Number + "\""), std::string::npos);
+    EXPECT_NE(word.Message.find(c.Beyond ? "high bound beyond 1e9 either way" : "bad high bound"),
+              std::string::npos)
+        << word.Message;
+    LimitsResult file = ParseLimitsFile("channel 2 high 3\nchannel 1 low " + c.Number, limits);
+    EXPECT_EQ(file.Message,
+              c.Beyond ? "line 2: low bound beyond 1e9 either way" : "line 2: bad number");
+  }
+  EXPECT_EQ(ParseLimitNumber(" -1000000000 "), -1e9);
+  EXPECT_EQ(ParseLimitNumber("+1000000000.000"), 1e9);
 }
 
 TEST(Limits, FilesRoundTripAndNameTheBadLine) {

@@ -97,20 +97,30 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
   for (double v : values)
     if (!std::isnan(v)) least = std::min(least, v), most = std::max(most, v);
   b.HasReadings = ch.HasReadings && least <= most;
-  // The scale takes in the limits, so that their lines are in sight.
+  // The scale takes in the limits near the readings, so that their lines
+  // are in sight. One far beyond them (more than twice their range away)
+  // would squeeze the curve flat: it is marked at the band's edge instead.
   const ChannelLimits& limits = ch.Analysis.Limits;
   double low = b.HasReadings ? least : limits.Low.value_or(limits.High.value_or(0));
   double high = b.HasReadings ? most : limits.High.value_or(limits.Low.value_or(1));
+  double reach = 2 * std::max(most - least, 1.0);
+  std::vector<double> near, far;
   for (const std::optional<double>& bound : {limits.Low, limits.High})
-    if (bound) low = std::min(low, *bound), high = std::max(high, *bound);
+    if (bound)
+      (!b.HasReadings || (*bound >= least - reach && *bound <= most + reach) ? near : far)
+          .push_back(*bound);
+  for (double bound : near) low = std::min(low, bound), high = std::max(high, bound);
   ValueScale s = ScaleFor(low, high, 6);
   b.Low = s.Low, b.High = s.High;
   auto y = [&](double v) { return b.Bottom - (v - s.Low) / (s.High - s.Low) * (b.Bottom - b.Top); };
   for (double v = std::ceil(s.Low / s.Step - 1e-9) * s.Step; v <= s.High + s.Step * 1e-9;
        v += s.Step)
     b.ValueTicks.push_back({y(v), Number(v, s.Decimals), ""});
-  for (const std::optional<double>& bound : {limits.Low, limits.High})
-    if (bound) b.LimitLines.push_back(y(*bound));
+  for (double bound : near) b.LimitLines.push_back(y(bound));
+  for (double bound : far)
+    b.FarLimits.push_back({bound > s.High ? b.Top : b.Bottom,
+                           (bound > s.High ? "\u25B2 " : "\u25BC ") + Number(bound, s.Decimals),
+                           ""});
   if (!b.HasReadings) return b;
 
   int columns = std::max(1, static_cast<int>(std::lround(right - left)));
@@ -136,6 +146,9 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
 }  // namespace
 
 ValueScale ScaleFor(double low, double high, int ticks) {
+  // Limits are bounded (data/limits.h), but no bound may make the scale,
+  // and so every coordinate on it, infinite or NaN.
+  if (!std::isfinite(high - low)) low = 0, high = 1;
   if (!(high > low)) {
     double pad = std::max(1.0, std::abs(low) * 0.05);
     low -= pad, high += pad;
@@ -213,6 +226,10 @@ void DrawChart(const ChartLayout& c, Canvas& k) {
            TitleSize, Align::Left, Ink::Text);
     k.Curve(b.Curve);
     for (double at : b.LimitLines) k.Line({b.Left, at}, {b.Right, at}, Ink::Limit);
+    for (const Tick& t : b.FarLimits) {
+      k.Line({b.Left, t.At}, {b.Right, t.At}, Ink::Limit);
+      k.Text(b.Right - 4, t.At + (t.At == b.Top ? 11 : -4), t.Label, 9, Align::Right, Ink::Limit);
+    }
   }
   double bottom = c.Bands.empty() ? c.Height - MarginBottom : c.Bands.back().Bottom;
   for (const Tick& t : c.TimeTicks) {

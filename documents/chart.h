@@ -31,7 +31,10 @@ struct ChartBand {
   double Low = 0, High = 1;                         // the values at Bottom and Top
   std::vector<Tick> ValueTicks;
   std::vector<std::vector<Point>> Curve;  // runs of the curve between gaps
-  std::vector<double> LimitLines;         // the y of each limit set on the channel
+  std::vector<double> LimitLines;         // the y of each limit near the readings
+  // A limit far beyond the readings, at the band's edge on its side, its
+  // label an arrow and its value ("▲ 1000000000.0").
+  std::vector<Tick> FarLimits;
   bool HasReadings = false;
 };
 

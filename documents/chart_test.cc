@@ -115,6 +115,50 @@ TEST(ChartTest, AnOutOfRangeMaximumLeavesTheScaleToTheValidReadings) {
   EXPECT_TRUE(empty.Bands[0].Curve.empty());
 }
 
+TEST(ChartTest, ALimitFarBeyondTheReadingsIsMarkedAtTheEdgeAndLeavesTheScale) {
+  struct Case {
+    std::optional<double> Low, High;
+    int Near;                 // limit lines within the scale
+    std::vector<bool> Above;  // the far ones, at the top (true) or the foot
+  } cases[] = {
+      {2.0, 18.0, 2, {}},              // within twice the readings' range
+      {std::nullopt, 1e9, 0, {true}},  // the largest bound allowed
+      {-1e9, 1e9, 0, {false, true}},   //
+      {-2000.0, 16.0, 1, {false}},     // one near, one far
+  };
+  for (const Case& c : cases) {
+    DataFacts f = FactsOf({10.0, 12.5, 14.0}, 60);
+    f.Channels[0].Analysis.Limits = {c.Low, c.High};
+    const ChartBand b = LayOutChart(f, {}, 400, 300).Bands[0];
+    SCOPED_TRACE(b.FarLimits.empty() ? "none far" : b.FarLimits[0].Label);
+    EXPECT_EQ(b.LimitLines.size(), static_cast<size_t>(c.Near));
+    ASSERT_EQ(b.FarLimits.size(), c.Above.size());
+    for (size_t i = 0; i < c.Above.size(); ++i) {
+      EXPECT_EQ(b.FarLimits[i].At, c.Above[i] ? b.Top : b.Bottom);
+      EXPECT_EQ(b.FarLimits[i].Label.rfind(c.Above[i] ? "\u25B2 " : "\u25BC ", 0), 0u);
+    }
+    EXPECT_LT(b.High - b.Low, 40.0);  // the curve keeps the band
+    for (double y : b.LimitLines) EXPECT_TRUE(y >= b.Top && y <= b.Bottom);
+    for (const std::vector<Point>& run : b.Curve)
+      for (const Point& p : run) EXPECT_TRUE(std::isfinite(p.Y) && p.Y > b.Top && p.Y < b.Bottom);
+  }
+  // Without a valid reading the limits make the scale.
+  DataFacts none = FactsOf({Nan}, 60);
+  none.Channels[0].Analysis.Limits = {-1e9, 1e9};
+  const ChartBand b = LayOutChart(none, {}, 400, 300).Bands[0];
+  EXPECT_EQ(b.LimitLines.size(), 2u);
+  EXPECT_TRUE(std::isfinite(b.Low) && std::isfinite(b.High));
+}
+
+TEST(ChartTest, NoBoundMakesTheScaleNonFinite) {
+  const double huge = std::numeric_limits<double>::max();
+  for (auto [low, high] : {std::pair{-huge, huge}, std::pair{-1e308, 1e308}}) {
+    ValueScale s = ScaleFor(low, high, 6);
+    EXPECT_TRUE(std::isfinite(s.Low) && std::isfinite(s.High) && std::isfinite(s.Step));
+    EXPECT_LT(s.Low, s.High);
+  }
+}
+
 // Every text drawn and every point of the curves, as the outputs get them.
 class RecordingCanvas : public Canvas {
  public:

@@ -115,11 +115,22 @@ std::string IsoDateTime(const DateTime& t, char between) {
   return iso;
 }
 
+bool CsvSeparatorIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789.+-eE:TZ ", c) != nullptr;
+}
+
+bool CsvDecimalIsAmbiguous(char c) {
+  return c != 0 && std::strchr("0123456789+-eE ", c) != nullptr;
+}
+
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char sep[2] = {options.Separator, 0};
-  out.WriteText("Record");
+  // Record numbers and times hold only these (and never a quote), so with
+  // another separator they go out as they are, with one of these quoted.
+  const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
+  out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
-  out.WriteText("Time");
+  out.WriteText(CsvField("Time", options.Separator).c_str());
   for (int c = 0; c < 4; ++c) {
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
@@ -137,8 +148,11 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
   data.Rewind();
   do {
+    if (quoteStamps) out.WriteChar('"');
     out.WriteInteger(data.RecordNumber());
+    if (quoteStamps) out.WriteChar('"');
     out.WriteChar(options.Separator);
+    if (quoteStamps) out.WriteChar('"');
     // The clock digits straight into the stream; only UTC moves them.
     char time[20];
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
@@ -148,6 +162,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     } else {
       out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     }
+    if (quoteStamps) out.WriteChar('"');
     for (int c = 0; c < 4; ++c) {
       if (data.ChannelType[c] == 0) continue;
       out.WriteChar(options.Separator);

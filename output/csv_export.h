@@ -35,6 +35,13 @@ std::string CsvValue(const DataSet& data, double value, int channel, char decima
 // "YYYY-MM-DD" between "HH:MM:SS", local time as the logger kept it.
 std::string IsoDateTime(const DateTime& t, char between);
 
+// A separator that would make a number or a time ambiguous for a reader
+// (a digit, ".", "+", "-", "e", "E", ":", "T", "Z", a space), and a decimal
+// mark that would (a digit, a sign, "e", "E", a space). WriteCsv quotes
+// every field that holds the separator all the same.
+bool CsvSeparatorIsAmbiguous(char c);
+bool CsvDecimalIsAmbiguous(char c);
+
 // Walks the data set's own cursor from the first record; the stream's
 // error state tells whether everything was written.
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options);

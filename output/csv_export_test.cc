@@ -87,6 +87,59 @@ TEST_F(CsvExport, SeparatorAndDecimalMark) {
             "1,1991-06-04T12:00:00,\"21,5\",\"0,005\"\r\n");
 }
 
+// The fields of each row as an RFC 4180 reader splits them.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char sep) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+      rows.back().back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == sep) {
+      rows.back().emplace_back();
+    } else if (!quoted && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.emplace_back(1);
+      ++i;
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  rows.pop_back();  // after the last line end
+  return rows;
+}
+
+TEST_F(CsvExport, EveryFieldThatHoldsTheSeparatorIsQuoted) {
+  Fill({{1, 7}, {1991, 6, 4, 12, 0, 0}, 60}, {215, 5, 100, 3});
+  const TimeStamping offset{TimeStamping::Style::Offset, 3600}, utc{TimeStamping::Style::Utc, 3600};
+  for (char sep : std::string(":-+TZ 0123456789.eRi,;\t")) {
+    for (const TimeStamping& stamping : {offset, utc}) {
+      SCOPED_TRACE(std::string("separator '") + sep + "'");
+      std::string text = Csv({sep, sep == ',' ? '.' : ',', stamping});
+      std::vector<std::vector<std::string>> rows = ReadCsv(text, sep);
+      ASSERT_EQ(rows.size(), 3u) << text;
+      EXPECT_EQ(rows[0],
+                (std::vector<std::string>{"Record", "Time", "Channel 1 (\u00B0C)", "Channel 2"}));
+      std::string decimal = sep == ',' ? "." : ",";
+      EXPECT_EQ(rows[1], (std::vector<std::string>{"1",
+                                                   stamping.Mode == TimeStamping::Style::Utc
+                                                       ? "1991-06-04T11:00:00Z"
+                                                       : "1991-06-04T12:00:00+01:00",
+                                                   "21" + decimal + "5", "5" + decimal + "0"}));
+      EXPECT_EQ(rows[2][0], "2");
+    }
+  }
+}
+
+TEST(CsvMarks, SeparatorsAndDecimalMarksThatMakeNumbersAmbiguous) {
+  for (char c : std::string("0123456789.+-eE:TZ ")) EXPECT_TRUE(CsvSeparatorIsAmbiguous(c)) << c;
+  for (char c : std::string(",;\t|/")) EXPECT_FALSE(CsvSeparatorIsAmbiguous(c)) << c;
+  for (char c : std::string("0123456789+-eE ")) EXPECT_TRUE(CsvDecimalIsAmbiguous(c)) << c;
+  for (char c : std::string(".,'")) EXPECT_FALSE(CsvDecimalIsAmbiguous(c)) << c;
+}
+
 TEST_F(CsvExport, ValuesBeyondTheProgramsSixColumns) {
   // Readings below -999, which the screen can only show as stars, keep
   // their number and the decimals the channel gives other values. Type 7

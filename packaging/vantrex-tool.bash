@@ -23,8 +23,8 @@ _vantrex_tool() {
   local cur prev words cword
   _init_completion || return
 
-  local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc"
-  local commands="simulate info export plot report receive ports"
+  local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc --fahrenheit"
+  local commands="simulate info export plot report receive ports station"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     if [[ ${words[i]} != -* ]]; then
@@ -45,9 +45,10 @@ _vantrex_tool() {
                --repeat --bad-checksum --bad-block --noise --silence-after --silence
                --hangup-after --timeout --resend-after"
       data="" ;;
-    info) options="--json -o --output $analysis" ;;
+    info) options="--json -o --output --archive --since --until $analysis" ;;
     export)
-      options="--format -o --output -d --directory --sep --decimal $analysis"
+      options="--format -o --output -d --directory --sep --decimal --archive --since --until
+               $analysis"
       formats="txt wks csv xlsx" ;;
     plot)
       options="--format -o --output --channel --width --height $analysis"
@@ -57,6 +58,10 @@ _vantrex_tool() {
       formats="pdf" ;;
     receive) options="--device --baud --timeout -o --output"; data="" ;;
     ports) options="--all --dev --sys"; data="" ;;
+    station)
+      options="--port --baud --timeout --dir --name --archive --on-alarm --mail-to --smtp
+               --mail-from --smtp-netrc --json-log --log --config $analysis"
+      data="" ;;
     *) return ;;
   esac
 
@@ -66,12 +71,14 @@ _vantrex_tool() {
     --baud) COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur")); return ;;
     --tz) _vantrex_tool_zones "$cur"; return ;;
     --from) _filedir lbn; return ;;
-    -o | --output | --pty-link | --device) _filedir; return ;;
-    -d | --directory | --dev | --sys) _filedir -d; return ;;
+    -o | --output | --pty-link | --device | --port | --config | --log | --smtp-netrc | \
+      --archive) _filedir; return ;;
+    -d | --directory | --dev | --sys | --dir) _filedir -d; return ;;
     --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
       --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
       --gap | --start | --repeat | --bad-checksum | --bad-block | --noise | --silence-after | \
-      --silence | --hangup-after | --timeout | --resend-after)
+      --silence | --hangup-after | --timeout | --resend-after | --on-alarm | --mail-to | --smtp | \
+      --mail-from | --since | --until)
       return ;;
   esac
 

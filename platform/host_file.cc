@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/stop_guard.h"
+
 namespace vx {
 namespace {
 
@@ -50,16 +52,16 @@ class StreamFile : public DiskFile {
   bool failed_ = false;
 };
 
-// A temporary file beside the target, renamed over it by Commit.
+// A temporary file beside the target, renamed over it by Commit; through
+// the guard, when there is one, so that a stop removes it.
 class ReplacingFile : public DiskFile {
  public:
-  ReplacingFile(int fd, std::string temp, std::string target)
-      : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+  ReplacingFile(int fd, std::string temp, std::string target, StopGuard* guard)
+      : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), guard_(guard) {}
   ~ReplacingFile() override {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(temp_.c_str());
-    }
+    if (fd_ < 0) return;
+    ::close(fd_);
+    Discard();
   }
   long Read(void*, size_t) override { return -1; }
   bool Write(const void* buffer, size_t size) override {
@@ -72,21 +74,70 @@ class ReplacingFile : public DiskFile {
     bool ok = !failed_ && ::fsync(fd_) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) ::unlink(temp_.c_str());
+    ok = ok && (guard_ ? guard_->RenameOver(temp_, target_)
+                       : ::rename(temp_.c_str(), target_.c_str()) == 0);
+    if (!ok) Discard();
     failed_ = !ok;
     return ok;
   }
 
  private:
+  void Discard() {
+    if (guard_)
+      guard_->Remove(temp_);
+    else
+      ::unlink(temp_.c_str());
+  }
+
   int fd_;
   std::string temp_, target_;
+  StopGuard* guard_;
   bool failed_ = false;
+};
+
+// A regular file read from its descriptor.
+class ReadingFile : public DiskFile {
+ public:
+  explicit ReadingFile(int fd) : fd_(fd) {}
+  ~ReadingFile() override { ::close(fd_); }
+  long Read(void* buffer, size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n < 0 && errno == EINTR) continue;
+      return static_cast<long>(n);
+    }
+  }
+  bool Write(const void*, size_t) override { return false; }
+  bool Commit() override { return true; }
+
+ private:
+  int fd_;
 };
 
 }  // namespace
 
-std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* error) {
+std::unique_ptr<DiskFile> OpenHostRegularFile(const std::string& path, std::string* error) {
+  auto fail = [error](const char* why) -> std::unique_ptr<DiskFile> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  // Opening a device can act on it, so it is never opened; O_NONBLOCK makes
+  // the open of a FIFO that took the file's place meanwhile return at once,
+  // and fstat refuses it then.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  return std::make_unique<ReadingFile>(fd);
+}
+
+std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* error,
+                                         StopGuard* guard) {
   auto fail = [error](int e) -> std::unique_ptr<DiskFile> {
     if (error) *error = std::strerror(e);
     return nullptr;
@@ -115,7 +166,7 @@ std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* e
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = dir + "." + base + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  int fd = guard ? guard->MakeTemporary(temp) : ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail(errno);
   if (mode == 0666) {
     mode_t mask = ::umask(0);
@@ -123,7 +174,14 @@ std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* e
     mode &= ~mask;
   }
   ::fchmod(fd, mode);
-  return std::make_unique<ReplacingFile>(fd, std::move(temp), path);
+  return std::make_unique<ReplacingFile>(fd, std::move(temp), path, guard);
+}
+
+std::optional<HostFileId> HostFileIdOf(const std::string& path) {
+  struct stat st;
+  int got = path == "-" ? ::fstat(STDOUT_FILENO, &st) : ::stat(path.c_str(), &st);
+  if (got != 0) return std::nullopt;
+  return HostFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 bool StreamIsTerminal(int stream) {

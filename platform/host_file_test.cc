@@ -57,5 +57,61 @@ TEST(HostFile, ADeviceIsWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+TEST(HostFile, OnlyARegularFileIsOpenedForReadingAndNothingWaits) {
+  TempDir dir;
+  dir.Write("limits", "channel 1 low 2\n");
+  ASSERT_EQ(::mkfifo(dir.At("fifo").c_str(), 0600), 0);
+  dir.MakeDirectory("folder");
+  ASSERT_EQ(::symlink(dir.At("limits").c_str(), dir.At("link").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.At("fifo").c_str(), dir.At("to-fifo").c_str()), 0);
+  struct Case {
+    const char* Name;
+    const char* Error;  // null: opened
+  } cases[] = {{"limits", nullptr},
+               {"link", nullptr},
+               {"fifo", "not a regular file"},
+               {"to-fifo", "not a regular file"},
+               {"folder", "not a regular file"},
+               {"none", "No such file or directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string error;
+    std::unique_ptr<DiskFile> file = OpenHostRegularFile(dir.At(c.Name), &error);
+    if (c.Error) {
+      EXPECT_FALSE(file);
+      EXPECT_EQ(error, c.Error);
+      continue;
+    }
+    ASSERT_TRUE(file) << error;
+    char text[64] = {};
+    EXPECT_EQ(file->Read(text, sizeof text), 16);
+    EXPECT_STREQ(text, "channel 1 low 2\n");
+  }
+  std::string error;
+  EXPECT_FALSE(OpenHostRegularFile("/dev/null", &error));
+  EXPECT_EQ(error, "not a regular file");
+}
+
+TEST(HostFile, OneFileByAnyNameHasOneIdentity) {
+  TempDir dir;
+  dir.Write("a", "x");
+  dir.Write("b", "x");
+  dir.MakeDirectory("sub");
+  ASSERT_EQ(::link(dir.At("a").c_str(), dir.At("sub/hard").c_str()), 0);
+  ASSERT_EQ(::symlink("../a", dir.At("sub/soft").c_str()), 0);
+  std::optional<HostFileId> a = HostFileIdOf(dir.At("a"));
+  ASSERT_TRUE(a);
+  for (const char* name : {"sub/hard", "sub/soft", "sub/../a", "./a"})
+    EXPECT_EQ(HostFileIdOf(dir.At(name)), a) << name;
+  EXPECT_NE(HostFileIdOf(dir.At("b")), a);
+  EXPECT_FALSE(HostFileIdOf(dir.At("none")));
+  EXPECT_FALSE(HostFileIdOf(""));
+  // "-" is standard output, whatever it is.
+  struct stat st;
+  ASSERT_EQ(::fstat(STDOUT_FILENO, &st), 0);
+  EXPECT_EQ(HostFileIdOf("-"),
+            (HostFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}));
+}
+
 }  // namespace
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,8 +24,15 @@ bool ReplaceProcess(const std::string& path, char* const* argv, std::string* err
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // A stop that comes during the hand-over waits for the new program, whose
+  // stop guard takes it, rather than ending this one half-way.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
+  sigprocmask(SIG_BLOCK, &stops, &before);
   execv(path.c_str(), argv);
   int code = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   error->clear();
   if (code == ENOENT || code == ENOTDIR) return true;
   *error = std::strerror(code);

@@ -2,6 +2,7 @@
 #include "platform/serial_devices.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ bool HasNoUart(const std::string& sysRoot, const std::string& name) {
   return type >> value && value == 0;
 }
 
+std::string OwnerName(uid_t uid) {
+  std::vector<char> buffer(4096);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
 std::string GroupName(gid_t gid) {
   std::vector<char> buffer(4096);
   struct group entry;
@@ -70,6 +80,9 @@ void JudgeAccess(SerialDevice& d) {
   }
   d.Group = GroupName(st.st_gid);
   d.InGroup = HaveGroup(st.st_gid);
+  d.GroupOpens = GroupMayOpen(st.st_mode, st.st_gid);
+  d.Owner = OwnerName(st.st_uid);
+  d.Mode = st.st_mode & 07777;
   if (::access(d.Path.c_str(), R_OK | W_OK) == 0) return;
   int e = errno;
   d.State = e == EACCES || e == EPERM ? SerialDevice::Access::PermissionDenied
@@ -78,6 +91,10 @@ void JudgeAccess(SerialDevice& d) {
 }
 
 }  // namespace
+
+bool GroupMayOpen(unsigned mode, unsigned gid) {
+  return gid != 0 && (mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+}
 
 std::vector<SerialDevice> ListSerialDevices(const std::string& devRoot, const std::string& sysRoot,
                                             bool withoutHardware) {

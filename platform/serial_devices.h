@@ -15,10 +15,18 @@ struct SerialDevice {
   std::string Path;               // devRoot + "/ttyUSB0"
   std::vector<std::string> ById;  // devRoot + "/serial/by-id/..." naming it
   Access State = Access::Usable;
-  std::string Group;     // the device's group ("dialout")
-  bool InGroup = false;  // this process already has that group
-  std::string Reason;    // the error text when not usable
+  std::string Group;        // the device's group ("dialout")
+  bool InGroup = false;     // this process already has that group
+  bool GroupOpens = false;  // joining the group lets one open it (GroupMayOpen)
+  std::string Owner;        // the device's owner ("root")
+  unsigned Mode = 0;        // its permission bits (0660)
+  std::string Reason;       // the error text when not usable
 };
+
+// Whether joining a device's group lets a user open it: the group is not
+// root's (which no user should join for a port) and may read and write it.
+// The program's "join group" advice follows the same rule.
+bool GroupMayOpen(unsigned mode, unsigned gid);
 
 // Devices under devRoot (normally "/dev") in natural order (ttyS2 before
 // ttyS10). sysRoot ("/sys") tells a ttyS* with no UART behind it, which is

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/serial.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_speed.h"
 #include "platform/text_rows.h"
 
@@ -42,8 +43,7 @@ std::string Fitted(const std::string& before, const std::string& path, const std
 // and with both read and write permission.
 std::string GroupOf(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || st.st_gid == 0) return "";
-  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return "";
+  if (stat(path.c_str(), &st) != 0 || !GroupMayOpen(st.st_mode, st.st_gid)) return "";
   struct group g;
   struct group* found = nullptr;
   char buffer[1024];

@@ -4,20 +4,28 @@
 #include "platform/time_zone.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 namespace vx {
 
 namespace {
 
+// A zone name names a zone file: the database's tables and lists that lie
+// beside the zones (zone.tab, tzdata.zi, leap-seconds.list) are not zones,
+// and the C library would take them silently as UTC.
 bool KnownZone(const std::string& zone) {
   if (zone.empty()) return true;
   if (zone.find("..") != std::string::npos || zone[0] == '/') return false;
   const char* dir = std::getenv("TZDIR");
   std::filesystem::path base = dir && *dir ? dir : "/usr/share/zoneinfo";
   std::error_code ec;
-  return std::filesystem::is_regular_file(base / zone, ec) || zone == "UTC";
+  if (!std::filesystem::is_regular_file(base / zone, ec)) return zone == "UTC";
+  std::ifstream file(base / zone, std::ios::binary);
+  char magic[4] = {};
+  return file.read(magic, sizeof magic) && std::memcmp(magic, "TZif", sizeof magic) == 0;
 }
 
 class ZoneScope {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "testkit/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -21,11 +24,34 @@ TEST(TimeZone, OffsetsInSummerAndWinterAndUnknownZones) {
       {"UTC", 2026, 7, 1, 0},
       {"Mars/Olympus", 2026, 7, 1, std::nullopt},
       {"../../etc/passwd", 2026, 7, 1, std::nullopt},
+      // The database's tables and lists beside the zones are no zones.
+      {"zone.tab", 2026, 7, 1, std::nullopt},
+      {"zone1970.tab", 2026, 7, 1, std::nullopt},
+      {"iso3166.tab", 2026, 7, 1, std::nullopt},
+      {"tzdata.zi", 2026, 7, 1, std::nullopt},
+      {"leap-seconds.list", 2026, 7, 1, std::nullopt},
+      {"leapseconds", 2026, 7, 1, std::nullopt},
+      {"Europe", 2026, 7, 1, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Zone);
     EXPECT_EQ(UtcOffsetAt(c.Zone, c.Year, c.Month, c.Day, 12, 0, 0), c.Offset);
   }
+}
+
+TEST(TimeZone, OnlyAFileWithTheZoneHeaderIsAZone) {
+  TempDir dir;
+  std::filesystem::copy_file("/usr/share/zoneinfo/Europe/Berlin", dir.At("Zone"));
+  dir.Write("zone.tab", "DE\t+5230+01322\tEurope/Berlin\n");
+  dir.Write("Empty", "");
+  dir.Write("TZi", "TZi");
+  setenv("TZDIR", dir.Path().c_str(), 1);
+  EXPECT_EQ(UtcOffsetAt("Zone", 2026, 1, 15, 12, 0, 0), 3600);
+  for (const char* name : {"zone.tab", "Empty", "TZi", "None"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(UtcOffsetAt(name, 2026, 1, 15, 12, 0, 0), std::nullopt);
+  }
+  unsetenv("TZDIR");
 }
 
 // Europe/Berlin went from +01:00 to +02:00 at 02:00 on 29 March 2026 and

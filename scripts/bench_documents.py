@@ -4,15 +4,20 @@ four channels (the most a data set holds) against the CSV export of the same
 file, and prints the figures.
 
 usage: scripts/bench_documents.py [BUILD_DIR] [RUNS]"""
+import argparse
 import os
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+parser.add_argument("build", nargs="?", default="build", metavar="BUILD_DIR",
+                    help="the build folder that holds tools/vantrex-tool (default build)")
+parser.add_argument("runs", nargs="?", type=int, default=3, metavar="RUNS",
+                    help="runs of each document (default 3)")
+args = parser.parse_args()
+build, runs = args.build, args.runs
 tool = os.path.join(build, "tools", "vantrex-tool")
 records = 65535
 

@@ -14,6 +14,7 @@ Usage: scripts/bench_link.py [BUILD_DIR] (default build/release, built if
 missing). The 64 KiB run takes about 70 seconds.
 """
 
+import argparse
 import os
 import subprocess
 import sys
@@ -94,8 +95,12 @@ def transfer(vantrex, tool, folder, name, *args, timeout=30):
 
 
 def main():
-    build_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release")
-    vantrex, tool = build(build_dir)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build_dir", nargs="?", default=os.path.join(ROOT, "build", "release"),
+                        metavar="BUILD_DIR", help="the build folder, built if missing "
+                        "(default build/release)")
+    vantrex, tool = build(parser.parse_args().build_dir)
     with tempfile.TemporaryDirectory(prefix="vx-bench-link-") as folder:
         share, xons = idle_cpu(vantrex, tool, folder)
         print(f"idle line: {share:.3f} % of one core ({xons:.0f} XON in about 6 s)")

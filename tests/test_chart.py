@@ -131,10 +131,11 @@ class Chart(unittest.TestCase):
         self.assertEqual(term.row(23)[:5], "  250")
 
     def test_a_far_limit_is_an_arrow_with_its_value_and_the_curve_spans_the_plot(self):
-        term = self.start(limits="channel 1 high 999999999999\n")
+        # Nearly the largest bound a limit may have (1e9 either way).
+        term = self.start(limits="channel 1 high 999999999\n")
         self.open_chart(term)
         text = term.text()
-        self.assertTrue(text[1].endswith("\u2191 high 999999999999.0"), term.screen_dump())
+        self.assertTrue(text[1].endswith("\u2191 high 999999999.0"), term.screen_dump())
         self.assertEqual(text[2][:8], "   90.0\u2524")  # the spike's row, below the arrow
         self.assertTrue(any(ch != " " for ch in text[2][8:]), term.screen_dump())
         self.assertTrue(any(ch != " " for ch in text[21][8:]), term.screen_dump())

@@ -332,7 +332,7 @@ class DocumentsTest(unittest.TestCase):
             before = f.read()
         cases = [
             (["plot", self.lbn, "--format", "svg", "-o", self.lbn], 2, b"is the data file"),
-            (["report", self.lbn, "-o", self.lbn], 2, b"is one of the data files"),
+            (["report", self.lbn, "-o", self.lbn], 2, b"is the data file"),
             (["plot", self.lbn, "--format", "gif", "-o", "x"], 2, b"--format takes svg or png"),
             (["plot", self.lbn, "--format", "svg", "--channel", "3", "-o", self.out("c.svg")],
              2, b"channel 3 is not logged"),

@@ -8,9 +8,11 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -356,7 +358,7 @@ class Receive(Work):
 
     def test_a_stop_signal_ends_it_and_leaves_nothing_behind(self):
         scratch = self.path("tmp")
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(sig.name):
                 os.mkdir(scratch)
                 link, sim = self.simulate("--records", "500", "--silence-after", "3",
@@ -367,7 +369,7 @@ class Receive(Work):
                 time.sleep(1)  # the first blocks, then a quiet line
                 p.send_signal(sig)
                 _, err = p.communicate(timeout=10)
-                self.assertEqual(p.returncode, 1, err)
+                self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertIn(b"stopped by", err)
                 self.assertEqual(os.listdir(scratch), [])
                 self.assertFalse(os.path.exists(self.path("got.lbn")))
@@ -403,12 +405,27 @@ class Ports(Work):
             if os.geteuid() != 0 or not setpriv:
                 self.skipTest("needs root and setpriv to run as another user")
             os.chmod(self.dir, 0o755)
+            os.chown(pty.slave_path, -1, 20)  # dialout, whose members may open it
             os.chmod(pty.slave_path, 0o660)
             p = subprocess.run([setpriv, "--reuid=65534", "--regid=65534", "--clear-groups",
                                 vxterm.tool_bin(), "ports", "--dev", self.dir, "--sys", self.dir],
                                capture_output=True, timeout=30)
             self.assertEqual(p.returncode, 0, p.stderr)
-            self.assertRegex(p.stdout.decode(), r"ttyUSB0  permission denied: join the group \w+")
+            self.assertIn("ttyUSB0  permission denied: join the group dialout", p.stdout.decode())
+
+
+class Scripts(unittest.TestCase):
+    def test_every_benchmark_script_answers_help(self):
+        scripts = os.path.join(HERE, "..", "scripts")
+        for name in sorted(os.listdir(scripts)):
+            if not (name.startswith("bench_") and name.endswith(".py")):
+                continue
+            with self.subTest(name):
+                p = subprocess.run([sys.executable, os.path.join(scripts, name), "--help"],
+                                   capture_output=True, timeout=30)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertTrue(p.stdout.startswith(b"usage: "), p.stdout)
+                self.assertEqual(p.stderr, b"")
 
 
 class Install(unittest.TestCase):
@@ -436,6 +453,24 @@ class Install(unittest.TestCase):
                                     os.path.join(prefix, "share/man/man1", page)],
                                    capture_output=True, timeout=30)
                 self.assertEqual(r.stderr, b"", page)
+        # mandoc reads the pages too (their date included), and the OPTIONS
+        # list names every format once and each option once.
+        mandoc = shutil.which("mandoc")
+        if mandoc:
+            for page in ("vantrex.1", "vantrex-tool.1"):
+                r = subprocess.run([mandoc, "-T", "lint", "-W", "warning",
+                                    os.path.join(prefix, "share/man/man1", page)],
+                                   capture_output=True, timeout=30)
+                self.assertEqual(r.stdout + r.stderr, b"", page)
+            text = subprocess.run([mandoc, "-T", "ascii", "-O", "width=200",
+                                   os.path.join(prefix, "share/man/man1", "vantrex-tool.1")],
+                                  capture_output=True, timeout=30).stdout.decode()
+            text = re.sub(".\b", "", text)
+            options = text[text.index("\nOPTIONS"):text.index("\nEXCURSION ANALYSIS")]
+            self.assertEqual(options.count("-d, --directory DIR"), 1)
+            entry = options[options.index("--format F"):options.index("--sep C")]
+            for word in ("txt", "wks", "csv", "xlsx", "svg", "png", "pdf"):
+                self.assertIn(word, entry)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,10 @@
 #include "data/data_set.h"
 #include "data/limits_file.h"
 #include "data/statistics.h"
+#include "platform/host_file.h"
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
-#include "tools/tool_session.h"
 
 namespace vx {
 
@@ -21,8 +21,9 @@ const char* const AnalysisHelp =
     R"(Excursion analysis (times in the channel's displayed unit, seconds):
   --limits N:LOW:HIGH
                      the limits of channel N; either bound may be empty
-                     (1:2:8, 1::8, 2:30:); repeat for several channels.
-                     Without it, NAME.LIM beside the data file is read
+                     (1:2:8, 1::8, 2:30:), each within -1000000000 to
+                     1000000000; repeat for several channels. Without it,
+                     NAME.LIM beside the data file is read
   --delay S          an excursion of at least S seconds raises the alarm
   --cumulative S     a total of at least S seconds beyond one bound raises
                      the alarm (without a rule, any excursion does)
@@ -104,11 +105,35 @@ std::string FindHostLimitsFile(const std::string& path) {
   return "";
 }
 
+// Whether the file is a symbolic link whose target lies outside the
+// folder the link is in.
+bool LinksOutOfItsFolder(const std::string& hostPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(hostPath, ec))) return false;
+  fs::path link(hostPath);
+  fs::path folder = fs::canonical(link.has_parent_path() ? link.parent_path() : ".", ec);
+  if (ec) return true;
+  fs::path target = fs::canonical(link, ec);
+  if (ec) return false;  // dangling: said as a file that cannot be read
+  std::string inside = folder.string(), at = target.string();
+  if (inside.back() != '/') inside += '/';
+  return at.compare(0, inside.size(), inside) != 0;
+}
+
+// The limits file as the program reads it on its drive: a regular file,
+// never opened in a way that can wait (a FIFO, a device), and through a
+// symbolic link only to a file in the data file's folder, as the program
+// follows links only inside its drive.
 LimitsFileResult ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
   if (hostPath.empty()) return {};
-  std::unique_ptr<ByteSource> source = OpenHostSource(hostPath);
-  if (!source) return {LimitsFileStatus::Unreadable, "cannot be read"};
-  return ReadLimitsFrom(*source, limits);
+  if (LinksOutOfItsFolder(hostPath))
+    return {LimitsFileStatus::Unreadable, "a link to outside the data file's folder, not read"};
+  std::string why;
+  std::unique_ptr<DiskFile> file = OpenHostRegularFile(hostPath, &why);
+  if (!file) return {LimitsFileStatus::Unreadable, "cannot be read (" + why + ")"};
+  FileSource source(*file);
+  return ReadLimitsFrom(source, limits);
 }
 
 void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& path,
@@ -151,6 +176,15 @@ void MakeFahrenheit(DataSet& data) {
 }
 
 }  // namespace
+
+std::vector<std::string> LimitsFilesRead(const AnalysisRequest& request,
+                                         const std::vector<std::string>& dataFiles) {
+  std::vector<std::string> files;
+  if (request.LimitsGiven) return files;
+  for (const std::string& path : dataFiles)
+    if (std::string found = FindHostLimitsFile(path); !found.empty()) files.push_back(found);
+  return files;
+}
 
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const std::string& path) {
   if (q.Fahrenheit) MakeFahrenheit(data);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/facts.h"
 
@@ -49,6 +50,11 @@ struct ResolvedAnalysis {
 // in any case.
 ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& request, DataSet& data,
                                  const std::string& path);
+
+// The limits files the request reads for the data files (the one beside
+// each that has one; none with --limits), which an output must not replace.
+std::vector<std::string> LimitsFilesRead(const AnalysisRequest& request,
+                                         const std::vector<std::string>& dataFiles);
 
 // ResolveAnalysis with its warning and its refusal said on standard error
 // as `command`'s: the settings, or none when the command is to end with the

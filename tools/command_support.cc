@@ -2,9 +2,7 @@
 #include "tools/command_support.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "tools/options.h"
 #include "tools/subcommands.h"
@@ -97,11 +95,6 @@ std::string PrintableText(std::string_view text) {
     at += bad;
   }
   return out;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 }  // namespace vx

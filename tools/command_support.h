@@ -30,9 +30,4 @@ void Complain(const char* command, const std::string& text);
 // as \xNN, so a host name never sends raw bytes to a terminal.
 std::string PrintableText(std::string_view text);
 
-// True when both paths name one existing file (the same device and inode),
-// whatever the spelling: links, "./" and ".." all count. A path that does
-// not exist is no other file.
-bool SameFile(const std::string& a, const std::string& b);
-
 }  // namespace vx

@@ -7,10 +7,10 @@
 
 #include "data/data_set.h"
 #include "documents/documents.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -36,9 +36,10 @@ Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
 across their channel's band; --tz and --utc stamp the span above.
 
 The output is replaced only when it is complete, and never when it is the
-data file itself.
+data file itself or its limits file.
 Exit status: 0 done, 1 the file could not be read or written, 2 a usage
-error (also a channel that is not logged).
+error (also a channel that is not logged), 128 + N stopped by signal N
+(SIGINT, SIGTERM, SIGHUP), the output left as it was.
 )";
 
 constexpr const char* ReportHelp =
@@ -66,27 +67,27 @@ end, duration, peak), the alarm, the mean kinetic temperature and, with
 --daily, the daily table.
 
 An output file is replaced only when it is complete, and never when it is
-one of the data files.
+one of the data files or their limits files.
 Exit status: 0 done, 1 a file could not be read or written (the others are
-still written), 2 a usage error.
+still written), 2 a usage error, 128 + N stopped by signal N (SIGINT,
+SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
-// Whether the output path names one of the inputs (the same file on the
-// same device), which writing would destroy.
-bool IsAnInput(const std::string& output, const std::vector<std::string>& inputs) {
-  if (output == "-") return false;
-  for (const std::string& input : inputs)
-    if (SameFile(output, input)) return true;
-  return false;
+// The usage error of outputs that would replace one of the inputs.
+std::string Clash(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
+                  const AnalysisRequest& analysis) {
+  std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
+  return OutputOverInput(outputs, {{"data file", inputs}, {"limits file", limitsFiles}});
 }
 
 // Writes one document through the writer and commits it; the empty text
 // when done, else why not.
 template <typename Writer>
-std::string WriteDocument(DataSet& data, const std::string& target, Writer write) {
+std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& outputs,
+                          Writer write) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   bool ok = write(*file, &error);
   if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
@@ -146,10 +147,13 @@ int RunPlot(const std::vector<std::string>& words) {
   if (!in.Failed() && !formatGiven) in.Fail("give --format svg or png");
   if (!in.Failed() && inputs.size() != 1) in.Fail("name one data file");
   if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
-  if (!in.Failed() && IsAnInput(output, inputs))
-    in.Fail(output + " is the data file; name another output");
+  if (!in.Failed()) {
+    std::string clash = Clash({output}, inputs, analysis);
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) return UsageError("plot", in);
 
+  RunOutputs outputs("plot");
   ToolClock clock;
   LoadedFile loaded = LoadHostDataFile(inputs[0], clock);
   std::string error = loaded.Error;
@@ -164,7 +168,7 @@ int RunPlot(const std::vector<std::string>& words) {
     std::optional<AnalysisSettings> settings =
         AnalysisOrComplain("plot", analysis, data, inputs[0], &refused);
     if (!settings) return refused;
-    error = WriteDocument(data, output, [&](DiskFile& f, std::string* why) {
+    error = WriteDocument(data, output, outputs, [&](DiskFile& f, std::string* why) {
       return WritePlot(data, plot, f, why, *settings);
     });
   }
@@ -223,11 +227,14 @@ int RunReport(const std::vector<std::string>& words) {
     auto [at, fresh] = seen.emplace(targets.back(), input);
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
-    if (!in.Failed() && IsAnInput(targets.back(), inputs))
-      in.Fail(targets.back() + " is one of the data files; name another output");
+  }
+  if (!in.Failed()) {
+    std::string clash = Clash(targets, inputs, analysis);
+    if (!clash.empty()) in.Fail(clash);
   }
   if (in.Failed()) return UsageError("report", in);
 
+  RunOutputs outputs("report");
   ToolClock clock;
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
@@ -239,7 +246,7 @@ int RunReport(const std::vector<std::string>& words) {
       std::optional<AnalysisSettings> settings =
           AnalysisOrComplain("report", analysis, data, inputs[i], &refused);
       if (!settings) return refused;
-      error = WriteDocument(data, targets[i], [&](DiskFile& f, std::string* why) {
+      error = WriteDocument(data, targets[i], outputs, [&](DiskFile& f, std::string* why) {
         return WritePdfReport(data, report, f, why, *settings);
       });
     }

@@ -9,11 +9,11 @@
 #include "output/csv_export.h"
 #include "output/export_formats.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -41,8 +41,10 @@ decimals), the summary on a second sheet and a line chart per channel.
   -d, --directory DIR
                      write each export into DIR under its data file's name
                      with the format's extension
-  --sep C            csv field separator (",")
-  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','
+  --sep C            csv field separator (","; "tab" or \t for a tab); not a
+                     digit, ".", "+", "-", "e", "E", ":", "T", "Z" or a space
+  --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','; not
+                     a digit, a sign, "e", "E" or a space
 
 The csv and xlsx times follow --tz and --utc (csv: 2026-03-28T12:00:00+01:00
 by default); the xlsx gains a sheet "Analysis" with the excursion analysis
@@ -52,9 +54,11 @@ program writes them.
 
 An output file is replaced only when it is complete; a file that fails
 leaves any earlier file of its name as it was. An output that is one of the
-data files (the same file by any name or link) is refused.
+data files or their limits files (the same file by any name or link) is
+refused.
 Exit status: 0 done, 1 a file could not be read or written (the others are
-still exported), 2 a usage error.
+still exported), 2 a usage error, 128 + N stopped by signal N (SIGINT,
+SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
 // The program's formats, and the workbook, which only the tool writes.
@@ -83,10 +87,11 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 
 // Writes one export; the empty text when it succeeded, else why not.
 std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
-                      const AnalysisSettings& analysis, WorkbookWriter workbook) {
+                      const AnalysisSettings& analysis, WorkbookWriter workbook,
+                      RunOutputs& outputs) {
   if (data.RecordCount == 0) return "holds no records";
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   if (!q.Kind) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
@@ -103,9 +108,9 @@ std::string ExportOne(DataSet& data, const Request& q, const std::string& target
 
 // A series too long for a data set, as CSV straight from the archive.
 std::string ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
-                         const AnalysisSettings& analysis) {
+                         const AnalysisSettings& analysis, RunOutputs& outputs) {
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(target, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
   if (!file) return target + ": " + error;
   CsvOptions options = q.Settings.Csv;
   options.Stamping = analysis.Stamping;
@@ -193,6 +198,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     in.Fail("-o takes the export of one data file; use -d DIR for several");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
+  if (!in.Failed() && CsvSeparatorIsAmbiguous(q.Settings.Csv.Separator))
+    in.Fail(std::string("--sep '") + q.Settings.Csv.Separator +
+            "' would make numbers or times ambiguous; a digit, '.', '+', '-', 'e', 'E', ':', "
+            "'T', 'Z' or a space cannot separate fields");
+  if (!in.Failed() && CsvDecimalIsAmbiguous(q.Settings.Csv.Decimal))
+    in.Fail(std::string("--decimal '") + q.Settings.Csv.Decimal +
+            "' would make numbers ambiguous; a digit, a sign, 'e', 'E' or a space cannot be "
+            "the decimal mark");
   std::error_code ec;
   if (!in.Failed() && !q.Directory.empty() && !std::filesystem::is_directory(q.Directory, ec))
     in.Fail("-d " + q.Directory + ": not a directory");
@@ -207,15 +220,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
     if (!fresh && !in.Failed())
       in.Fail(input + " and " + at->second + " would both be written to " + targets.back());
   }
-  // An export replaces its target, so a target that is one of the data
-  // files would destroy it.
-  for (size_t i = 0; i < targets.size() && !in.Failed(); ++i)
-    for (const std::string& input : inputs)
-      if (SameFile(targets[i], input)) {
-        in.Fail("the output " + targets[i] + " is the data file " + input +
-                "; it would be overwritten");
-        break;
-      }
+  // An export replaces its target, so a target that is one of the inputs
+  // would destroy it.
+  if (!in.Failed()) {
+    std::vector<std::string> limitsFiles = LimitsFilesRead(q.Analysis, inputs);
+    std::string clash =
+        OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   // The program's own formats hold one logger file as the program wrote
   // it; an archive's series is not one.
   for (const std::string& input : inputs)
@@ -225,6 +237,8 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
               " is an archive source: use --format csv or xlsx");
   if (in.Failed()) return UsageError("export", in);
   if (!q.Kind && !workbook) return ToolStatus::Documents;
+
+  RunOutputs outputs("export");
 
   ToolClock clock;
   int status = ToolStatus::Done;
@@ -241,8 +255,9 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
       std::optional<AnalysisSettings> settings = AnalysisOrComplain(
           "export", WithStoredLimits(q.Analysis, source), source.File.Data(), inputs[i], &refused);
       if (!settings) return refused;
-      error = source.Long ? ExportSeries(source, q, targets[i], *settings)
-                          : ExportOne(source.File.Data(), q, targets[i], *settings, workbook);
+      error = source.Long
+                  ? ExportSeries(source, q, targets[i], *settings, outputs)
+                  : ExportOne(source.File.Data(), q, targets[i], *settings, workbook, outputs);
     }
     if (!error.empty()) {
       Complain("export", inputs[i] + ": " + error);

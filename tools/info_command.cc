@@ -9,11 +9,11 @@
 #include "documents/documents.h"
 #include "output/csv_export.h"
 #include "output/stream.h"
-#include "platform/host_file.h"
 #include "tools/analysis_options.h"
 #include "tools/archive_source.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -34,15 +34,18 @@ the mean kinetic temperature (temperature channels), the limits, the times
 below, within, above and unknown, each excursion and the alarm.
 
   --json             a JSON array instead of text
-  -o, --output OUT   write to OUT instead of standard output ("-")
+  -o, --output OUT   write to OUT instead of standard output ("-"); OUT is
+                     replaced only when every file was read, and never when
+                     it is one of the data files or their limits files
 
 )";
 
 constexpr const char* HelpEnd =
     R"(
 Exit status: 0 done, 1 a file could not be read (the others are still
-shown), 2 a usage error (also a bad limits file or a limit on a channel
-that is not logged).
+shown on standard output; -o OUT is left as it was), 2 a usage error (also
+a bad limits file or a limit on a channel that is not logged), 128 + N
+stopped by signal N (SIGINT, SIGTERM, SIGHUP), OUT left as it was.
 )";
 
 std::string IsoTime(const DateTime& t) {
@@ -218,7 +221,14 @@ int RunInfo(const std::vector<std::string>& words) {
       in.Fail("unknown option --" + name);
     }
   }
-  if (!in.Failed() && in.Operands().empty()) in.Fail("name at least one data file");
+  const std::vector<std::string>& inputs = in.Operands();
+  if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
+  if (!in.Failed()) {
+    std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
+    std::string clash =
+        OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) return UsageError("info", in);
   if (json && !DocumentSupport) {
     Complain("info", std::string("--json: ") + NoDocumentSupport);
@@ -227,13 +237,14 @@ int RunInfo(const std::vector<std::string>& words) {
 
   // Every file is read before anything is written, so that a usage error
   // in a limits file leaves no partial output.
+  RunOutputs outputs("info");
   ToolClock clock;
   int status = ToolStatus::Done;
   std::vector<std::string> texts;
-  for (const std::string& path : in.Operands()) {
+  for (const std::string& path : inputs) {
     LoadedSource loaded = LoadSource(path, clock, sources, analysis);
     if (!loaded.File.Error.empty()) {
-      Complain("info", PrintableText(path) + ": " + loaded.File.Error);
+      Complain("info", path + ": " + loaded.File.Error);
       if (loaded.Status == ToolStatus::Usage) return loaded.Status;
       status = ToolStatus::Failed;
       continue;
@@ -247,8 +258,14 @@ int RunInfo(const std::vector<std::string>& words) {
                          : Summary(data, path, *settings));
   }
 
+  // Standard output shows the files that were read; a file of its own is
+  // replaced only by the summary of them all.
+  if (status != ToolStatus::Done && output != "-") {
+    Complain("info", output + ": left as it was");
+    return status;
+  }
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
   if (!file) {
     Complain("info", output + ": " + error);
     return ToolStatus::Failed;

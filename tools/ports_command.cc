@@ -1,5 +1,6 @@
 // vantrex-tool ports: the serial devices of the machine and whether this
 // user may open them.
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -17,7 +18,9 @@ constexpr const char* Help =
 Lists the serial devices (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*), each with
 the /dev/serial/by-id names that stay the same when adapters are plugged in
 another order, and whether you may open it. For a device you may not open it
-names the group to join (often dialout). No device is opened. A name goes
+names the group to join (often dialout) when that group may read and write
+it and is not root's; otherwise it gives the device's mode, which an
+administrator must change (a udev rule). No device is opened. A name goes
 into VANTREX_COM1 or VANTREX_COM2 for the program, or into --device for
 receive.
 
@@ -38,9 +41,17 @@ std::string Verdict(const SerialDevice& d) {
     case SerialDevice::Access::PermissionDenied:
       break;
   }
+  if (!d.GroupOpens) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", d.Mode);
+    return std::string("permission denied: its mode is ") + mode + " (owner " + d.Owner +
+           ", group " + d.Group +
+           "), which no group you could join opens; an administrator must change it (a udev "
+           "rule)";
+  }
   if (d.InGroup)
     return "permission denied, although you are in its group " + d.Group +
-           " (the device does not let the group read and write it)";
+           ", which may read and write it";
   return "permission denied: join the group " + d.Group + " (sudo usermod -aG " + d.Group +
          " $USER, then log in again)";
 }

@@ -17,9 +17,9 @@
 #include "link/uart_line.h"
 #include "platform/host_file.h"
 #include "platform/serial.h"
-#include "platform/stop_signals.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/subcommands.h"
 #include "tools/tool_session.h"
 
@@ -34,8 +34,8 @@ such as /dev/ttyS0, a USB adapter such as /dev/ttyUSB0, or a pseudo-
 terminal), acknowledging its blocks as the program does, and saves the file
 as a data file. OUT is written only when the transfer has completed; "-"
 writes it to standard output. While standard error is a terminal it shows
-the blocks received. Ctrl-C, SIGTERM or SIGHUP end it, leaving nothing
-behind.
+the blocks received. Ctrl-C, SIGTERM or SIGHUP end it at once with status
+128 + the signal's number, leaving nothing behind.
 
   --device PATH      the serial device
   --baud N           line speed, 2 to 115200 (9600)
@@ -45,7 +45,8 @@ behind.
   -o, --output OUT   the data file to write
 
 Exit status: 0 the file was received and saved, 1 the device failed, the
-transfer was abandoned or the file could not be written, 2 a usage error.
+transfer was abandoned or the file could not be written, 2 a usage error
+(also an output that is the device), 128 + N stopped by signal N.
 )";
 
 using Steady = std::chrono::steady_clock;
@@ -88,12 +89,11 @@ class WatchedUart : public TermiosUart {
   Steady::time_point lastBlock_;
 };
 
-// Ends the transfer when no block has come for the timeout, on a stop
-// signal, or when the device fails, and notes which.
+// Ends the transfer when no block has come for the timeout or when the
+// device fails, and notes which. A stop signal ends the process (outputs.h).
 class Watch : public LineWatch, public ReceiveWatch {
  public:
-  Watch(const WatchedUart& uart, double seconds, StopSignals& stop)
-      : uart_(uart), seconds_(seconds), stop_(stop) {}
+  Watch(const WatchedUart& uart, double seconds) : uart_(uart), seconds_(seconds) {}
 
   bool Abandon() override { return Ended(); }
   bool Leave() override { return Ended(); }
@@ -107,25 +107,21 @@ class Watch : public LineWatch, public ReceiveWatch {
 
   std::string Failure;
   bool TimedOut = false, StoreFull = false;
-  int Stopped = 0;
 
  private:
   bool Ended() {
-    Stopped = stop_.Pending();
-    TimedOut = !Stopped && seconds_ > 0 &&
+    TimedOut = seconds_ > 0 &&
                std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
-    return Stopped || TimedOut;
+    return TimedOut;
   }
 
   const WatchedUart& uart_;
   double seconds_;
-  StopSignals& stop_;
 };
 
 // Why a transfer that did not end normally ended.
 std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
   if (!watch.Failure.empty()) return watch.Failure;
-  if (watch.Stopped) return std::string("stopped by ") + strsignal(watch.Stopped);
   if (watch.TimedOut) {
     char text[64];
     std::snprintf(text, sizeof text, "no block came for %g seconds", timeout);
@@ -137,15 +133,13 @@ std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
 }
 
 // The data file written beside the output and renamed over it only when
-// whole; the empty text when it was, else why not. A stop before the
-// rename leaves the output as it was.
-std::string SaveAs(const DataSet& data, const std::string& output, StopSignals& stop) {
+// whole; the empty text when it was, else why not.
+std::string SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
   std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(output, &error);
+  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
   if (!file) return output + ": " + error;
   FileSink sink(*file);
   if (WriteDataFile(data, sink).Failed()) return output + ": cannot be written";
-  if (int signal = stop.Pending()) return std::string("stopped by ") + strsignal(signal);
   if (!file->Commit()) return output + ": cannot be written";
   return "";
 }
@@ -178,11 +172,14 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && !in.Operands().empty()) in.Fail("unexpected word '" + in.Operands()[0] + "'");
   if (!in.Failed() && device.empty()) in.Fail("give the serial device with --device PATH");
   if (!in.Failed() && output.empty()) in.Fail("give the data file to write with -o FILE.lbn");
+  if (!in.Failed()) {
+    std::string clash = OutputOverInput({output}, {{"device", {device}}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) return UsageError("receive", in);
 
-  // Held from here on, so that a stop ends the transfer or the save and
-  // leaves nothing behind.
-  StopSignals stop;
+  // From here on a stop ends the transfer or the save, leaving nothing.
+  RunOutputs outputs("receive");
   ToolClock clock;
   ToolData received(clock);
   DataSet& data = received.Data();
@@ -192,7 +189,7 @@ int RunReceive(const std::vector<std::string>& words) {
   }
   data.Rewind();
   WatchedUart uart(device, StreamIsTerminal(2));
-  Watch watch(uart, timeout, stop);
+  Watch watch(uart, timeout);
   UartLine line(uart, Com1Registers, watch);
   LoggerDecoder decoder(data);
   ReceiveEnd end = ReceiveEnd::Abandoned;
@@ -211,7 +208,7 @@ int RunReceive(const std::vector<std::string>& words) {
 
   data.CompleteFill(data.StartTime, data.Interval);
   ComputeStatistics(data, 32767, -32768);
-  std::string error = SaveAs(data, output, stop);
+  std::string error = SaveAs(data, output, outputs);
   if (!error.empty()) {
     Complain("receive", error);
     return ToolStatus::Failed;

@@ -10,6 +10,7 @@
 #include "platform/serial_peer.h"
 #include "tools/logger_source.h"
 #include "tools/options.h"
+#include "tools/outputs.h"
 #include "tools/simulator.h"
 #include "tools/subcommands.h"
 
@@ -221,6 +222,11 @@ int Parse(const std::vector<std::string>& args, Request& q) {
     in.Fail("give either --device or --pty-link");
   if (!in.Failed() && q.Fahrenheit && q.Type >= 0 && q.Type != TypeWithUnits)
     in.Fail("--fahrenheit needs a units block (--type 18)");
+  // The link is renamed over its path, which must not be a file it sends.
+  if (!in.Failed() && !q.PtyLink.empty()) {
+    std::string clash = OutputOverInput({q.PtyLink}, {{"data file", q.From}});
+    if (!clash.empty()) in.Fail(clash);
+  }
   if (in.Failed()) {
     std::cerr << "vantrex-tool simulate: " << in.Error() << "\n"
               << "Try 'vantrex-tool simulate --help'.\n";
