@@ -578,7 +578,7 @@ void Station::Mail(const std::shared_ptr<const Notice>& n) {
   std::string body = n->Body;
   if (!reportError.empty()) body += "\n(The report could not be made: " + reportError + ")\n";
   std::string error = SendMail(options_.Mail, n->Subject, body, attachment, pdfName);
-  std::filesystem::remove_all(folder, ec);
+  if (made) std::filesystem::remove_all(folder, ec);
   if (error.empty()) {
     log_->Write(Event("mail")
                     .Add("logger", n->Logger)
