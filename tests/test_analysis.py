@@ -160,6 +160,18 @@ class ChartLimits(unittest.TestCase):
         term.wait_for_text("Records 1-500 of 500", row=0, timeout=10)
         term.type_text("a")
         term.wait_for_text("Limits:      none", timeout=10)
+        term.close()
+
+        # Bounds near the largest taken: each on its own row, inside the box.
+        with open(self.path("RIVER.LIM"), "w") as f:
+            f.write("channel 1 low -999999999 high 999999999\n")
+        term = self.start()
+        term.type_text("a")
+        term.wait_for_text("Excursions:", timeout=10)
+        rows = term.text()
+        low = next(i for i, r in enumerate(rows) if "Limits:      low -999999999" in r)
+        self.assertIn("high 999999999", rows[low + 1], term.screen_dump())
+        self.assertEqual(rows[low][63], "\u2502", term.screen_dump())  # the box's right edge
 
 
 class ChartBelowMinus999(unittest.TestCase):

@@ -56,6 +56,8 @@ constexpr uint8_t BeyondAttr = 0x4F;
 constexpr uint8_t RuleAttr = 0x08;
 constexpr ColourSet BoxColours = MakeColours(1, 0, 7, 15);
 constexpr int LimitDigits = 12;
+constexpr int AnalysisWidth = 48;                   // the A box, frame included
+constexpr size_t AnalysisText = AnalysisWidth - 3;  // after the frame and a blank
 
 constexpr uint8_t VerticalLine = 0xB3, Tick = 0xB4, Rule = 0xC4, RuleUnderTitle = 0xC2,
                   RuleCross = 0xC5, CursorShade = 0xB0, UpArrow = 0x18, DownArrow = 0x19;
@@ -255,16 +257,28 @@ class Chart {
     return out;
   }
 
+  // The bounds on one row, or one row each where long bounds would run past
+  // the box's edge.
+  void AddLimitLines(std::vector<std::string>& lines, const ChannelLimits& limits,
+                     int channel) const {
+    const std::string low = limits.Low ? "low " + Limit(*limits.Low, channel) : "";
+    const std::string high = limits.High ? "high " + Limit(*limits.High, channel) : "";
+    if (low.empty() && high.empty()) {
+      lines.push_back("Limits:      none (L sets them)");
+    } else if (low.empty() || high.empty() || 13 + low.size() + 2 + high.size() <= AnalysisText) {
+      lines.push_back("Limits:      " + low + (low.empty() || high.empty() ? "" : "  ") + high);
+    } else {
+      lines.push_back("Limits:      " + low);
+      lines.push_back("             " + high);
+    }
+  }
+
   void ShowAnalysis(int channel) {
     const ChannelLimits& limits = data_.Limits[channel];
     MktSettings mkt{IsTemperatureType(view_.ChannelType[channel]), view_.FahrenheitScale != 0};
     const ChannelAnalysis a = AnalyseChannel(series_, channel, limits, AlarmRules{}, mkt);
     std::vector<std::string> lines;
-    std::string bounds = limits.Low ? "low " + Limit(*limits.Low, channel) : "";
-    if (limits.High)
-      bounds += (bounds.empty() ? "high " : "  high ") + Limit(*limits.High, channel);
-    lines.push_back("Limits:      " +
-                    (bounds.empty() ? std::string("none (L sets them)") : bounds));
+    AddLimitLines(lines, limits, channel);
     lines.push_back("Time below:  " + DurationText(a.SecondsBelow));
     lines.push_back("Time within: " + DurationText(a.SecondsWithin));
     lines.push_back("Time above:  " + DurationText(a.SecondsAbove));
@@ -287,7 +301,7 @@ class Chart {
       lines.push_back("  peak       " + Peak(e, limits, channel) + " " + When(e.PeakTime));
     }
     if (a.Mkt) lines.push_back("MKT:         " + Figure(*a.Mkt, channel, 1));
-    Window box(app_.Screen, 6, 16, static_cast<int>(lines.size()) + 4, 48, BoxColours);
+    Window box(app_.Screen, 6, 16, static_cast<int>(lines.size()) + 4, AnalysisWidth, BoxColours);
     box.Open();
     char title[] = "Analysis of channel n";
     title[sizeof title - 2] = static_cast<char>('1' + channel);
