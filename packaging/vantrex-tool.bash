@@ -60,7 +60,7 @@ _vantrex_tool() {
     ports) options="--all --dev --sys"; data="" ;;
     station)
       options="--port --baud --timeout --dir --name --archive --on-alarm --mail-to --smtp
-               --mail-from --smtp-netrc --json-log --log --config $analysis"
+               --mail-from --smtp-netrc --smtp-ca --json-log --log --config $analysis"
       data="" ;;
     *) return ;;
   esac
@@ -72,7 +72,7 @@ _vantrex_tool() {
     --tz) _vantrex_tool_zones "$cur"; return ;;
     --from) _filedir lbn; return ;;
     -o | --output | --pty-link | --device | --port | --config | --log | --smtp-netrc | \
-      --archive) _filedir; return ;;
+      --smtp-ca | --archive) _filedir; return ;;
     -d | --directory | --dev | --sys | --dir) _filedir -d; return ;;
     --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
       --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \

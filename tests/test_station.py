@@ -261,12 +261,12 @@ class Downloads(StationCase):
 
 
 class Alarms(StationCase):
-    def smtp(self, port):
+    def smtp(self, port, *options):
         if not os.access(DEBIAN_PYTHON, os.X_OK):
             self.skipTest("needs Debian's python3 with python3-aiosmtpd")
         os.makedirs(self.path("mail"), exist_ok=True)
         server = subprocess.Popen([DEBIAN_PYTHON, os.path.join(HERE, "smtp_sink.py"), str(port),
-                                   self.path("mail")], stdout=subprocess.PIPE)
+                                   self.path("mail"), *options], stdout=subprocess.PIPE)
         self.addCleanup(lambda: (server.terminate(), server.wait(), server.stdout.close()))
         line = server.stdout.readline()
         if line != b"ready\n":
@@ -355,6 +355,42 @@ class Alarms(StationCase):
         self.check_mail(mail)
         self.assertEqual(json.loads(self.read("alarms", "1.json"))[0]["records"], 60)
         self.assertEqual(len(self.events("download")), 2)
+        self.assertEqual(self.stop(), 0)
+
+
+    def test_a_login_goes_over_tls_only(self):
+        if not shutil.which("openssl"):
+            self.skipTest("needs openssl for the server's certificate")
+        cert, key = self.path("cert.pem"), self.path("key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        netrc = self.path("netrc")
+        with open(netrc, "w") as f:
+            f.write("machine 127.0.0.1 login duty password s3cret\n")
+        os.chmod(netrc, 0o600)
+        mail = ["--limits", "1:2:8", "--mail-to", "duty@example.org",
+                "--mail-from", "station@example.org", "--smtp-netrc", netrc]
+        # smtps:// to a server of a private authority, with the login.
+        port = free_port()
+        self.smtp(port, "--tls", cert, key, "--login", "duty:s3cret")
+        self.start("--dir", self.out, "--smtp", f"smtps://127.0.0.1:{port}", "--smtp-ca", cert,
+                   *mail)
+        self.send("FRIDGE1.LBN")
+        self.wait_for("mail")
+        (sent,) = self.mails()
+        self.check_mail(sent)
+        self.assertEqual(self.read("mail", "logins"), b"duty\n")
+        self.assertEqual(self.stop(), 0)
+        # smtp:// to a server without STARTTLS: the password never goes out.
+        os.remove(self.path("mail", "logins"))
+        port = free_port()
+        self.smtp(port, "--login", "duty:s3cret")
+        self.start("--dir", self.out, "--smtp", f"smtp://127.0.0.1:{port}", *mail)
+        self.send("FRIDGE1.LBN")
+        self.assertIn("TLS", self.wait_for("mail-failed")[0]["reason"])
+        self.assertFalse(os.path.exists(self.path("mail", "logins")))
+        self.assertEqual(len(self.mails()), 1)
         self.assertEqual(self.stop(), 0)
 
 

@@ -53,6 +53,8 @@ every second and opened again. Each event is one line on standard error.
   --mail-from ADDR   the sender (vantrex-station@ and the host's name)
   --smtp-netrc FILE  the server's login, as a netrc file; a password is
                      never taken in the URL, and is sent only over TLS
+  --smtp-ca FILE     the certificates the server's is checked against (the
+                     system's by default)
   --json-log         one JSON object a line instead of key=value words
   --log FILE         append the lines to FILE (SIGHUP opens it again)
   --config FILE      options one a line, the leading "--" optional, the
@@ -149,6 +151,8 @@ bool ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOp
       if (in.Value(&o->Mail.Server)) CheckServer(o->Mail.Server, in);
     } else if (name == "smtp-netrc") {
       in.Value(&o->Mail.Netrc);
+    } else if (name == "smtp-ca") {
+      in.Value(&o->Mail.CaFile);
     } else if (name == "json-log") {
       o->JsonLog = in.Flag();
     } else if (name == "log") {

@@ -85,6 +85,7 @@ std::string SendMail(const MailSettings& s, const std::string& subject, const st
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + s.From + ">").c_str());
+  if (!s.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, s.CaFile.c_str());
   if (!s.Netrc.empty()) {
     curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
     curl_easy_setopt(c, CURLOPT_NETRC_FILE, s.Netrc.c_str());

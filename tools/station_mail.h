@@ -13,7 +13,8 @@ struct MailSettings {
   std::vector<std::string> To;
   std::string Server;  // smtp://host:port or smtps://host:port
   std::string From;
-  std::string Netrc;  // a netrc file with the server's login, or empty
+  std::string Netrc;   // a netrc file with the server's login, or empty
+  std::string CaFile;  // the certificates the server's is checked against; empty: the system's
 };
 
 bool MailBuilt();
