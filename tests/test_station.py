@@ -412,9 +412,10 @@ class Stops(StationCase):
                         os.remove(self.link)
 
     def test_a_stop_during_a_download_stores_nothing(self):
+        db = self.path("archive.sqlite")
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(sig.name):
-                self.start("--dir", self.out)
+                self.start("--dir", self.out, "--archive", db)
                 self.wait_for("waiting")
                 sim = self.simulate("--records", "2000", "--silence-after", "3",
                                     "--silence", "30")
@@ -423,6 +424,9 @@ class Stops(StationCase):
                 self.assertEqual(self.stop(sig), 128 + sig)
                 self.assertEqual(self.events()[-1]["event"], "abandoned")
                 self.assertEqual(self.stored(), [])
+                p = subprocess.run([self.tool, "archive", "list", "--json", "--archive", db],
+                                   capture_output=True, check=True)
+                self.assertEqual(json.loads(p.stdout), [])
                 sim.kill()
                 sim.wait()
                 if os.path.lexists(self.link):
