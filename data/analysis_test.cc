@@ -375,9 +375,13 @@ TEST(Calendar, CountsAndIsoStamps) {
     TimeStamping Stamping;
     const char* Text;
   } cases[] = {
-      {{2026, 3, 28, 12, 0, 0}, {TimeStamping::Style::Offset, 3600}, "2026-03-28T12:00:00+01:00"},
-      {{2026, 3, 28, 0, 30, 0}, {TimeStamping::Style::Utc, 3600}, "2026-03-27T23:30:00Z"},
-      {{2026, 7, 1, 8, 0, 5}, {TimeStamping::Style::Offset, -16200}, "2026-07-01T08:00:05-04:30"},
+      {{2026, 3, 28, 12, 0, 0},
+       {TimeStamping::Style::Offset, 3600, ""},
+       "2026-03-28T12:00:00+01:00"},
+      {{2026, 3, 28, 0, 30, 0}, {TimeStamping::Style::Utc, 3600, ""}, "2026-03-27T23:30:00Z"},
+      {{2026, 7, 1, 8, 0, 5},
+       {TimeStamping::Style::Offset, -16200, ""},
+       "2026-07-01T08:00:05-04:30"},
       {{1980, 1, 1, 0, 0, 0}, {}, "1980-01-01T00:00:00"},
       {{2069, 12, 31, 23, 59, 59}, {}, "2069-12-31T23:59:59"},
       {{2000, 2, 29, 6, 7, 8}, {}, "2000-02-29T06:07:08"},
@@ -392,6 +396,26 @@ TEST(Calendar, CountsAndIsoStamps) {
   }
   EXPECT_EQ(CountFromCivil({2025, 1, 1, 0, 0, 0}), 0);
   EXPECT_EQ(CountFromCivil({1980, 1, 1, 0, 0, 0}), -1420156800);
+}
+
+TEST(Calendar, ClockNamesAndSpreadsheetTimes) {
+  const int64_t noon = CountFromCivil({2026, 3, 28, 12, 0, 0});
+  struct Case {
+    TimeStamping Stamping;
+    const char* Clock;
+    const char* Spreadsheet;
+  } cases[] = {
+      {{TimeStamping::Style::Offset, 3600, "Europe/Berlin"},
+       "logger clock, UTC+01:00 (Europe/Berlin)",
+       "2026-03-28 12:00:00"},
+      {{TimeStamping::Style::Offset, -16200, ""}, "logger clock, UTC-04:30", "2026-03-28 12:00:00"},
+      {{TimeStamping::Style::Utc, 3600, "Europe/Berlin"}, "UTC", "2026-03-28 11:00:00"},
+      {{}, "logger clock", "2026-03-28 12:00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClockName(c.Stamping), c.Clock);
+    EXPECT_EQ(SpreadsheetTime(noon, c.Stamping), c.Spreadsheet) << c.Clock;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,26 @@ std::string IsoTime(int64_t count, const TimeStamping& stamping) {
   return text;
 }
 
+std::string OffsetName(const TimeStamping& stamping) {
+  if (stamping.Mode == TimeStamping::Style::None) return "";
+  if (stamping.Mode == TimeStamping::Style::Utc) return "UTC";
+  return "UTC" + IsoTime(0, stamping).substr(19);
+}
+
+std::string ClockName(const TimeStamping& stamping) {
+  if (stamping.Mode == TimeStamping::Style::Utc) return "UTC";
+  std::string name = "logger clock";
+  if (stamping.Mode == TimeStamping::Style::None) return name;
+  name += ", " + OffsetName(stamping);
+  return stamping.Zone.empty() ? name : name + " (" + stamping.Zone + ")";
+}
+
+std::string SpreadsheetTime(int64_t count, const TimeStamping& stamping) {
+  std::string text = IsoTime(count, stamping).substr(0, 19);
+  text[10] = ' ';
+  return text;
+}
+
 std::string DurationText(int64_t seconds) {
   char text[64];
   int64_t d = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;

@@ -26,10 +26,19 @@ struct TimeStamping {
   enum class Style { Offset, Utc, None };
   Style Mode = Style::None;
   int32_t OffsetSeconds = 0;  // local minus UTC
+  std::string Zone;           // the zone's name for headings ("Europe/Berlin"); may be empty
 };
 
 // "2026-03-28T12:00:00+01:00", "2026-03-28T11:00:00Z" or "2026-03-28T12:00:00".
 std::string IsoTime(int64_t count, const TimeStamping& stamping);
+// "UTC+01:00" (the offset alone), "UTC" or "" without an offset.
+std::string OffsetName(const TimeStamping& stamping);
+// The clock times are in, as a heading says it: "logger clock, UTC+01:00
+// (Europe/Berlin)", "UTC", or "logger clock" without an offset.
+std::string ClockName(const TimeStamping& stamping);
+// "2026-03-28 12:00:00": the time as spreadsheets import it, in the clock
+// the stamping names.
+std::string SpreadsheetTime(int64_t count, const TimeStamping& stamping);
 // "2026-03-28".
 std::string IsoDate(int64_t count);
 // A number of seconds as "1 h 05 min 00 s" (with days "2 d 03 h 05 min 00 s").

@@ -62,7 +62,8 @@ std::vector<Tick> TimeTicks(const DataFacts& f, double left, double right, doubl
   std::vector<Tick> ticks;
   // About 80 points a label: room for "28 Mar 2026" with a gap either side.
   int64_t step = TimeStepFor(span, std::max(2, static_cast<int>((right - left) / 80)));
-  int64_t start = f.StartSeconds;
+  // In the clock the times are stated in (UTC moves them).
+  int64_t start = f.StartSeconds + DayClockShift(f.Settings);
   // Ticks fall on whole steps of the wall clock (days from midnight).
   int64_t first = static_cast<int64_t>(std::ceil(start / static_cast<double>(step))) * step;
   int lastDay = -1;
@@ -127,6 +128,10 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
   std::vector<ColumnRange> ranges = ReduceColumns(
       f.Readings.Seconds, values, 0, static_cast<uint32_t>(values.size() - 1), 0.0, span, columns);
   std::vector<Point> run;
+  // Readings on request are held until the next one, as the analysis reads
+  // them: the curve is drawn as steps, level until the next reading's column.
+  const bool steps = f.LogOnRequest;
+  double held = 0;
   for (int i = 0; i < columns; ++i) {
     const ColumnRange& r = ranges[static_cast<size_t>(i)];
     if (r.FirstRecord < 0) continue;  // no record here: the line bridges it
@@ -136,14 +141,34 @@ ChartBand BandOf(const DataFacts& f, const ChannelFacts& ch, double top, double 
       continue;
     }
     double x = left + i + 0.5;
+    if (steps && !run.empty()) run.push_back({x, y(held)});
     run.push_back({x, y(r.High)});
     if (r.Low != r.High) run.push_back({x, y(r.Low)});
+    if (!steps) continue;
+    double last = values[static_cast<size_t>(r.LastRecord)];
+    if (std::isnan(last)) {  // the column ends unknown: nothing is held
+      b.Curve.push_back(std::move(run));
+      run.clear();
+      continue;
+    }
+    held = last;
+    if (run.back().Y != y(held)) run.push_back({x, y(held)});
   }
   if (!run.empty()) b.Curve.push_back(std::move(run));
   return b;
 }
 
 }  // namespace
+
+Placed KeptInside(double at, const std::string& label, double size, double width) {
+  // Wider than any text of digits and letters in the documents' font, so an
+  // edge label never reaches the canvas's edge.
+  constexpr double Advance = 0.65, Edge = 2;
+  double half = static_cast<double>(label.size()) * size * Advance / 2;
+  if (at - half < Edge) return {Edge, Canvas::Align::Left};
+  if (at + half > width - Edge) return {width - Edge, Canvas::Align::Right};
+  return {at, Canvas::Align::Centre};
+}
 
 ValueScale ScaleFor(double low, double high, int ticks) {
   // Limits are bounded (data/limits.h), but no bound may make the scale,
@@ -234,8 +259,11 @@ void DrawChart(const ChartLayout& c, Canvas& k) {
   double bottom = c.Bands.empty() ? c.Height - MarginBottom : c.Bands.back().Bottom;
   for (const Tick& t : c.TimeTicks) {
     k.Line({t.At, bottom}, {t.At, bottom + 4}, Ink::Frame);
-    k.Text(t.At, bottom + 15, t.Label, 9, Align::Centre, Ink::Text);
-    if (!t.Below.empty()) k.Text(t.At, bottom + 27, t.Below, 9, Align::Centre, Ink::Faint);
+    Placed label = KeptInside(t.At, t.Label, 9, c.Width);
+    k.Text(label.X, bottom + 15, t.Label, 9, label.How, Ink::Text);
+    if (t.Below.empty()) continue;
+    Placed below = KeptInside(t.At, t.Below, 9, c.Width);
+    k.Text(below.X, bottom + 27, t.Below, 9, below.How, Ink::Faint);
   }
 }
 

@@ -3,7 +3,8 @@
 // value axis, unit and a curve made of one min-max span per pixel column,
 // so no peak or dip is lost however many records share a column. Columns
 // whose records are all missing or out of range break the curve; columns
-// without any record are bridged.
+// without any record are bridged, by steps for readings on request (each
+// held until the next).
 #pragma once
 
 #include <string>
@@ -78,5 +79,12 @@ struct ValueScale {
 ValueScale ScaleFor(double low, double high, int ticks);
 // A time step (seconds) that gives at most `ticks` labels over `span`.
 int64_t TimeStepFor(double span, int ticks);
+// Where a label centred at `at` is drawn so that it stays inside a canvas
+// `width` wide: centred there, or aligned on the edge it would cross.
+struct Placed {
+  double X = 0;
+  Canvas::Align How = Canvas::Align::Centre;
+};
+Placed KeptInside(double at, const std::string& label, double size, double width);
 
 }  // namespace vx

@@ -57,6 +57,39 @@ TEST(ChartTest, TimeStepsGiveAtMostTheTicksAsked) {
   for (const Case& c : cases) EXPECT_EQ(TimeStepFor(c.Span, c.Ticks), c.Step) << c.Span;
 }
 
+TEST(ChartTest, LabelsNearAnEdgeAlignOnIt) {
+  struct Case {
+    double At;
+    Canvas::Align How;
+    double X;
+  } cases[] = {{480, Canvas::Align::Centre, 480},
+               {958, Canvas::Align::Right, 958},
+               {3, Canvas::Align::Left, 2},
+               {935, Canvas::Align::Right, 958}};  // half of "03 Apr 2026" passes the edge
+  for (const Case& c : cases) {
+    Placed p = KeptInside(c.At, "03 Apr 2026", 9, 960);
+    EXPECT_EQ(p.How, c.How) << c.At;
+    EXPECT_DOUBLE_EQ(p.X, c.X) << c.At;
+  }
+}
+
+TEST(ChartTest, ReadingsOnRequestAreHeldAsSteps) {
+  // 10 at 0 s, 20 at 900 s, 15 at 1000 s: level until each next reading.
+  DataFacts f = FactsOf({10, 20, 15}, 1);
+  f.Readings.Seconds = {0, 900, 1000};
+  f.LogOnRequest = true;
+  ChartLayout c = LayOutChart(f, {}, 200 + 64 + 18, 300);
+  ASSERT_EQ(c.Bands[0].Curve.size(), 1u);
+  const std::vector<Point>& run = c.Bands[0].Curve[0];
+  for (size_t i = 1; i < run.size(); ++i)  // each step is level or upright
+    EXPECT_TRUE(run[i].X == run[i - 1].X || run[i].Y == run[i - 1].Y) << i;
+  EXPECT_EQ(run.front().Y, run[1].Y);  // 10 held to 900 s
+  EXPECT_NEAR(run[1].X - run.front().X, 180, 1.5);
+  f.LogOnRequest = false;
+  ChartLayout joined = LayOutChart(f, {}, 200 + 64 + 18, 300);
+  EXPECT_EQ(joined.Bands[0].Curve[0].size(), 3u);  // slanted, reading to reading
+}
+
 TEST(ChartTest, OnePeakAmongManyRecordsPerColumnReachesTheTop) {
   std::vector<double> v(20000, 10.0);
   v[12345] = 50.0;

@@ -27,9 +27,14 @@ struct PlotOptions {
 
 enum class Paper { A4, Letter };
 
+// The readings table at the end: every record, only the records of
+// excursions with one on either side, or none.
+enum class ReportTable { All, Excursions, None };
+
 struct ReportOptions {
   Paper Size = Paper::A4;
-  bool Table = true;  // the readings table after the summary and charts
+  ReportTable Table = ReportTable::All;
+  bool SignOff = true;  // the block to sign after the analysis
 };
 
 // The analysis settings give the limits drawn and analysed, the rules and

@@ -19,6 +19,14 @@ namespace vx {
 class DataSet;
 class DateTime;
 
+// Where the data came from, for the documents' identity lines: the data
+// file as the user named it and the SHA-256 of its bytes (empty when not
+// known).
+struct SourceIdentity {
+  std::string File;
+  std::string Sha256;
+};
+
 // What the excursion analysis of the documents uses: the limits (channels
 // without any are analysed all the same, all their time within), the alarm
 // rules, the activation energy of the mean kinetic temperature, whether the
@@ -29,6 +37,7 @@ struct AnalysisSettings {
   double ActivationEnergy = DefaultActivationEnergy;
   bool Daily = false;
   TimeStamping Stamping;  // no offset unless the caller says which
+  SourceIdentity Source;
 };
 
 struct ChannelFacts {

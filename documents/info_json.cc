@@ -122,6 +122,8 @@ std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSetti
   ordered_json j;
   j["name"] = f.Name;
   j["path"] = path;
+  j["sha256"] =
+      settings.Source.Sha256.empty() ? ordered_json(nullptr) : ordered_json(settings.Source.Sha256);
   j["start"] = StampAt(f, 0);
   j["end"] = StampAt(f, f.EndSeconds);
   j["records"] = f.Records;

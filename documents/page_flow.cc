@@ -1,32 +1,61 @@
 // The page flow of the PDF report; see page_flow.h.
 #include "documents/page_flow.h"
 
+#include <cairo-pdf.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "documents/cairo_canvas.h"
 
 namespace vx {
 
-PageFlow::PageFlow(cairo_t* cr, double width, double height, std::string left, std::string right,
-                   int totalPages)
-    : cr_(cr),
-      width_(width),
-      height_(height),
-      left_(std::move(left)),
-      right_(std::move(right)),
-      total_(totalPages) {}
+PageFlow::PageFlow(cairo_t* cr, double width, double height, PageHeading heading, int totalPages)
+    : cr_(cr), width_(width), height_(height), heading_(std::move(heading)), total_(totalPages) {}
 
 void PageFlow::Decorate() {
   y_ = Margin;
   bottom_ = height_ - Margin - 14;
-  Text(Left(), y_ + 10, left_, 10, false, true);
-  Text(Right(), y_ + 10, right_, 10, false, false, Canvas::Align::Right);
+  Colour(0, 0, 0);
+  Text(Left(), y_ + 10, heading_.Left, 10, false, true);
+  Text(Right(), y_ + 10, heading_.Right, 10, false, false, Canvas::Align::Right);
   std::string number = "Page " + std::to_string(page_);
   if (total_ > 0) number += " of " + std::to_string(total_);
   Text(width_ / 2, height_ - Margin + 4, number, 9, false, false, Canvas::Align::Centre);
   Rule(y_ + 16);
-  y_ += 28;
+  Text(Left(), y_ + 26, heading_.BelowLeft, 8);
+  Text(Right(), y_ + 26, heading_.BelowRight, 8, false, false, Canvas::Align::Right);
+  y_ += HeadingHeight;
+}
+
+void PageFlow::Colour(double r, double g, double b) {
+  r_ = r, g_ = g, b_ = b;
+}
+
+void PageFlow::Line(double x0, double y0, double x1, double y1) {
+  if (!cr_) return;
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_line_width(cr_, 0.6);
+  cairo_move_to(cr_, x0, y0);
+  cairo_line_to(cr_, x1, y1);
+  cairo_stroke(cr_);
+}
+
+void PageFlow::Box(double x, double y, double w, double h) {
+  if (!cr_) return;
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_line_width(cr_, 0.6);
+  cairo_rectangle(cr_, x, y, w, h);
+  cairo_stroke(cr_);
+}
+
+int PageFlow::Bookmark(const std::string& title, double y, int parent) {
+  if (!cr_) return 0;
+  char link[64];
+  std::snprintf(link, sizeof link, "page=%d pos=[%.1f %.1f]", page_, Left(), y);
+  return cairo_pdf_surface_add_outline(cairo_get_target(cr_), parent, title.c_str(), link,
+                                       CAIRO_PDF_OUTLINE_FLAG_OPEN);
 }
 
 void PageFlow::NewPage() {
@@ -36,7 +65,7 @@ void PageFlow::NewPage() {
 }
 
 double PageFlow::Place(double height) {
-  if (page_ == 0 || (y_ + height > bottom_ && y_ > Margin + 28)) NewPage();
+  if (page_ == 0 || (y_ + height > bottom_ && y_ > Margin + HeadingHeight)) NewPage();
   double top = y_;
   y_ += height;
   return top;
@@ -44,8 +73,8 @@ double PageFlow::Place(double height) {
 
 void PageFlow::Text(double x, double y, const std::string& utf8, double size, bool mono, bool bold,
                     Canvas::Align align) {
-  if (!cr_) return;
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  if (!cr_ || utf8.empty()) return;
+  cairo_set_source_rgb(cr_, r_, g_, b_);
   ShowText(cr_, x, y, utf8, mono ? DocumentMonoFont : DocumentFont, size, bold, align);
 }
 

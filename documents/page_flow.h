@@ -13,11 +13,18 @@
 
 namespace vx {
 
+// What stands atop every page: the left and right texts in bold and plain
+// above a rule, and a smaller line under it (the clock the times are in,
+// the document's identity).
+struct PageHeading {
+  std::string Left, Right;
+  std::string BelowLeft, BelowRight;
+};
+
 class PageFlow {
  public:
-  // cr null: count only. heading: left and right texts atop every page.
-  PageFlow(cairo_t* cr, double width, double height, std::string left, std::string right,
-           int totalPages);
+  // cr null: count only.
+  PageFlow(cairo_t* cr, double width, double height, PageHeading heading, int totalPages);
 
   bool Drawing() const { return cr_ != nullptr; }
   cairo_t* Context() const { return cr_; }
@@ -31,16 +38,28 @@ class PageFlow {
   void Text(double x, double y, const std::string& utf8, double size, bool mono = false,
             bool bold = false, Canvas::Align align = Canvas::Align::Left);
   void Rule(double y);
+  // A thin black line and an open box, drawn only when drawing.
+  void Line(double x0, double y0, double x1, double y1);
+  void Box(double x, double y, double w, double h);
+  // The colour of the text that follows (black again with 0, 0, 0).
+  void Colour(double r, double g, double b);
+  // An entry of the document's outline pointing at y on the current page,
+  // under `parent` (0 for the top level); its id for entries under it, 0
+  // when counting.
+  int Bookmark(const std::string& title, double y, int parent = 0);
+  int Page() const { return page_; }
   // Ends the last page; the number of pages.
   int Finish();
 
   static constexpr double Margin = 40;
+  static constexpr double HeadingHeight = 38;  // from the margin to the first block
 
  private:
   void Decorate();
   cairo_t* cr_;
   double width_, height_;
-  std::string left_, right_;
+  PageHeading heading_;
+  double r_ = 0, g_ = 0, b_ = 0;
   int total_;
   int page_ = 0;
   double y_ = 0, bottom_ = 0;

@@ -1,18 +1,25 @@
 // The readings as an XLSX workbook through libxlsxwriter: every record on
 // the "Readings" sheet (record number, a real date-time cell, one number
 // cell per logged channel with the program's decimals as its format), the
-// summary on "Summary" with a native line chart per channel, the excursion
-// analysis on "Analysis" (readings beyond the limits marked on "Readings" by
-// conditional formats). Each sheet is
-// one function in the list, so a sheet is added beside the others.
+// summary on "Summary" with a native chart per channel, the excursion
+// analysis on "Analysis". The charts are scatter charts with straight lines
+// on a date-time value axis, so each reading stands at its own time and a
+// gap in the records is a gap on the axis; the limits are two more series
+// whose values are the Analysis sheet's limit cells, which also the
+// conditional formats marking readings beyond them on "Readings" refer to:
+// a limit changed there moves both. Each sheet is one function in the list;
+// Analysis is filled first, as the others refer to its cells.
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "data/data_set.h"
 #include "data/values.h"
@@ -28,6 +35,14 @@ constexpr const char* ReadingsSheet = "Readings";
 // A DateTime count of 0 (1 January 2025 00:00) as a spreadsheet serial date.
 constexpr double SerialOfOrigin = 45658.0;
 
+constexpr const char* AnalysisSheet = "Analysis";
+
+// Where a channel's limits stand on the Analysis sheet: the limit's own
+// cell and the row of its chart line (from, to, value, value in D:G).
+struct LimitCells {
+  std::optional<lxw_row_t> LowRow, HighRow;
+};
+
 struct Book {
   DataSet& Data;
   const DataFacts& Facts;
@@ -36,20 +51,30 @@ struct Book {
   lxw_format* Time;
   lxw_format* Decimals[4];  // "0", "0.0", "0.00", "0.000"
   lxw_format* Date = nullptr;
-  lxw_format* Beyond = nullptr;  // a reading beyond its channel's limits
+  lxw_format* Duration = nullptr;  // [h]:mm:ss
+  lxw_format* Beyond = nullptr;    // a reading beyond its channel's limits
+  lxw_worksheet* Sheets[3] = {};   // Readings, Summary, Analysis
+  std::vector<LimitCells> Limits;  // per entry of Facts.Channels
 };
 
 using Sheet = std::function<void(Book&)>;
+
+// The cell's text has 16 digits, up to a microsecond below the second, and
+// a spreadsheet that cuts the fraction off shows 14:30:00 as 14:29:59: a
+// microsecond more keeps every time just past its second.
+double SerialOf(int64_t count) {
+  return (SerialOfOrigin * 86400.0 + static_cast<double>(count) + 1e-6) / 86400.0;
+}
 
 // In UTC when the times are to be stamped so, else the logger's clock.
 double SerialAt(const DataFacts& f, int64_t seconds) {
   int64_t shift =
       f.Settings.Stamping.Mode == TimeStamping::Style::Utc ? f.Settings.Stamping.OffsetSeconds : 0;
-  return SerialOfOrigin + static_cast<double>(f.StartSeconds + seconds - shift) / 86400.0;
+  return SerialOf(f.StartSeconds + seconds - shift);
 }
 
 double SerialOfDay(int64_t dayStart) {
-  return SerialOfOrigin + static_cast<double>(dayStart) / 86400.0;
+  return SerialOf(dayStart);
 }
 
 // "Time", "Time (UTC)" or "Time (UTC+01:00)": cells hold no zone, the
@@ -62,10 +87,13 @@ std::string TimeTitle(const DataFacts& f) {
   return "Time (UTC" + stamp.substr(19) + ")";
 }
 
-std::string NumberText(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
+// "Analysis!$B$7" (1-based row), or a range of one row's columns.
+std::string AnalysisCell(lxw_row_t row, char column = 'B') {
+  return std::string(AnalysisSheet) + "!$" + column + "$" + std::to_string(row + 1);
+}
+std::string AnalysisRow(lxw_row_t row, char first, char last) {
+  std::string n = std::to_string(row + 1);
+  return std::string("=") + AnalysisSheet + "!$" + first + "$" + n + ":$" + last + "$" + n;
 }
 
 // Readings below or above the channel's limits stand out; empty cells
@@ -74,12 +102,12 @@ void MarkBeyondLimits(Book& b, lxw_worksheet* ws) {
   const DataFacts& f = b.Facts;
   if (f.Records == 0) return;
   for (size_t i = 0; i < f.Channels.size(); ++i) {
-    const ChannelLimits& l = f.Channels[i].Analysis.Limits;
-    if (!l.Set()) continue;
+    const LimitCells& l = b.Limits[i];
+    if (!l.LowRow && !l.HighRow) continue;
     std::string cell = std::string(1, static_cast<char>('C' + i)) + "2";
     std::string test;
-    if (l.Low) test = cell + "<" + NumberText(*l.Low);
-    if (l.High) test += (test.empty() ? "" : ",") + cell + ">" + NumberText(*l.High);
+    if (l.LowRow) test = cell + "<" + AnalysisCell(*l.LowRow);
+    if (l.HighRow) test += (test.empty() ? "" : ",") + cell + ">" + AnalysisCell(*l.HighRow);
     std::string formula = "=AND(ISNUMBER(" + cell + "),OR(" + test + "))";
     lxw_conditional_format rule = {};
     rule.type = LXW_CONDITIONAL_TYPE_FORMULA;
@@ -101,9 +129,9 @@ std::string ColumnTitle(const ChannelFacts& c) {
 
 void ReadingsSheetOf(Book& b) {
   const DataFacts& f = b.Facts;
-  lxw_worksheet* ws = workbook_add_worksheet(b.Workbook, ReadingsSheet);
+  lxw_worksheet* ws = b.Sheets[0];
   worksheet_set_column(ws, 0, 0, 8, nullptr);
-  worksheet_set_column(ws, 1, 1, 20, nullptr);
+  worksheet_set_column(ws, 1, 1, 22, nullptr);
   worksheet_write_string(ws, 0, 0, "Record", b.Bold);
   worksheet_write_string(ws, 0, 1, TimeTitle(f).c_str(), b.Bold);
   for (size_t i = 0; i < f.Channels.size(); ++i) {
@@ -114,6 +142,7 @@ void ReadingsSheetOf(Book& b) {
     worksheet_write_string(ws, 0, col, title.c_str(), b.Bold);
   }
   worksheet_freeze_panes(ws, 1, 0);
+  worksheet_repeat_rows(ws, 0, 0);  // the heading on every printed page
   MarkBeyondLimits(b, ws);
   // A fixed-decimal channel has one format; a scaled one, whose decimals
   // follow the value, takes the program's decimals per reading.
@@ -132,17 +161,72 @@ void ReadingsSheetOf(Book& b) {
   }
 }
 
+// A scatter chart of one channel over every record of the readings sheet,
+// with a line for each limit set.
+lxw_chart* ChannelChart(Book& b, size_t i) {
+  const DataFacts& f = b.Facts;
+  const ChannelFacts& c = f.Channels[i];
+  lxw_chart* chart = workbook_add_chart(b.Workbook, LXW_CHART_SCATTER_STRAIGHT);
+  std::string last = std::to_string(f.Records + 1);
+  char column = static_cast<char>('C' + i);
+  std::string values =
+      std::string("=") + ReadingsSheet + "!$" + column + "$2:$" + column + "$" + last;
+  std::string times = std::string("=") + ReadingsSheet + "!$B$2:$B$" + last;
+  lxw_chart_series* series = chart_add_series(chart, times.c_str(), values.c_str());
+  std::string title = ColumnTitle(c);
+  chart_series_set_name(series, title.c_str());
+  lxw_chart_line curve = {};
+  curve.color = 0x1F4E9E;
+  curve.width = 1.0f;
+  chart_series_set_line(series, &curve);
+  chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+  const LimitCells& l = b.Limits[i];
+  for (auto [row, name] : {std::pair{l.LowRow, "Low limit"}, std::pair{l.HighRow, "High limit"}}) {
+    if (!row) continue;
+    lxw_chart_series* line = chart_add_series(chart, AnalysisRow(*row, 'D', 'E').c_str(),
+                                              AnalysisRow(*row, 'F', 'G').c_str());
+    chart_series_set_name(line, name);
+    lxw_chart_line red = {};
+    red.color = 0xD02020;
+    red.width = 1.0f;
+    red.dash_type = LXW_CHART_LINE_DASH_DASH;
+    chart_series_set_line(line, &red);
+    chart_series_set_marker_type(line, LXW_CHART_MARKER_NONE);
+  }
+  chart_title_set_name(chart, title.c_str());
+  chart_legend_set_position(
+      chart, l.LowRow || l.HighRow ? LXW_CHART_LEGEND_BOTTOM : LXW_CHART_LEGEND_NONE);
+  chart_axis_set_name(chart->y_axis, c.Unit.empty() ? "value" : c.Unit.c_str());
+  chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd hh:mm");
+  // The axis spans the records, not from the spreadsheet's day 0.
+  double first = SerialAt(f, 0);
+  double end = SerialAt(f, f.Readings.Seconds.empty() ? 0 : f.Readings.Seconds.back());
+  chart_axis_set_min(chart->x_axis, first);
+  chart_axis_set_max(chart->x_axis, end > first ? end : first + 1.0 / 24);
+  // The time axis at the foot of the plot, below negative readings too.
+  chart_axis_set_crossing_min(chart->y_axis);
+  chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
+  return chart;
+}
+
 void SummarySheetOf(Book& b) {
   const DataFacts& f = b.Facts;
-  lxw_worksheet* ws = workbook_add_worksheet(b.Workbook, "Summary");
-  worksheet_set_column(ws, 0, 0, 18, nullptr);
-  worksheet_set_column(ws, 1, 6, 20, nullptr);
+  lxw_worksheet* ws = b.Sheets[1];
+  // Wide enough for a date-time and for the hash in every spreadsheet.
+  worksheet_set_column(ws, 0, 0, 20, nullptr);
+  worksheet_set_column(ws, 1, 6, 23, nullptr);
+  worksheet_set_landscape(ws);
+  worksheet_fit_to_pages(ws, 1, 0);
   lxw_row_t row = 0;
   auto fact = [&](const char* label, const std::string& text) {
     worksheet_write_string(ws, row, 0, label, b.Bold);
     worksheet_write_string(ws, row++, 1, text.c_str(), nullptr);
   };
   fact("Logger File", f.Name);
+  if (!f.Settings.Source.File.empty()) fact("Data file", f.Settings.Source.File);
+  if (!f.Settings.Source.Sha256.empty()) fact("SHA-256", f.Settings.Source.Sha256);
+  fact("Software", std::string("vantrex-tool ") + SoftwareVersion);
+  fact("Times", ClockName(f.Settings.Stamping));
   fact("Logging period", f.Period);
   worksheet_write_string(ws, row, 0, "Readings start", b.Bold);
   worksheet_write_number(ws, row++, 1, SerialAt(f, 0), b.Time);
@@ -179,37 +263,41 @@ void SummarySheetOf(Book& b) {
     ++row;
   }
 
-  // A native line chart per channel over every record of the readings sheet.
   row += 2;
-  std::string last = std::to_string(f.Records + 1);
   for (size_t i = 0; i < f.Channels.size(); ++i) {
-    const ChannelFacts& c = f.Channels[i];
-    lxw_chart* chart = workbook_add_chart(b.Workbook, LXW_CHART_LINE);
-    char column = static_cast<char>('C' + i);
-    std::string values =
-        std::string("=") + ReadingsSheet + "!$" + column + "$2:$" + column + "$" + last;
-    std::string times = std::string("=") + ReadingsSheet + "!$B$2:$B$" + last;
-    lxw_chart_series* series = chart_add_series(chart, times.c_str(), values.c_str());
-    std::string title = ColumnTitle(c);
-    chart_series_set_name(series, title.c_str());
-    chart_title_set_name(chart, title.c_str());
-    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-    chart_axis_set_name(chart->y_axis, c.Unit.empty() ? "value" : c.Unit.c_str());
-    chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd hh:mm");
-    chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
     lxw_chart_options place = {};
     place.x_scale = 2.0;
     place.y_scale = 1.2;
-    worksheet_insert_chart_opt(ws, row, 0, chart, &place);
+    worksheet_insert_chart_opt(ws, row, 0, ChannelChart(b, i), &place);
     row += 19;
   }
 }
 
+// A limit's row: its value in B, and the chart's line over the records in
+// D:G (from, to, and the limit twice, as formulas on B).
+lxw_row_t LimitRow(Book& b, lxw_worksheet* ws, lxw_row_t row, const char* label,
+                   const ChannelFacts& c, std::optional<double> limit) {
+  const DataFacts& f = b.Facts;
+  worksheet_write_string(ws, row, 0, label, b.Bold);
+  if (!limit) return row;
+  lxw_format* decimals = DecimalsFormat(b, DecimalsOf(b.Data, *limit, c.Channel));
+  worksheet_write_number(ws, row, 1, *limit, decimals);
+  worksheet_write_number(ws, row, 3, SerialAt(f, 0), b.Time);
+  worksheet_write_number(
+      ws, row, 4, SerialAt(f, f.Readings.Seconds.empty() ? 0 : f.Readings.Seconds.back()), b.Time);
+  std::string own = "=$B$" + std::to_string(row + 1);
+  worksheet_write_formula_num(ws, row, 5, own.c_str(), decimals, *limit);
+  worksheet_write_formula_num(ws, row, 6, own.c_str(), decimals, *limit);
+  return row;
+}
+
 void AnalysisSheetOf(Book& b) {
   const DataFacts& f = b.Facts;
-  lxw_worksheet* ws = workbook_add_worksheet(b.Workbook, "Analysis");
+  lxw_worksheet* ws = b.Sheets[2];
   worksheet_set_column(ws, 0, 0, 26, nullptr);
-  worksheet_set_column(ws, 1, 6, 20, nullptr);
+  worksheet_set_column(ws, 1, 6, 22, nullptr);
+  worksheet_set_landscape(ws);
+  worksheet_fit_to_pages(ws, 1, 0);
   lxw_row_t row = 0;
   auto label = [&](const char* text) { worksheet_write_string(ws, row, 0, text, b.Bold); };
   auto figure = [&](lxw_col_t col, const ChannelFacts& c, std::optional<double> v, int extra) {
@@ -217,27 +305,51 @@ void AnalysisSheetOf(Book& b) {
     worksheet_write_number(ws, row, col, *v,
                            DecimalsFormat(b, DecimalsOf(b.Data, *v, c.Channel) + extra));
   };
-  auto seconds = [&](const char* text, int64_t s) {
-    label(text);
-    worksheet_write_number(ws, row++, 1, static_cast<double>(s), nullptr);
+  auto duration = [&](lxw_col_t col, int64_t s) {
+    worksheet_write_number(ws, row, col, static_cast<double>(s) / 86400.0, b.Duration);
   };
-  worksheet_write_string(ws, row++, 0, ("Times: " + TimeTitle(f)).c_str(), nullptr);
-  for (const ChannelFacts& c : f.Channels) {
+  auto time = [&](const char* text, int64_t s) {
+    label(text);
+    duration(1, s);
+    ++row;
+  };
+  worksheet_write_string(ws, row++, 0, ("Times: " + ClockName(f.Settings.Stamping)).c_str(),
+                         nullptr);
+  b.Limits.assign(f.Channels.size(), {});
+  for (size_t i = 0; i < f.Channels.size(); ++i) {
+    const ChannelFacts& c = f.Channels[i];
     const ChannelAnalysis& a = c.Analysis;
     ++row;
-    worksheet_write_string(ws, row++, 0, ColumnTitle(c).c_str(), b.Bold);
-    label("Low limit");
-    figure(1, c, a.Limits.Low, 0);
+    worksheet_write_string(ws, row, 0, ColumnTitle(c).c_str(), b.Bold);
+    if (a.Limits.Set()) {
+      const char* heads[] = {"Chart line from", "to", "value", "value"};
+      for (lxw_col_t k = 0; k < 4; ++k) worksheet_write_string(ws, row, 3 + k, heads[k], b.Bold);
+    }
     ++row;
-    label("High limit");
-    figure(1, c, a.Limits.High, 0);
-    ++row;
-    seconds("Seconds below", a.SecondsBelow);
-    seconds("Seconds within", a.SecondsWithin);
-    seconds("Seconds above", a.SecondsAbove);
-    seconds("Seconds unknown", a.SecondsUnknown);
+    if (a.Limits.Low) b.Limits[i].LowRow = row;
+    LimitRow(b, ws, row++, "Low limit", c, a.Limits.Low);
+    if (a.Limits.High) b.Limits[i].HighRow = row;
+    LimitRow(b, ws, row++, "High limit", c, a.Limits.High);
+    time("Time below", a.SecondsBelow);
+    time("Time within", a.SecondsWithin);
+    time("Time above", a.SecondsAbove);
+    time("Time unknown", a.SecondsUnknown);
     label("Alarm");
     worksheet_write_string(ws, row++, 1, a.Alarm ? "yes" : "no", nullptr);
+    if (a.AlarmTime && a.AlarmExcursion) {
+      label("Alarm raised");
+      worksheet_write_number(ws, row++, 1, SerialAt(f, *a.AlarmTime), b.Time);
+      label("Alarm's excursion");
+      worksheet_write_number(ws, row++, 1, static_cast<double>(*a.AlarmExcursion + 1), nullptr);
+    }
+    const std::pair<const char*, int64_t> counts[] = {
+        {"Readings missing", a.ReadingsMissing},
+        {"Readings over range", a.ReadingsOverRange},
+        {"Readings under range", a.ReadingsUnderRange}};
+    for (const auto& [text, n] : counts) {
+      label(text);
+      worksheet_write_number(ws, row++, 1, static_cast<double>(n), nullptr);
+    }
     label("Time-weighted average");
     figure(1, c, a.TimeWeightedAverage, 1);
     ++row;
@@ -247,14 +359,14 @@ void AnalysisSheetOf(Book& b) {
       ++row;
     }
     if (!a.Excursions.empty()) {
-      const char* heads[] = {"Excursion", "Start", "End", "Seconds", "Peak", "Peak time"};
+      const char* heads[] = {"Excursion", "Start", "End", "Duration", "Peak", "Peak time"};
       for (lxw_col_t k = 0; k < 6; ++k) worksheet_write_string(ws, row, k, heads[k], b.Bold);
       ++row;
       for (const Excursion& e : a.Excursions) {
         worksheet_write_string(ws, row, 0, e.Above ? "above" : "below", nullptr);
         worksheet_write_number(ws, row, 1, SerialAt(f, e.Start), b.Time);
         worksheet_write_number(ws, row, 2, SerialAt(f, e.End), b.Time);
-        worksheet_write_number(ws, row, 3, static_cast<double>(e.Seconds()), nullptr);
+        duration(3, e.Seconds());
         // A peak past the sensor's range has no number: "> 150.0".
         if (e.PeakBeyondRange)
           worksheet_write_string(ws, row, 4, PeakText(b.Data, c, e).c_str(), nullptr);
@@ -265,8 +377,7 @@ void AnalysisSheetOf(Book& b) {
       }
     }
     if (!c.Days.empty()) {
-      const char* heads[] = {"Day",     "Minimum",       "Maximum",
-                             "Average", "Seconds below", "Seconds above"};
+      const char* heads[] = {"Day", "Minimum", "Maximum", "Average", "Time below", "Time above"};
       for (lxw_col_t k = 0; k < 6; ++k) worksheet_write_string(ws, row, k, heads[k], b.Bold);
       ++row;
       for (const DayFigures& d : c.Days) {
@@ -274,15 +385,19 @@ void AnalysisSheetOf(Book& b) {
         figure(1, c, d.Minimum, 0);
         figure(2, c, d.Maximum, 0);
         figure(3, c, d.Average, 1);
-        worksheet_write_number(ws, row, 4, static_cast<double>(d.SecondsBelow), nullptr);
-        worksheet_write_number(ws, row++, 5, static_cast<double>(d.SecondsAbove), nullptr);
+        duration(4, d.SecondsBelow);
+        duration(5, d.SecondsAbove);
+        ++row;
       }
     }
   }
 }
 
+// In the order they are filled: Analysis first, whose limit cells the
+// others refer to. (Each sheet's rows go out in order; sheets may be
+// filled in any.)
 std::vector<Sheet> Sheets() {
-  return {ReadingsSheetOf, SummarySheetOf, AnalysisSheetOf};
+  return {AnalysisSheetOf, ReadingsSheetOf, SummarySheetOf};
 }
 
 std::filesystem::path ScratchDirectory() {
@@ -327,11 +442,15 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   if (ok) {
     // The identity is a courtesy: a workbook without it is still whole.
     workbook_set_properties(wb, &properties);
-    Book b{data, facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}};
+    Book b{
+        data,    facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr, nullptr,
+        nullptr, {},    {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
     b.Date = workbook_add_format(wb);
     format_set_num_format(b.Date, "yyyy-mm-dd");
+    b.Duration = workbook_add_format(wb);
+    format_set_num_format(b.Duration, "[h]:mm:ss");
     b.Beyond = workbook_add_format(wb);
     format_set_bg_color(b.Beyond, 0xFFC7CE);
     format_set_font_color(b.Beyond, 0x9C0006);
@@ -340,6 +459,8 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
       b.Decimals[i] = workbook_add_format(wb);
       format_set_num_format(b.Decimals[i], decimals[i]);
     }
+    const char* names[3] = {ReadingsSheet, "Summary", AnalysisSheet};
+    for (int i = 0; i < 3; ++i) b.Sheets[i] = workbook_add_worksheet(wb, names[i]);
     for (const Sheet& s : Sheets()) s(b);
     lxw_error status = workbook_close(wb);
     if (status != LXW_NO_ERROR) {

@@ -33,14 +33,23 @@ std::string CsvField(const std::string& text, char separator) {
   return out + '"';
 }
 
+std::string CsvTimeHeading(const CsvOptions& options) {
+  if (!options.SpreadsheetTime) return "Time";
+  const TimeStamping& t = options.Stamping;
+  if (t.Mode == TimeStamping::Style::None) return "Time (logger clock)";
+  std::string name = OffsetName(t);
+  if (t.Mode == TimeStamping::Style::Offset && !t.Zone.empty()) name += " " + t.Zone;
+  return "Time (" + name + ")";
+}
+
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
   if (value == NoValue || value == OutOfRangeValue) return "";
-  // The program's own text gives the decimals; it has no room for values
-  // below -999, which take the decimals it gives every negative value.
   std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
-  if (value < -999.0) {
-    size_t point = text.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  // The decimals of the reading: the program's, or finer where its decoding
+  // is (the tenths of humidity, which the program shows without them).
+  const uint8_t type = data.ChannelType[channel];
+  int decimals = ReadingDecimals(type, data.FahrenheitScale != 0, value);
+  if (value < -999.0 || decimals != ShownDecimals(type, value)) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     text = buffer;
@@ -80,9 +89,9 @@ bool IsoDateTimeText(char* out, const DateTime& t, char between) {
 // a string for the common case: the program's text trimmed, its point made
 // the decimal mark.
 void WriteValueField(OutputStream& out, const DataSet& data, double value, int channel,
-                     const CsvOptions& options) {
+                     bool ownDecimals, const CsvOptions& options) {
   if (value == NoValue || value == OutOfRangeValue) return;
-  if (value >= -999.0) {
+  if (value >= -999.0 && !ownDecimals) {
     const char* text = FormatValue(data, value, channel);
     while (*text == ' ') ++text;
     char field[64];
@@ -128,10 +137,15 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // Record numbers and times hold only these (and never a quote), so with
   // another separator they go out as they are, with one of these quoted.
   const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
+  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
   out.WriteText(CsvField("Record", options.Separator).c_str());
   out.WriteText(sep);
-  out.WriteText(CsvField("Time", options.Separator).c_str());
+  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
+  bool ownDecimals[4] = {};
   for (int c = 0; c < 4; ++c) {
+    const uint8_t type = data.ChannelType[c];
+    ownDecimals[c] =
+        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
     if (data.ChannelType[c] == 0) continue;
     std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
     std::string name = "Channel " + std::to_string(c + 1);
@@ -145,7 +159,9 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   // One offset serves every record (the logger's clock keeps no daylight
   // saving); the fast path writes it after the clock digits.
   const std::string stamp = IsoTime(0, options.Stamping);
-  const std::string offset = stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const std::string offset =
+      options.SpreadsheetTime ? "" : stamp.substr(std::min<size_t>(stamp.size(), 19));
+  const char between = options.SpreadsheetTime ? ' ' : 'T';
   data.Rewind();
   do {
     if (quoteStamps) out.WriteChar('"');
@@ -156,9 +172,11 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
     // The clock digits straight into the stream; only UTC moves them.
     char time[20];
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        IsoDateTimeText(time, data.CursorTime, 'T')) {
+        IsoDateTimeText(time, data.CursorTime, between)) {
       out.WriteBytes(time, 19);
       out.WriteText(offset.c_str());
+    } else if (options.SpreadsheetTime) {
+      out.WriteText(SpreadsheetTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     } else {
       out.WriteText(IsoTime(data.CursorTime.Seconds(), options.Stamping).c_str());
     }
@@ -168,7 +186,7 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
       out.WriteChar(options.Separator);
       // A separator that is also the decimal mark is refused by the caller;
       // quoting keeps a value whole all the same.
-      WriteValueField(out, data, data.ChannelValue(c), c, options);
+      WriteValueField(out, data, data.ChannelValue(c), c, ownDecimals[c], options);
     }
     out.WriteBytes("\r\n", 2);
   } while (data.StepForward(1) && !out.Failed());

@@ -2,10 +2,11 @@
 // ends, a header row (record number, date and time in ISO 8601 stamped as
 // the options say, one
 // column per logged channel named with its number and unit), then one row
-// per record with each value as the program shows it (the channel's
-// decimals). Missing and out-of-range readings are empty fields. Text is
-// UTF-8: the unit bytes are code page 437 (0xF8 the degree sign, 0xEA the
-// ohm sign) and are converted.
+// per record with each value with the decimals the reading has
+// (ReadingDecimals: the program's, or the tenths of a humidity reading,
+// which the program shows without them). Missing and out-of-range readings are empty fields. Text
+// is UTF-8: the unit bytes are code page 437 (0xF8 the degree sign, 0xEA the ohm sign) and are
+// converted.
 #pragma once
 
 #include <string>
@@ -23,14 +24,22 @@ struct CsvOptions {
   char Separator = ',';
   char Decimal = '.';
   TimeStamping Stamping;  // the Time column's offset (none by default)
+  // Spreadsheet times: "2026-03-28 12:00:00", the clock named in the
+  // column's heading ("Time (UTC+01:00)"), which spreadsheets import as
+  // date-times; else ISO 8601 with the offset in each field.
+  bool SpreadsheetTime = false;
+  bool ByteOrderMark = false;  // a UTF-8 byte-order mark first
 };
 
 // The field as it stands, or in double quotes with its quotes doubled when
 // it holds the separator, a quote, CR or LF.
 std::string CsvField(const std::string& text, char separator);
-// A decoded value as text with the channel's decimals and the decimal mark;
+// A decoded value as text with the reading's decimals and the decimal mark;
 // empty for a missing or out-of-range reading.
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal);
+// The Time column's heading: "Time", or with spreadsheet times the clock
+// ("Time (UTC)", "Time (UTC+01:00)").
+std::string CsvTimeHeading(const CsvOptions& options);
 
 // "YYYY-MM-DD" between "HH:MM:SS", local time as the logger kept it.
 std::string IsoDateTime(const DateTime& t, char between);

@@ -68,10 +68,35 @@ TEST_F(CsvExport, HeaderValuesAndEmptyFields) {
   SetScaling(3, 0, 100, 0, 1000, "k\xEA");
   EXPECT_EQ(Csv(),
             "Record,Time,Channel 1 (\u00B0C),Channel 3 (%H),Channel 4 (k\u03A9)\r\n"
-            "1,1991-06-04T12:00:00,21.5,66,50.00\r\n"
+            "1,1991-06-04T12:00:00,21.5,65.5,50.00\r\n"
             "2,1991-06-04T12:01:30,,,\r\n"
-            "3,1991-06-04T12:03:00,-3.5,100,\r\n"
-            "4,1991-06-04T12:04:30,100.0,0,99.90\r\n");
+            "3,1991-06-04T12:03:00,-3.5,100.0,\r\n"
+            "4,1991-06-04T12:04:30,100.0,0.1,99.90\r\n");
+}
+
+TEST_F(CsvExport, SpreadsheetTimesAndTheByteOrderMark) {
+  Fill({{1, 4}, {1991, 6, 4, 0, 30, 0}, 60}, {215, 504, 216, 505});
+  CsvOptions o;
+  o.SpreadsheetTime = true;
+  o.ByteOrderMark = true;
+  o.Stamping = {TimeStamping::Style::Offset, 7200, "Europe/Berlin"};
+  EXPECT_EQ(
+      Csv(o),
+      "\xEF\xBB\xBFRecord,Time (UTC+02:00 Europe/Berlin),Channel 1 (\u00B0C),Channel 2 (%H)\r\n"
+      "1,1991-06-04 00:30:00,21.5,50.4\r\n"
+      "2,1991-06-04 00:31:00,21.6,50.5\r\n");
+  // In UTC the times move back over midnight; without a zone the heading
+  // names the logger's clock.
+  o.Stamping.Mode = TimeStamping::Style::Utc;
+  o.ByteOrderMark = false;
+  o.Separator = ';';
+  o.Decimal = ',';
+  EXPECT_EQ(Csv(o),
+            "Record;Time (UTC);Channel 1 (\u00B0C);Channel 2 (%H)\r\n"
+            "1;1991-06-03 22:30:00;21,5;50,4\r\n"
+            "2;1991-06-03 22:31:00;21,6;50,5\r\n");
+  o.Stamping = {};
+  EXPECT_EQ(Csv(o).substr(0, 28), "Record;Time (logger clock);C");
 }
 
 TEST_F(CsvExport, SeparatorAndDecimalMark) {
@@ -113,7 +138,8 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char sep)
 
 TEST_F(CsvExport, EveryFieldThatHoldsTheSeparatorIsQuoted) {
   Fill({{1, 7}, {1991, 6, 4, 12, 0, 0}, 60}, {215, 5, 100, 3});
-  const TimeStamping offset{TimeStamping::Style::Offset, 3600}, utc{TimeStamping::Style::Utc, 3600};
+  const TimeStamping offset{TimeStamping::Style::Offset, 3600, ""},
+      utc{TimeStamping::Style::Utc, 3600, ""};
   for (char sep : std::string(":-+TZ 0123456789.eRi,;\t")) {
     for (const TimeStamping& stamping : {offset, utc}) {
       SCOPED_TRACE(std::string("separator '") + sep + "'");

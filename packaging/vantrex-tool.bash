@@ -1,6 +1,6 @@
 # Bash completion for vantrex-tool: the subcommands, each one's options, the
-# values of --format, --paper, --baud and --tz (zone names), and data files
-# by their extension. Installed into share/bash-completion/completions.
+# values of --format, --paper, --table, --time, --baud and --tz (zone
+# names), and data files by their extension. Installed into share/bash-completion/completions.
 
 _vantrex_tool_zones() {
   local zoneinfo=${VANTREX_ZONEINFO:-/usr/share/zoneinfo} name
@@ -47,14 +47,15 @@ _vantrex_tool() {
       data="" ;;
     info) options="--json -o --output --archive --since --until $analysis" ;;
     export)
-      options="--format -o --output -d --directory --sep --decimal --archive --since --until
-               $analysis"
+      options="--format -o --output -d --directory --sep --decimal --time --bom --archive --since
+               --until $analysis"
       formats="txt wks csv xlsx" ;;
     plot)
       options="--format -o --output --channel --width --height $analysis"
       formats="svg png" ;;
     report)
-      options="--format -o --output -d --directory --no-table --paper $analysis"
+      options="--format -o --output -d --directory --table --no-table --no-signoff --paper
+               $analysis"
       formats="pdf" ;;
     receive) options="--device --baud --timeout -o --output"; data="" ;;
     ports) options="--all --dev --sys"; data="" ;;
@@ -68,6 +69,8 @@ _vantrex_tool() {
   case $prev in
     --format) COMPREPLY=($(compgen -W "$formats" -- "$cur")); return ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")); return ;;
+    --table) COMPREPLY=($(compgen -W "all excursions" -- "$cur")); return ;;
+    --time) COMPREPLY=($(compgen -W "iso spreadsheet" -- "$cur")); return ;;
     --baud) COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur")); return ;;
     --tz) _vantrex_tool_zones "$cur"; return ;;
     --from) _filedir lbn; return ;;

@@ -90,4 +90,14 @@ std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month,
   return static_cast<int32_t>(*offset);
 }
 
+std::string ZoneNameOf(const std::string& zone) {
+  if (!zone.empty()) return zone;
+  const char* tz = std::getenv("TZ");
+  if (tz && *tz) return tz[0] == ':' ? tz + 1 : tz;
+  std::error_code ec;
+  std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();
+  size_t at = target.find("zoneinfo/");
+  return ec || at == std::string::npos ? "" : target.substr(at + 9);
+}
+
 }  // namespace vx

@@ -16,4 +16,8 @@ namespace vx {
 std::optional<int32_t> UtcOffsetAt(const std::string& zone, int year, int month, int day, int hour,
                                    int minute, int second);
 
+// The name of a zone for headings: the one given, else the local zone's
+// (TZ, else the zone /etc/localtime links to); empty when none is known.
+std::string ZoneNameOf(const std::string& zone);
+
 }  // namespace vx

@@ -304,8 +304,8 @@ class ToolAnalysis(unittest.TestCase):
                               check=True).stdout
         words = " ".join(text.split())
         for said in ["Maximum > 150.0 mV 12:15:00 Tuesday 4 June 1991",
-                     "Readings: 0 missing, 1 over the sensor's range",
-                     "Alarm raised at 1991-06-04T12:35:00, in excursion 1",
+                     "Readings: 8 taken, 0 missing, 1 over range, 0 under range",
+                     "Alarm raised at 1991-06-04T12:35:00 in excursion 1",
                      "30 min 00 s > 150.0 mV 1991-06-04T12:15:00"]:
             self.assertIn(said, words)
         # A high limit above the top: that reading's side is not known.
@@ -389,7 +389,7 @@ class ToolAnalysis(unittest.TestCase):
         text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
                               check=True).stdout
         self.assertIn(last.strftime("%H:%M:%S %A %-d %B %Y"), text)
-        self.assertIn(last.strftime("%d %b %y %H:%M:%S"), text)
+        self.assertRegex(text, last.strftime("%H:%M:%S") + r"\s+2000\s+9\.5\s")
         # One reading on request: no durations, every figure weighs it alike.
         one = self.write("ONE.LBN", small((91, 5, 4, 12, 0, 0), [215], on_request=True))
         c = self.info(one)["channels"][0]

@@ -142,18 +142,19 @@ class DocumentsTest(unittest.TestCase):
         info = subprocess.run(["pdfinfo", self.out("r.pdf")], capture_output=True,
                               text=True, check=True).stdout
         pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
-        self.assertGreater(pages, RECORDS // 80)  # the table runs over pages
+        self.assertGreater(pages, 2 + RECORDS // 250)  # the table runs over pages
         self.assertRegex(info, r"Page size:\s+595\.\d+ x 841\.\d+")
         text = subprocess.run(["pdftotext", "-layout", self.out("r.pdf"), "-"],
                               capture_output=True, text=True, check=True).stdout
-        for want in ["Logger File: PEAK", "November 14 2023 22:13", "Logging every 1mins 0secs",
+        words = " ".join(text.split())
+        for want in ["Logger File: PEAK", "November 14 2023 22:13 UTC+00:00",
+                     "Logging every 1mins 0secs",
                      "Logged readings start 12:00:00 Tuesday 4 June 1991",
                      "600 readings stored", "CHANNEL 1 \u00b0C", "90.0 \u00b0C",
                      "14:30:00 Tuesday 4 June 1991", "-30.0 \u00b0C", "Page 1 of %d" % pages,
-                     "DATE     TIME        READING   CHAN.1    CHAN.2",
-                     "04 Jun 91 12:00:00       1        20.0         50",
-                     "  ****", "End of data            600"]:
-            self.assertIn(want, re.sub(r" {2,}", lambda m: m.group(0), text), want)
+                     "Time No. Ch1 \u00b0C Ch2 %H", "Tuesday 4 June 1991 12:00:00 1 20.0 50.0",
+                     "16:10:00 251 missing 55.0", "End of data 600"]:
+            self.assertIn(want, words, want)
         self.assertIn("Page %d of %d" % (pages, pages), text)
         # Same clock, same document.
         tool("report", self.lbn, "-o", self.out("r2.pdf"), env=env, check_status=0)
@@ -257,7 +258,7 @@ class DocumentsTest(unittest.TestCase):
             self.assertIn("xl/charts/chart1.xml", names)
             self.assertIn("xl/charts/chart2.xml", names)
             chart = z.read("xl/charts/chart1.xml").decode()
-            self.assertIn("<c:lineChart>", chart)
+            self.assertIn("<c:scatterChart>", chart)
             self.assertIn("Readings!$C$2:$C$601", chart)
             sheet = z.read("xl/worksheets/sheet1.xml").decode()
             self.assertIn('state="frozen"', sheet)
@@ -341,6 +342,12 @@ class DocumentsTest(unittest.TestCase):
             (["export", "--format", "xlsx", empty, "-o", self.out("e.xlsx")], 1,
              b"holds no records"),
             (["report", self.lbn, "--paper", "a5", "-o", "x"], 2, b"--paper takes a4 or letter"),
+            (["report", self.lbn, "--table", "some", "-o", "x"], 2,
+             b"--table takes all or excursions"),
+            (["export", "--format", "txt", "--bom", self.lbn, "-o", "x"], 2,
+             b"--time and --bom go with --format csv"),
+            (["export", "--format", "csv", "--time", "local", self.lbn, "-o", "x"], 2,
+             b"--time takes iso or spreadsheet"),
             (["report", self.lbn, "-o", self.out("no/such/r.pdf")], 1, b"r.pdf"),
         ]
         for args, status, message in cases:

@@ -61,7 +61,7 @@ FILES = [
       "  Maximum:    98.60 k\u03a9 at 1991-06-04 12:29:00", "  Average:    -12 mV"],
      ["Record", "Time", "Channel 1 (\u00b0C)", "Channel 2 (%H)", "Channel 3 (mV)",
       "Channel 4 (k\u03a9)"],
-     [[r + 1, "1991-06-04T12:%02d:00" % r, (200 + r) / 10, round((500 + r) / 10), -12,
+     [[r + 1, "1991-06-04T12:%02d:00" % r, (200 + r) / 10, (500 + r) / 10, -12,
        r * 3.4] for r in range(30)]),
 ]
 
@@ -326,7 +326,8 @@ class Receive(Work):
         rows = list(csv.reader(io.StringIO(tool("export", "--format", "csv", "--fahrenheit", got,
                                                 "-o", "-", check_status=0).stdout.decode())))
         self.assertEqual(rows[0][2], "Channel 1 (\u00b0F)")
-        self.assertEqual([r[2] for r in rows[1:]], ["41.0", "86.0", "49.1"])
+        # A tenth of a degree Celsius is 0.18 Fahrenheit: the readings have two decimals.
+        self.assertEqual([r[2] for r in rows[1:]], ["41.00", "86.00", "49.10"])
         for command in (["plot", "--format", "svg"], ["report"], ["export", "--format", "xlsx"]):
             with self.subTest(command=command[0]):
                 tool(*command, "--fahrenheit", got, "-o", self.path("out"), check_status=0)

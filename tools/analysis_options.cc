@@ -13,6 +13,7 @@
 #include "platform/host_file.h"
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
+#include "tools/file_digest.h"
 #include "tools/options.h"
 
 namespace vx {
@@ -192,6 +193,8 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const 
   r.Settings.Rules = q.Rules;
   r.Settings.ActivationEnergy = q.ActivationEnergy;
   r.Settings.Daily = q.Daily;
+  r.Settings.Source = {PrintableText(std::filesystem::path(path).filename().string()),
+                       Sha256OfFile(path)};
   ResolveLimits(q, data, path, r);
   if (r.Status != 0) return r;
   TimeStamping& stamp = r.Settings.Stamping;
@@ -210,6 +213,7 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const 
   }
   stamp.Mode = q.Utc ? TimeStamping::Style::Utc : TimeStamping::Style::Offset;
   stamp.OffsetSeconds = *offset;
+  stamp.Zone = ZoneNameOf(q.Zone);
   return r;
 }
 

@@ -33,7 +33,9 @@ lost; missing and out-of-range readings leave gaps.
   --height H         height in pixels (182 per band plus 86)
 
 Limits (--limits, or NAME.LIM beside the data file) are drawn as lines
-across their channel's band; --tz and --utc stamp the span above.
+across their channel's band; --tz and --utc stamp the span above, and
+--utc puts the time axis in UTC. Readings logged on request are drawn as
+steps, each held until the next, as the analysis counts them.
 
 The output is replaced only when it is complete, and never when it is the
 data file itself or its limits file.
@@ -46,25 +48,32 @@ constexpr const char* ReportHelp =
     R"(usage: vantrex-tool report FILE.lbn --format pdf -o OUT [OPTIONS]
        vantrex-tool report FILE.lbn... --format pdf -d DIR [OPTIONS]
 
-Writes the report of each data file as a PDF document: a first page with
-the file, the logging period, the record count and each channel's maximum,
-minimum and average with their times (the texts of the printed report), a
-chart per channel, then the readings table as the printed report has it,
-with page numbers and the heading's date (from the clock, or from
-SOURCE_DATE_EPOCH). Fonts are embedded.
+Writes the report of each data file as a PDF document to file: a first
+page with the data file, the logger, the file's SHA-256, the software and
+its version, the logging period and per channel a verdict (the maximum,
+minimum and average with their times, the time-weighted average, the mean
+kinetic temperature, the limits, the time below, within, above and
+unknown, the readings missing and beyond the range, the excursions and the
+alarm with its moment and the excursion that raised it); a chart per
+channel; the analysis of each channel (the excursion table and, with
+--daily, the daily table); a block to sign; then the readings table in
+three column blocks a page, readings beyond a limit in red (above) or blue
+(below) with a sign beside them. Every page names the clock its times are
+in (Times: logger clock, UTC+01:00 (Europe/Berlin), or Times: UTC with
+--utc) and carries the heading's date with its zone (from the clock, or
+from SOURCE_DATE_EPOCH); the outline points at each part. Fonts are
+embedded.
 
   --format pdf       the document format (pdf, the default)
   -o, --output OUT   the file to write, or "-" for standard output
   -d, --directory DIR
                      write each report into DIR as its data file's name
                      with .pdf
+  --table T          all (the default) or excursions: only the records of
+                     excursions with one before and after each
   --no-table         leave the readings table out
+  --no-signoff       leave the block to sign out
   --paper P          a4 (the default) or letter
-
-After the charts, a section per channel gives the excursion analysis: the
-limits, the times below, within and above, the excursion table (start,
-end, duration, peak), the alarm, the mean kinetic temperature and, with
---daily, the daily table.
 
 An output file is replaced only when it is complete, and never when it is
 one of the data files or their limits files.
@@ -180,8 +189,8 @@ int RunPlot(const std::vector<std::string>& words) {
 int RunReport(const std::vector<std::string>& words) {
   std::vector<std::string> args =
       ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "paper", "limits", "delay", "cumulative",
-                          "activation-energy", "tz"});
+                         {"output", "directory", "format", "paper", "table", "limits", "delay",
+                          "cumulative", "activation-energy", "tz"});
   OptionReader in(args);
   ReportOptions report;
   AnalysisRequest analysis;
@@ -199,7 +208,17 @@ int RunReport(const std::vector<std::string>& words) {
     } else if (name == "directory") {
       in.Value(&directory);
     } else if (name == "no-table") {
-      if (in.Flag()) report.Table = false;
+      if (in.Flag()) report.Table = ReportTable::None;
+    } else if (name == "table") {
+      if (!in.Value(&text)) continue;
+      if (text == "all")
+        report.Table = ReportTable::All;
+      else if (text == "excursions")
+        report.Table = ReportTable::Excursions;
+      else
+        in.Fail("--table takes all or excursions, not '" + text + "'");
+    } else if (name == "no-signoff") {
+      if (in.Flag()) report.SignOff = false;
     } else if (name == "paper") {
       if (!in.Value(&text)) continue;
       if (text == "a4" || text == "A4")

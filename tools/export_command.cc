@@ -32,7 +32,8 @@ at most 8000 rows; csv every record as RFC 4180 CSV in UTF-8 with a header
 row (Record, Time in ISO 8601 with the zone's offset, one column per logged channel),
 missing and out-of-range readings left empty; xlsx a workbook with every
 record (a date-time cell and a number cell per channel with the program's
-decimals), the summary on a second sheet and a line chart per channel.
+decimals), the summary on a second sheet with a chart per channel on a
+date-time axis.
 
   --format F         txt, wks, csv or xlsx
   -o, --output OUT   the file to write, or "-" for standard output (one
@@ -45,6 +46,15 @@ decimals), the summary on a second sheet and a line chart per channel.
                      digit, ".", "+", "-", "e", "E", ":", "T", "Z" or a space
   --decimal C        csv decimal mark ("."), e.g. --sep ';' --decimal ','; not
                      a digit, a sign, "e", "E" or a space
+  --time T           csv times: iso (2026-03-28T12:00:00+01:00, the default)
+                     or spreadsheet (2026-03-28 12:00:00, the clock named in
+                     the column's heading), which spreadsheets import as
+                     date-times
+  --bom              csv: a UTF-8 byte-order mark first, for spreadsheets
+                     that read text without one as 8-bit
+
+Each csv value has the decimals of its reading: the program's, and the
+tenths of a humidity reading, which the program shows without them.
 
 The csv and xlsx times follow --tz and --utc (csv: 2026-03-28T12:00:00+01:00
 by default); the xlsx gains a sheet "Analysis" with the excursion analysis
@@ -147,10 +157,10 @@ int RunExport(const std::vector<std::string>& words) {
 }
 
 int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook) {
-  std::vector<std::string> args =
-      ExpandShortOptions(words, {{'o', "output"}, {'d', "directory"}},
-                         {"output", "directory", "format", "sep", "decimal", "limits", "delay",
-                          "cumulative", "activation-energy", "tz", "archive", "since", "until"});
+  std::vector<std::string> args = ExpandShortOptions(
+      words, {{'o', "output"}, {'d', "directory"}},
+      {"output", "directory", "format", "sep", "decimal", "time", "limits", "delay", "cumulative",
+       "activation-energy", "tz", "archive", "since", "until"});
   OptionReader in(args);
   Request q;
   std::string name, text;
@@ -174,6 +184,14 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
       OneCharacter(in, "sep", &q.Settings.Csv.Separator);
     } else if (name == "decimal") {
       OneCharacter(in, "decimal", &q.Settings.Csv.Decimal);
+    } else if (name == "time") {
+      if (!in.Value(&text)) continue;
+      if (text == "spreadsheet" || text == "iso")
+        q.Settings.Csv.SpreadsheetTime = text == "spreadsheet";
+      else
+        in.Fail("--time takes iso or spreadsheet, not '" + text + "'");
+    } else if (name == "bom") {
+      if (in.Flag()) q.Settings.Csv.ByteOrderMark = true;
     } else {
       in.Fail("unknown option --" + name);
     }
@@ -196,6 +214,10 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
   }
   if (!in.Failed() && !q.Output.empty() && inputs.size() > 1)
     in.Fail("-o takes the export of one data file; use -d DIR for several");
+  const CsvOptions& csv = q.Settings.Csv;
+  if (!in.Failed() && (csv.SpreadsheetTime || csv.ByteOrderMark) &&
+      !(q.Kind && std::string(q.Kind->Key) == "csv"))
+    in.Fail("--time and --bom go with --format csv");
   if (!in.Failed() && q.Settings.Csv.Separator == q.Settings.Csv.Decimal)
     in.Fail("the separator and the decimal mark must differ");
   if (!in.Failed() && CsvSeparatorIsAmbiguous(q.Settings.Csv.Separator))

@@ -24,9 +24,10 @@ constexpr const char* Help =
     R"(usage: vantrex-tool info [--json] [-o OUT] [ANALYSIS OPTIONS] FILE.lbn|archive:LOGGER...
 
 Prints what the program's file summary shows of each data file: its name,
-the date and time of the first and last reading, the number of records, the
-logging interval (or log on request), and per logged channel the maximum,
-minimum and average with the unit and the times of the extremes. Files are
+its path, the SHA-256 of its bytes, the date and time of the first and last
+reading, the number of records, the logging interval (or log on request),
+and per logged channel the maximum, minimum and average with the unit and
+the times of the extremes. Files are
 separated by an empty line; text is UTF-8. With --json the same facts go
 out as a JSON array with one object per file (fields in the manual page).
 After each channel come its excursion analysis: the time-weighted average,
@@ -148,6 +149,7 @@ std::string Summary(DataSet& data, const std::string& path, const AnalysisSettin
   auto line = [&out](const char* label, const std::string& value) { Line(out, label, value); };
   line("File:", data.DataFileName.Name());
   line("Path:", PrintableText(path));
+  if (!settings.Source.Sha256.empty()) line("SHA-256:", settings.Source.Sha256);
   line("Data starts:", IsoTime(data.StartTime));
   line("Data ends:", LocalAt(f, f.EndSeconds));
   line("Records:", std::to_string(data.RecordCount));

@@ -1,0 +1,13 @@
+// The SHA-256 of a file's bytes, which documents print so that a filed
+// report can be matched to the data file it was made from.
+#pragma once
+
+#include <string>
+
+namespace vx {
+
+// Lower-case hex (64 digits); empty when the file cannot be read or the
+// tool was built without the documents' libraries.
+std::string Sha256OfFile(const std::string& path);
+
+}  // namespace vx
