@@ -31,6 +31,7 @@
 #include "platform/signal_wait.h"
 #include "platform/version.h"
 #include "tools/documents_program.h"
+#include "tools/file_digest.h"
 #include "tools/station_alarm.h"
 #include "tools/station_archive.h"
 #include "tools/station_log.h"
@@ -163,7 +164,10 @@ class Station {
   void Process(Attempt& a);
   void Store(const std::string& logger, const std::string& bytes, DataSet& data, Event& e,
              std::string* path);
-  AnalysisSettings Analyse(DataSet& data, const std::string& logger);
+  // The settings for the download; its source the stored file (or the
+  // logger) and the SHA-256 of its bytes.
+  AnalysisSettings Analyse(DataSet& data, const std::string& logger, const std::string& stored,
+                           std::string_view bytes);
   // Starts the pending commands; the pending mails, taken out.
   std::deque<Pending> StartCommands();
   void StartCommand(const std::shared_ptr<const Notice>& n);
@@ -368,7 +372,8 @@ void Station::Store(const std::string& logger, const std::string& bytes, DataSet
   e.Add("file_error", "every name the template gives is taken");
 }
 
-AnalysisSettings Station::Analyse(DataSet& data, const std::string& logger) {
+AnalysisSettings Station::Analyse(DataSet& data, const std::string& logger,
+                                  const std::string& stored, std::string_view bytes) {
   AnalysisRequest q = options_.Analysis;
   if (!q.LimitsGiven && archive_) {
     LimitSet kept{};
@@ -394,8 +399,11 @@ AnalysisSettings Station::Analyse(DataSet& data, const std::string& logger) {
     log_->Write(Event("limits-refused").Add("logger", logger).Add("reason", r.Message));
     q.Limits = {};
     q.LimitsGiven = true;
+    q.Fahrenheit = false;  // the data set's values are in °F already
     r = ResolveAnalysis(q, data, beside);
   }
+  r.Settings.Source = {stored.empty() ? logger : std::filesystem::path(stored).filename().string(),
+                       Sha256OfBytes(bytes)};
   return r.Settings;
 }
 
@@ -418,7 +426,7 @@ void Station::Process(Attempt& a) {
     Store(logger, sink.Bytes(), data, stored, &path);
   int64_t storeMs = MillisecondsSince(a.LastAnswer);
 
-  AnalysisSettings settings = Analyse(data, logger);
+  AnalysisSettings settings = Analyse(data, logger, path, sink.Bytes());
   DataFacts facts = GatherFacts(data, settings);
   int64_t excursions = 0;
   for (const ChannelFacts& c : facts.Channels)
@@ -517,6 +525,7 @@ std::vector<std::string> ReportAnalysisWords(const AnalysisRequest& q) {
   if (q.ActivationEnergy != DefaultActivationEnergy)
     add({"--activation-energy", std::to_string(q.ActivationEnergy)});
   if (q.Daily) add({"--daily"});
+  if (q.Fahrenheit) add({"--fahrenheit"});
   if (q.NoZone) add({"--tz", "none"});
   if (!q.Zone.empty()) add({"--tz", q.Zone});
   if (q.Utc) add({"--utc"});
