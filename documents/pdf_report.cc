@@ -183,8 +183,10 @@ void VerdictOf(PageFlow& flow, const ReportContext& r, const ChannelFacts& c) {
   const std::string values[3] = {ExtremeText(r, c, a.Maximum, true),
                                  ExtremeText(r, c, a.Minimum, false),
                                  c.HasReadings ? c.AverageText + unit : "none"};
-  const std::string whens[3] = {a.Maximum.Value ? When(r, a.Maximum.Time) : "",
-                                a.Minimum.Value ? When(r, a.Minimum.Time) : "", ""};
+  // The short stamp of the alarm lines: a long weekday and month would run
+  // into the figures beside.
+  const std::string whens[3] = {a.Maximum.Value ? StampAt(r.Facts, a.Maximum.Time) : "",
+                                a.Minimum.Value ? StampAt(r.Facts, a.Minimum.Time) : "", ""};
   for (int i = 0; i < 3; ++i) {
     double line = y + 10 + Row * (i + 1);
     flow.Text(x + 12, line, labels[i], Body);

@@ -303,7 +303,7 @@ class ToolAnalysis(unittest.TestCase):
         text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
                               check=True).stdout
         words = " ".join(text.split())
-        for said in ["Maximum > 150.0 mV 12:15:00 Tuesday 4 June 1991",
+        for said in ["Maximum > 150.0 mV 1991-06-04T12:15:00",
                      "Readings: 8 taken, 0 missing, 1 over range, 0 under range",
                      "Alarm raised at 1991-06-04T12:35:00 in excursion 1",
                      "30 min 00 s > 150.0 mV 1991-06-04T12:15:00"]:

@@ -151,7 +151,7 @@ class DocumentsTest(unittest.TestCase):
                      "Logging every 1mins 0secs",
                      "Logged readings start 12:00:00 Tuesday 4 June 1991",
                      "600 readings stored", "CHANNEL 1 \u00b0C", "90.0 \u00b0C",
-                     "14:30:00 Tuesday 4 June 1991", "-30.0 \u00b0C", "Page 1 of %d" % pages,
+                     "1991-06-04T14:30:00+00:00", "-30.0 \u00b0C", "Page 1 of %d" % pages,
                      "Time No. Ch1 \u00b0C Ch2 %H", "Tuesday 4 June 1991 12:00:00 1 20.0 50.0",
                      "16:10:00 251 missing 55.0", "End of data 600"]:
             self.assertIn(want, words, want)

@@ -103,8 +103,8 @@ class FiledReport(Work):
         for want in ["Logger File: PEAK", "November 14 2023 23:13 UTC+01:00", CLOCK,
                      "Data file PEAK.LBN", "Logger PEAK", "SHA-256 " + self.sha,
                      "Software vantrex-tool " + version(), "CHANNEL 1 \u00b0C Alarm: YES",
-                     "Maximum 90.0 \u00b0C 14:30:00 Tuesday 4 June 1991",
-                     "Minimum -30.0 \u00b0C 18:40:00 Tuesday 4 June 1991", "Average 20.2 \u00b0C",
+                     "Maximum 90.0 \u00b0C 1991-06-04T14:30:00+02:00",
+                     "Minimum -30.0 \u00b0C 1991-06-04T18:40:00+02:00", "Average 20.2 \u00b0C",
                      "Time-weighted average 20.58 \u00b0C", "Mean kinetic temperature 27.58 \u00b0C",
                      "Limits low 15 \u00b0C, high 25 \u00b0C", "Time below within above unknown",
                      "1 min 00 s 9 h 48 min 00 s 1 min 00 s 10 min 00 s",
@@ -131,7 +131,7 @@ class FiledReport(Work):
             self.assertNotIn("logger clock", page)
         one = pages[0]
         for want in ["November 14 2023 22:13 UTC", "Logged readings start 10:00:00 Tuesday 4 June 1991",
-                     "Maximum 90.0 \u00b0C 12:30:00 Tuesday 4 June 1991",
+                     "Maximum 90.0 \u00b0C 1991-06-04T12:30:00Z",
                      "Alarm raised at 1991-06-04T12:30:00Z", "1991-06-04T10:00:00Z to"]:
             self.assertIn(want, one, want)
         # The chart's axis starts at the first reading in UTC.
