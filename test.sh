@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 scripts/deps.sh $(grep -v '^#' scripts/packages.txt)
 jobs=$(nproc)
 # The tests need every optional part, so a missing library fails here.
-required="-DVANTREX_TESTS=ON -DVANTREX_DOCUMENTS=ON -DVANTREX_SQLITE=ON -DVANTREX_POSTGRESQL=ON"
+required="-DVANTREX_TESTS=ON -DVANTREX_DOCUMENTS=ON -DVANTREX_SQLITE=ON -DVANTREX_POSTGRESQL=ON -DVANTREX_MAIL=ON"
 
 find . \( -path ./build -o -path ./.git \) -prune -o \( -name '*.cc' -o -name '*.h' \) -print |
   xargs clang-format --dry-run -Werror

@@ -24,7 +24,7 @@ _vantrex_tool() {
   _init_completion || return
 
   local analysis="--limits --delay --cumulative --activation-energy --daily --tz --utc --fahrenheit"
-  local commands="simulate info export plot report receive ports archive"
+  local commands="simulate info export plot report receive ports archive station"
   local sources="--archive --since --until"
   local command="" i
   for ((i = 1; i < cword; i++)); do
@@ -66,6 +66,10 @@ _vantrex_tool() {
       fi
       options="--archive --logger --tz --json" ;;
     ports) options="--all --dev --sys"; data="" ;;
+    station)
+      options="--port --baud --timeout --dir --name --archive --on-alarm --mail-to --smtp
+               --mail-from --smtp-netrc --smtp-ca --json-log --log --config $analysis"
+      data="" ;;
     *) return ;;
   esac
 
@@ -77,12 +81,14 @@ _vantrex_tool() {
     --baud) COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200" -- "$cur")); return ;;
     --tz) _vantrex_tool_zones "$cur"; return ;;
     --from) _filedir lbn; return ;;
-    -o | --output | --pty-link | --device) _filedir; return ;;
-    -d | --directory | --dev | --sys) _filedir -d; return ;;
-    --archive | --logger | --since | --until | --limits | --delay | --cumulative | --activation-energy | --channel | --width | --height | \
-      --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
+    -o | --output | --pty-link | --device | --port | --config | --log | --smtp-netrc | \
+      --smtp-ca | --archive) _filedir; return ;;
+    -d | --directory | --dev | --sys | --dir) _filedir -d; return ;;
+    --logger | --limits | --delay | --cumulative | --activation-energy | --channel | --width | \
+      --height | --sep | --decimal | --name | --type | --channels | --scale | --records | --interval | \
       --gap | --start | --repeat | --bad-checksum | --bad-block | --noise | --silence-after | \
-      --silence | --hangup-after | --timeout | --resend-after)
+      --silence | --hangup-after | --timeout | --resend-after | --on-alarm | --mail-to | --smtp | \
+      --mail-from | --since | --until)
       return ;;
   esac
 

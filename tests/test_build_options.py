@@ -1,5 +1,5 @@
-"""End to end: the build as packagers configure it, with GoogleTest and
-with the document libraries pretended absent (VANTREX_PRETEND_ABSENT), each
+"""End to end: the build as packagers configure it, with GoogleTest, the
+document libraries and libcurl pretended absent (VANTREX_PRETEND_ABSENT), each
 building what it should, and an explicit ON failing with the packages to
 install. Built at -O0 and only the targets that show the difference, to
 keep it quick."""
@@ -55,6 +55,10 @@ class Builds(unittest.TestCase):
                 folder, status, out = self.configure(f"-DVANTREX_PRETEND_ABSENT={absent}", option)
                 self.assertNotEqual(status, 0)
                 self.assertIn(package, out)
+    def test_mail_needs_libcurl_when_asked_for(self):
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=CURL", "-DVANTREX_MAIL=ON")
+        self.assertNotEqual(status, 0)
+        self.assertIn("libcurl4-openssl-dev", out)
 
     def test_without_the_document_libraries(self):
         folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo", "-DVANTREX_TESTS=ON")
@@ -64,13 +68,14 @@ class Builds(unittest.TestCase):
         self.assertNotEqual(status, 0)
         self.assertIn("libcairo2-dev", out)
 
-        # The archive's back ends are left out of the same build.
-        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo;sqlite3;libpq")
+        # The archive's back ends and the station's mail are left out of the same build.
+        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo;sqlite3;libpq;CURL")
         self.assertEqual(status, 0, out)
         self.assertIn("Not building the documents of vantrex-tool", out)
         self.assertIn("Not building the archive's SQLite back end (install libsqlite3-dev", out)
         self.assertIn("Not building the archive's PostgreSQL back end (install libpq-dev", out)
         self.assertIn("Not building the tests", out)
+        self.assertIn("Not building the station's mail (install libcurl4-openssl-dev)", out)
         p = run(["cmake", "--build", folder, "-j4", "--target", "vantrex", "vantrex-tool",
                  "changelog"])
         self.assertEqual(p.returncode, 0, p.stdout.decode()[-3000:] + p.stderr.decode())
@@ -99,6 +104,17 @@ class Builds(unittest.TestCase):
         p = run([tool, "export", "--format", "csv", data])
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertTrue(p.stdout.startswith(b"Record,Time,"))
+        station = [tool, "station", "--port", os.path.join(folder, "line"), "--dir", folder]
+        for words, reason in ((["--mail-to", "a@b.example", "--smtp", "smtp://127.0.0.1:25"],
+                               b"--mail-to: built without mail support"),
+                              (["--on-alarm", "true"], b"--on-alarm: built without document"),
+                              (["--json-log"], b"--json-log: built without document")):
+            with self.subTest(words=words[0]):
+                p = run(station + words)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(reason, p.stderr)
+        p = run(["ldd", tool])
+        self.assertNotIn(b"libcurl", p.stdout)
 
         prefix = os.path.join(folder, "prefix")
         p = run(["cmake", "--install", folder, "--prefix", prefix])

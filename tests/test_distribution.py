@@ -96,7 +96,7 @@ class Completion(unittest.TestCase):
     def test_subcommands_options_values_and_files(self):
         cases = [
             ("vantrex-tool ", ["--help", "--version", "archive", "export", "info", "plot",
-                               "ports", "receive", "report", "simulate"]),
+                               "ports", "receive", "report", "simulate", "station"]),
             ("vantrex-tool archive ", ["add", "downloads", "limits", "list", "log", "verify"]),
             ("vantrex-tool re", ["receive", "report"]),
             ("vantrex-tool export --f", ["--fahrenheit", "--format"]),
@@ -110,6 +110,8 @@ class Completion(unittest.TestCase):
             ("vantrex-tool export --format csv -d ", ["sub"]),
             ("vantrex-tool simulate --from ", ["A.LBN", "b.lbn", "sub"]),
             ("vantrex-tool info --limits ", []),
+            ("vantrex-tool station --d", ["--daily", "--delay", "--dir"]),
+            ("vantrex-tool station --dir ", ["sub"]),
         ]
         for line, offered in cases:
             with self.subTest(line=line):
@@ -117,7 +119,7 @@ class Completion(unittest.TestCase):
 
     def test_each_subcommands_options_are_its_help_s(self):
         vxterm.require_binary(vxterm.tool_bin())
-        for sub in ("simulate", "info", "export", "plot", "report", "receive", "ports"):
+        for sub in ("simulate", "info", "export", "plot", "report", "receive", "ports", "station"):
             with self.subTest(sub=sub):
                 help_text = run([vxterm.tool_bin(), sub, "--help"]).stdout.decode()
                 listed = set(re.findall(r"^ +(?:(-[a-z]), )?(--[a-z][a-z-]*)", help_text, re.M))

@@ -12,19 +12,17 @@
 namespace vx {
 
 #if VANTREX_DOCUMENTS
-std::string Sha256OfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  EVP_MD_CTX_free);
-  if (!context || !EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr)) return "";
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    std::streamsize n = in.gcount();
-    if (n > 0 && !EVP_DigestUpdate(context.get(), buffer, static_cast<size_t>(n))) return "";
-  }
-  if (!in.eof()) return "";
+namespace {
+
+using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+Context Started() {
+  Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (context && !EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr)) context.reset();
+  return context;
+}
+
+std::string Finished(const Context& context) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (!EVP_DigestFinal_ex(context.get(), digest, &length)) return "";
@@ -36,8 +34,34 @@ std::string Sha256OfFile(const std::string& path) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Sha256OfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Context context = Started();
+  if (!in || !context) return "";
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    std::streamsize n = in.gcount();
+    if (n > 0 && !EVP_DigestUpdate(context.get(), buffer, static_cast<size_t>(n))) return "";
+  }
+  if (!in.eof()) return "";
+  return Finished(context);
+}
+
+std::string Sha256OfBytes(std::string_view bytes) {
+  Context context = Started();
+  if (!context || !EVP_DigestUpdate(context.get(), bytes.data(), bytes.size())) return "";
+  return Finished(context);
+}
 #else
 std::string Sha256OfFile(const std::string&) {
+  return "";
+}
+
+std::string Sha256OfBytes(std::string_view) {
   return "";
 }
 #endif

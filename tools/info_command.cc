@@ -246,7 +246,7 @@ int RunInfo(const std::vector<std::string>& words) {
   for (const std::string& path : inputs) {
     LoadedSource loaded = LoadSource(path, clock, sources, analysis);
     if (!loaded.File.Error.empty()) {
-      Complain("info", PrintableText(path) + ": " + loaded.File.Error);
+      Complain("info", path + ": " + loaded.File.Error);
       if (loaded.Status == ToolStatus::Usage) return loaded.Status;
       status = ToolStatus::Failed;
       continue;

@@ -43,6 +43,7 @@ int RunExportWith(const std::vector<std::string>& args, WorkbookWriter workbook)
 int RunReceive(const std::vector<std::string>& args);
 int RunPorts(const std::vector<std::string>& args);
 int RunArchive(const std::vector<std::string>& args);
+int RunStation(const std::vector<std::string>& args);
 // In vantrex-tool-documents only.
 int RunPlot(const std::vector<std::string>& args);
 int RunReport(const std::vector<std::string>& args);
@@ -56,6 +57,7 @@ inline constexpr Subcommand Subcommands[] = {
     {"receive", "read one logger file over a serial device into a data file", RunReceive},
     {"ports", "the serial devices and whether you may open them", RunPorts},
     {"archive", "keep every download: add, list, downloads, verify, log, limits", RunArchive},
+    {"station", "download every logger connected, store, analyse and raise the alarm", RunStation},
 };
 
 }  // namespace vx

@@ -1,0 +1,20 @@
+// The station's configuration file: one option a line as on the command
+// line, its leading dashes optional ("--smtp smtp://mail:25" or
+// "mail-to duty@example.org"), the value the rest of the line as it
+// stands: no quoting, no variables, nothing a shell would do. Blank lines
+// and lines starting with '#' are skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct ConfigWords {
+  std::vector<std::string> Words;  // "--name" or "--name=value", in the file's order
+  std::string Error;               // "line N: ..." when the file is malformed
+};
+
+ConfigWords ParseStationConfig(const std::string& text);
+
+}  // namespace vx
