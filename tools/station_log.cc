@@ -24,7 +24,9 @@ std::string Quoted(const std::string& text) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  return "\"" + PrintableText(out) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(PrintableText(out)).push_back('"');
+  return quoted;
 }
 
 std::string LocalTime() {
