@@ -13,6 +13,7 @@
 #include "archive/download.h"
 #include "archive/packing.h"
 #include "archive/store.h"
+#include "platform/digest.h"
 #include "platform/host_identity.h"
 #include "platform/version.h"
 

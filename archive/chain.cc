@@ -1,24 +1,9 @@
-// SHA-256 by OpenSSL's libcrypto; see chain.h.
+// The journal chain's hash over SHA-256; see chain.h.
 #include "archive/chain.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+#include "platform/digest.h"
 
 namespace vx {
-
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-  static constexpr char Hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out += Hex[digest[i] >> 4];
-    out += Hex[digest[i] & 15];
-  }
-  return out;
-}
 
 std::string ChainHash(const std::vector<std::string>& fields) {
   std::string input;

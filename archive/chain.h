@@ -1,16 +1,13 @@
-// The archive's proof: the SHA-256 of a download's bytes, and the hash of a
-// journal row over the previous row's hash and every field of its own, so
-// that a changed, removed or reordered row breaks the chain after it.
+// The archive's proof beside the SHA-256 of a download's bytes
+// (platform/digest.h): the hash of a journal row over the previous row's
+// hash and every field of its own, so that a changed, removed or reordered
+// row breaks the chain after it.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vx {
-
-// Lower-case hex.
-std::string Sha256Hex(std::string_view bytes);
 
 // The hash of the fields in order, each length-prefixed so that no two
 // lists of fields give the same input.

@@ -9,9 +9,6 @@ namespace vx {
 
 #ifndef VX_ARCHIVE_CRYPTO
 #define VX_ARCHIVE_WITHOUT " (libcrypto or zlib was not found)"
-std::string Sha256Hex(std::string_view) {
-  return "";
-}
 std::string ChainHash(const std::vector<std::string>&) {
   return "";
 }

@@ -7,6 +7,7 @@
 #include "archive/chain.h"
 #include "archive/packing.h"
 #include "archive/store.h"
+#include "platform/digest.h"
 
 namespace vx {
 namespace {

@@ -12,7 +12,7 @@
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
-#include "data/statistics.h"
+#include "testkit/consistent_data.h"
 #include "testkit/fixed_clock.h"
 
 namespace vx {
@@ -30,28 +30,6 @@ struct Harness {
   }
 };
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void CheckConsistent(DataSet& d) {
-  Check(d.EndPosition == d.FirstRecord + d.RecordCount * d.RecordWidth());
-  Check(d.EndPosition <= d.StoreLimit);
-  if (d.RecordCount == 0) return;
-  ComputeStatistics(d);
-  auto view = d.MakeView();
-  Check(view->RecordCount == d.RecordCount);
-  uint16_t steps = 0;
-  while (view->StepForward(1)) ++steps;
-  Check(view->RecordNumber() == view->RecordCount && steps + 1u == view->RecordCount);
-  while (view->StepBack(1)) --steps;
-  Check(steps == 0 && view->RecordNumber() == 1);
-  for (int c = 0; c < 4; ++c) view->ChannelValue(c);
-  view->CursorTime.LongDate();
-  d.SeekLast();
-  Check(d.RecordNumber() == d.RecordCount);
-}
-
 }  // namespace
 }  // namespace vx
 
@@ -63,22 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   uint16_t before = data.RecordCount;
   MemorySource source(std::string_view(reinterpret_cast<const char*>(bytes), size));
   Status read = ReadDataFile(source, data);
-  if (read.Failed()) Check(data.RecordCount == before && read.Message() != nullptr);
+  if (read.Failed()) FuzzCheck(data.RecordCount == before && read.Message() != nullptr);
   CheckConsistent(data);
   if (read.Failed() || data.RecordCount == 0) return 0;
 
   // What was loaded writes and reads again to the same readings, and then
   // writes the same bytes.
   MemorySink first;
-  Check(WriteDataFile(data, first).Ok());
+  FuzzCheck(WriteDataFile(data, first).Ok());
   MemorySource back(first.Bytes());
-  Check(ReadDataFile(back, h.again).Ok());
-  Check(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
-  Check(h.again.StartTime.Seconds() == data.StartTime.Seconds());
+  FuzzCheck(ReadDataFile(back, h.again).Ok());
+  FuzzCheck(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
+  FuzzCheck(h.again.StartTime.Seconds() == data.StartTime.Seconds());
   for (StorePosition p = data.FirstRecord; p < data.EndPosition; ++p)
-    Check(h.again.WordAt(p) == data.WordAt(p));
+    FuzzCheck(h.again.WordAt(p) == data.WordAt(p));
   MemorySink second;
-  Check(WriteDataFile(h.again, second).Ok());
-  Check(second.Bytes() == first.Bytes());
+  FuzzCheck(WriteDataFile(h.again, second).Ok());
+  FuzzCheck(second.Bytes() == first.Bytes());
   return 0;
 }

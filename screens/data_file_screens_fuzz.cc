@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "data/data_set.h"
-#include "data/statistics.h"
 #include "screens/data_file_screens.h"
+#include "testkit/consistent_data.h"
 #include "testkit/engine_rig.h"
 
 namespace vx {
@@ -21,28 +21,6 @@ struct Harness {
     again.DataFileName.ParsePath("C:\\OUT.LBN");
   }
 };
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void CheckConsistent(DataSet& d) {
-  Check(d.EndPosition == d.FirstRecord + d.RecordCount * d.RecordWidth());
-  Check(d.EndPosition <= d.StoreLimit);
-  if (d.RecordCount == 0) return;
-  ComputeStatistics(d);
-  auto view = d.MakeView();
-  Check(view->RecordCount == d.RecordCount);
-  uint16_t steps = 0;
-  while (view->StepForward(1)) ++steps;
-  Check(view->RecordNumber() == view->RecordCount && steps + 1u == view->RecordCount);
-  while (view->StepBack(1)) --steps;
-  Check(steps == 0 && view->RecordNumber() == 1);
-  for (int c = 0; c < 4; ++c) view->ChannelValue(c);
-  view->CursorTime.LongDate();
-  d.SeekLast();
-  Check(d.RecordNumber() == d.RecordCount);
-}
 
 }  // namespace
 }  // namespace vx
@@ -62,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   data.Unsaved = 1;
   SaveDataFile(h.rig.shell, data);
   data.DataFileName.ParsePath("C:\\IN.LBN");
-  Check(!data.Unsaved);
+  FuzzCheck(!data.Unsaved);
   LoadDataFile(h.rig.shell, h.again);
-  Check(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
-  Check(h.again.StartTime.Seconds() == data.StartTime.Seconds());
+  FuzzCheck(h.again.RecordCount == data.RecordCount && h.again.Interval == data.Interval);
+  FuzzCheck(h.again.StartTime.Seconds() == data.StartTime.Seconds());
   for (StorePosition p = data.FirstRecord; p < data.EndPosition; ++p)
-    Check(h.again.WordAt(p) == data.WordAt(p));
+    FuzzCheck(h.again.WordAt(p) == data.WordAt(p));
   return 0;
 }

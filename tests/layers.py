@@ -36,11 +36,11 @@ ALLOWED = {
 # The headers each folder offers the folders above it; its other headers are
 # its own. The two programs' folders offer none, the test kit all.
 PUBLIC = {
-    "platform": {"child_process.h", "clock.h", "cp437.h", "disk.h", "fault_disk.h", "host_file.h",
-                 "host_identity.h", "keyboard.h", "new_file.h", "printer.h", "process_image.h",
-                 "screen.h", "serial.h", "serial_devices.h", "serial_peer.h", "signal_wait.h",
-                 "stop_guard.h", "stop_signals.h", "terminal.h", "text_rows.h", "time_zone.h",
-                 "version.h"},
+    "platform": {"child_process.h", "clock.h", "cp437.h", "digest.h", "disk.h", "fault_disk.h",
+                 "host_file.h", "host_identity.h", "keyboard.h", "new_file.h", "printer.h",
+                 "process_image.h", "screen.h", "serial.h", "serial_devices.h", "serial_peer.h",
+                 "signal_wait.h", "stop_guard.h", "stop_signals.h", "terminal.h", "text_rows.h",
+                 "time_zone.h", "version.h"},
     "ui": {"console.h", "edit_line.h", "event.h", "item_list.h", "menu_bar.h", "window.h"},
     "shell": {"command_line.h", "loop_state.h", "message_box.h", "shell.h", "teletype.h"},
     "names": {"file_name.h"},

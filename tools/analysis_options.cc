@@ -10,10 +10,10 @@
 #include "data/data_set.h"
 #include "data/limits_file.h"
 #include "data/statistics.h"
+#include "platform/digest.h"
 #include "platform/host_file.h"
 #include "platform/time_zone.h"
 #include "tools/command_support.h"
-#include "tools/file_digest.h"
 #include "tools/options.h"
 
 namespace vx {

@@ -25,13 +25,13 @@
 #include "output/csv_export.h"
 #include "platform/child_process.h"
 #include "platform/cp437.h"
+#include "platform/digest.h"
 #include "platform/new_file.h"
 #include "platform/process_image.h"
 #include "platform/serial.h"
 #include "platform/signal_wait.h"
 #include "platform/version.h"
 #include "tools/documents_program.h"
-#include "tools/file_digest.h"
 #include "tools/station_alarm.h"
 #include "tools/station_archive.h"
 #include "tools/station_log.h"
@@ -403,7 +403,7 @@ AnalysisSettings Station::Analyse(DataSet& data, const std::string& logger,
     r = ResolveAnalysis(q, data, beside);
   }
   r.Settings.Source = {stored.empty() ? logger : std::filesystem::path(stored).filename().string(),
-                       Sha256OfBytes(bytes)};
+                       Sha256Hex(bytes)};
   return r.Settings;
 }
 

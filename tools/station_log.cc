@@ -79,8 +79,10 @@ std::string Event::Json(const std::string& time) const {
 #if VANTREX_DOCUMENTS
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (!time.empty()) object["time"] = time;
-  for (const auto& [key, value] : fields_)
-    std::visit([&object, &key](const auto& v) { object[key] = v; }, value);
+  for (const auto& field : fields_) {
+    const auto& key = field.first;  // a name, not a binding, for the lambda to take
+    std::visit([&object, &key](const auto& v) { object[key] = v; }, field.second);
+  }
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 #else
   // The command refuses --json-log in a build without nlohmann-json.

@@ -1,8 +1,7 @@
-// SHA-256 through OpenSSL's digest interface; see file_digest.h. A tool
-// built without the documents' libraries has no digest: the empty text.
-#include "tools/file_digest.h"
+// SHA-256 through OpenSSL's digest interface; see digest.h.
+#include "platform/digest.h"
 
-#if VANTREX_DOCUMENTS
+#if VX_HAVE_CRYPTO
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -11,7 +10,7 @@
 
 namespace vx {
 
-#if VANTREX_DOCUMENTS
+#if VX_HAVE_CRYPTO
 namespace {
 
 using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
@@ -37,6 +36,12 @@ std::string Finished(const Context& context) {
 
 }  // namespace
 
+std::string Sha256Hex(std::string_view bytes) {
+  Context context = Started();
+  if (!context || !EVP_DigestUpdate(context.get(), bytes.data(), bytes.size())) return "";
+  return Finished(context);
+}
+
 std::string Sha256OfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   Context context = Started();
@@ -50,18 +55,11 @@ std::string Sha256OfFile(const std::string& path) {
   if (!in.eof()) return "";
   return Finished(context);
 }
-
-std::string Sha256OfBytes(std::string_view bytes) {
-  Context context = Started();
-  if (!context || !EVP_DigestUpdate(context.get(), bytes.data(), bytes.size())) return "";
-  return Finished(context);
-}
 #else
-std::string Sha256OfFile(const std::string&) {
+std::string Sha256Hex(std::string_view) {
   return "";
 }
-
-std::string Sha256OfBytes(std::string_view) {
+std::string Sha256OfFile(const std::string&) {
   return "";
 }
 #endif
