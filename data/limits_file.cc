@@ -1,6 +1,8 @@
 // Reading and writing a data file's limits file; see limits_file.h.
 #include "data/limits_file.h"
 
+#include <utility>
+
 #include "data/byte_stream.h"
 #include "data/data_set.h"
 #include "names/file_name.h"
@@ -21,53 +23,57 @@ std::string LimitsFilePath(FileName dataFile) {
   return path ? path : "";
 }
 
-LimitsFileResult ReadLimitsFrom(ByteSource& source, LimitSet& limits) {
+Status ReadLimitsFrom(ByteSource& source, LimitSet& limits) {
   std::string text;
   char buffer[4096];
   for (;;) {
     long n = source.Read(buffer, sizeof buffer);
-    if (n < 0) return {LimitsFileStatus::Unreadable, "cannot be read"};
+    if (n < 0) return Status::Notice("cannot be read", DosError::ReadFault);
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > MaxLimitsFileBytes)
-      return {LimitsFileStatus::Malformed, "too large for a limits file"};
+    if (text.size() > MaxLimitsFileBytes) return Status::Failure("too large for a limits file");
   }
   LimitSet read{};
   LimitsResult parsed = ParseLimitsFile(text, read);
-  if (!parsed.Ok) return {LimitsFileStatus::Malformed, parsed.Message};
+  if (!parsed.Ok) return Status::Failure(parsed.Message);
   limits = read;
-  return {LimitsFileStatus::Read, ""};
+  return Status::Done();
 }
 
-LimitsFileResult ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits) {
+Status ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits) {
   int error = 0;
   int found = dosPath.empty() ? DosError::FileNotFound : disk.GetAttributes(dosPath);
   // Beside a data file just read, the disk denies only a link it will not
   // follow, one that leads outside the drive: said, for the tool would not
   // read it either.
   if (found == DosError::AccessDenied)
-    return {LimitsFileStatus::Unreadable, "outside the drive, not read"};
-  if (found != DosError::None) return {};
+    return Status::Notice("outside the drive, not read", DosError::AccessDenied);
+  if (found != DosError::None) return Status::Done();
   std::unique_ptr<DiskFile> file = disk.Open(dosPath, &error);
-  if (!file) return {LimitsFileStatus::Unreadable, "cannot be read"};
+  if (!file) return Status::Notice("cannot be read", error);
   FileSource source(*file);
   return ReadLimitsFrom(source, limits);
 }
 
-LimitsFileResult CheckLimitsFit(const DataSet& data, const LimitSet& limits) {
+Status CheckLimitsFit(const DataSet& data, const LimitSet& limits) {
   // A bound on a channel the file does not log cannot apply.
   for (int c = 0; c < 4; ++c)
-    if (limits[c].Set() && data.ChannelType[c] == 0)
-      return {LimitsFileStatus::Malformed, "channel " + std::to_string(c + 1) + " is not logged"};
-  return {LimitsFileStatus::Read, ""};
+    if (limits[c].Set() && data.ChannelType[c] == 0) {
+      std::string message = "channel ";
+      message.append(std::to_string(c + 1)).append(" is not logged");
+      return Status::Failure(std::move(message));
+    }
+  return Status::Done();
 }
 
-LimitsFileResult LoadLimitsOf(Disk& disk, DataSet& data) {
+Status LoadLimitsOf(Disk& disk, DataSet& data) {
   data.Limits = {};
   LimitSet read{};
-  LimitsFileResult r = ReadLimitsFile(disk, LimitsFilePath(data.DataFileName), read);
-  if (r.Status == LimitsFileStatus::Read) r = CheckLimitsFit(data, read);
-  if (r.Status == LimitsFileStatus::Read) data.Limits = read;
+  Status r = ReadLimitsFile(disk, LimitsFilePath(data.DataFileName), read);
+  // A file that was not read leaves `read` empty, so only a read one is
+  // checked against the channels.
+  if (r.Ok() && !r.Message()) r = CheckLimitsFit(data, read);
+  if (r.Ok() && !r.Message()) data.Limits = read;
   return r;
 }
 

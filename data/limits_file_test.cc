@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/series.h"
+#include "platform/disk.h"
 #include "platform/text_rows.h"
 #include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
@@ -34,13 +36,52 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
   limits[2].Low = -0.25;
   ASSERT_TRUE(WriteLimitsFile(disk, "C:\\TEST.LIM", limits));
   LimitSet back{};
-  EXPECT_EQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Status, LimitsFileStatus::Read);
+  EXPECT_STREQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Message(), nullptr);
   EXPECT_EQ(back, limits);
   // A failed write leaves the file as it was.
   disk.FailWrite();
   EXPECT_FALSE(WriteLimitsFile(disk, "C:\\TEST.LIM", LimitSet{}));
-  EXPECT_EQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Status, LimitsFileStatus::Read);
+  EXPECT_STREQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Message(), nullptr);
   EXPECT_EQ(back, limits);
+}
+
+// What the screens show apart: a file that cannot be read is gone without
+// (with the disk's code), one that is not a limits file is refused.
+TEST_F(LimitsFile, UnreadableIsANoticeMalformedAFailure) {
+  TempDir outside;
+  std::ofstream(outside.Root() / "KEPT.TXT") << "channel 1 low 2\n";
+  std::filesystem::create_symlink(outside.Root() / "KEPT.TXT", drive.Root() / "OUT.LIM");
+  WriteHost("GOOD.LIM", "channel 1 low 2\n");
+  WriteHost("BAD.LIM", "channel 1 lo 2\n");
+  struct Case {
+    const char* Path;
+    bool ReadFails, Failed;
+    const char* Message;
+    int Dos;
+  };
+  const Case cases[] = {
+      {"C:\\NONE.LIM", false, false, nullptr, DosError::None},
+      {"C:\\OUT.LIM", false, false, "outside the drive, not read", DosError::AccessDenied},
+      {"C:\\GOOD.LIM", true, false, "cannot be read", DosError::ReadFault},
+      {"C:\\BAD.LIM", false, true, "line 1", DosError::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (c.ReadFails) disk.FailRead();
+    LimitSet limits{};
+    limits[3] = {1.0, 1.0};
+    Status r = ReadLimitsFile(disk, c.Path, limits);
+    disk.Clear();
+    EXPECT_EQ(r.Failed(), c.Failed);
+    if (c.Message) {
+      ASSERT_NE(r.Message(), nullptr);
+      EXPECT_EQ(std::string(r.Message()).rfind(c.Message, 0), 0u) << r.Message();
+    } else {
+      EXPECT_EQ(r.Message(), nullptr);
+    }
+    EXPECT_EQ(r.DosError(), c.Dos);
+    EXPECT_EQ(limits[3], (ChannelLimits{1.0, 1.0}));  // left alone
+  }
 }
 
 TEST_F(LimitsFile, TheLoadTakesTheFileOrSaysWhyNot) {

@@ -103,11 +103,11 @@ bool LoadDataFile(Shell& app, DataSet& data) {
 }
 
 void LoadLimitsOf(Shell& app, DataSet& data) {
-  LimitsFileResult r = LoadLimitsOf(app.Files, data);
-  if (r.Status != LimitsFileStatus::Unreadable && r.Status != LimitsFileStatus::Malformed) return;
-  app.ShowMessage(
-      FitMessageBox(std::string(data.DataFileName.Name()) + ".LIM: " + r.Message).c_str(),
-      MessageKey::GoOn);
+  Status r = LoadLimitsOf(app.Files, data);
+  if (!r.Message()) return;
+  std::string text = data.DataFileName.Name();
+  text.append(".LIM: ").append(r.Message());
+  app.ShowMessage(FitMessageBox(text).c_str(), MessageKey::GoOn);
 }
 
 }  // namespace vx

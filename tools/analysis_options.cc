@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "data/byte_stream.h"
 #include "data/channel_types.h"
@@ -126,13 +128,17 @@ bool LinksOutOfItsFolder(const std::string& hostPath) {
 // never opened in a way that can wait (a FIFO, a device), and through a
 // symbolic link only to a file in the data file's folder, as the program
 // follows links only inside its drive.
-LimitsFileResult ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
-  if (hostPath.empty()) return {};
+Status ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
+  if (hostPath.empty()) return Status::Done();
   if (LinksOutOfItsFolder(hostPath))
-    return {LimitsFileStatus::Unreadable, "a link to outside the data file's folder, not read"};
+    return Status::Notice("a link to outside the data file's folder, not read");
   std::string why;
   std::unique_ptr<DiskFile> file = OpenHostRegularFile(hostPath, &why);
-  if (!file) return {LimitsFileStatus::Unreadable, "cannot be read (" + why + ")"};
+  if (!file) {
+    std::string message = "cannot be read (";
+    message.append(why).append(")");
+    return Status::Notice(std::move(message));
+  }
   FileSource source(*file);
   return ReadLimitsFrom(source, limits);
 }
@@ -143,14 +149,15 @@ void ResolveLimits(const AnalysisRequest& q, DataSet& data, const std::string& p
   if (q.LimitsGiven) {
     limits = q.Limits;
   } else {
-    LimitsFileResult file = ReadHostLimitsFile(FindHostLimitsFile(path), limits);
-    std::string where = HostLimitsPath(path) + ": " + file.Message;
-    if (file.Status == LimitsFileStatus::Malformed) {
+    Status file = ReadHostLimitsFile(FindHostLimitsFile(path), limits);
+    std::string where = HostLimitsPath(path);
+    where.append(": ").append(file.Message() ? file.Message() : "");
+    if (file.Failed()) {
       r.Status = 2;
       r.Message = where;
       return;
     }
-    if (file.Status == LimitsFileStatus::Unreadable) {
+    if (file.Message()) {
       r.Warning = where + "; going on without limits";
       limits = {};
     }
