@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
@@ -74,6 +75,12 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
   return targets;
 }
 
+Status TargetFailure(const std::string& target, const std::string& why) {
+  std::string message = target;
+  message.append(": ").append(why.empty() ? "cannot be written" : why);
+  return Status::Failure(std::move(message));
+}
+
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
              const std::vector<std::string>& targets, const AnalysisRequest& analysis,
              const BatchWriter& write, const BatchCheck& check) {
@@ -107,7 +114,8 @@ int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inpu
       std::optional<AnalysisSettings> settings = AnalysisOrComplain(
           place.Command, WithStoredLimits(analysis, loaded), data, inputs[i], &refused);
       if (!settings) return refused;
-      error = write(loaded, targets[i], *settings, outputs);
+      Status written = write(loaded, targets[i], *settings, outputs);
+      if (written.Failed()) error = written.Message() ? written.Message() : "cannot be written";
     }
     if (!error.empty()) {
       Complain(place.Command, inputs[i] + ": " + error);

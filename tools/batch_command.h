@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/status.h"
 #include "tools/archive_source.h"
 
 namespace vx {
@@ -40,13 +41,16 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
 // DIR/stem.ext; the extension in upper case when the data file's is.
 std::string TargetIn(const std::string& dir, const std::string& input, const char* extension);
 
-// Writes one data file's output through the run's outputs; the empty text
-// when done, else why not.
+// A writer's failure at its target: "TARGET: why", and "TARGET: cannot be
+// written" when it says no more.
+Status TargetFailure(const std::string& target, const std::string& why);
+
+// Writes one data file's output through the run's outputs; a failure says
+// why not, the target named where it is the target's fault.
 // A check before the analysis (may be empty) gives a status to end the
 // whole command with, or -1 to go on.
-using BatchWriter =
-    std::function<std::string(DataSet& data, const std::string& target,
-                              const AnalysisSettings& analysis, RunOutputs& outputs)>;
+using BatchWriter = std::function<Status(DataSet& data, const std::string& target,
+                                         const AnalysisSettings& analysis, RunOutputs& outputs)>;
 using BatchCheck = std::function<int(DataSet& data, const std::string& input)>;
 
 // The tool's status: done, a file that failed (the others still written),
@@ -57,9 +61,8 @@ int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
              const BatchWriter& write, const BatchCheck& check = {});
 // The same with the whole source at hand (an archive source's series and
 // downloads).
-using SourceWriter =
-    std::function<std::string(LoadedSource& source, const std::string& target,
-                              const AnalysisSettings& analysis, RunOutputs& outputs)>;
+using SourceWriter = std::function<Status(LoadedSource& source, const std::string& target,
+                                          const AnalysisSettings& analysis, RunOutputs& outputs)>;
 int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inputs,
                    const std::vector<std::string>& targets, const AnalysisRequest& analysis,
                    const SourceWriter& write, const BatchCheck& check = {});

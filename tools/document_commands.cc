@@ -94,19 +94,16 @@ still written), 2 a usage error, 128 + N stopped by signal N (SIGINT,
 SIGTERM, SIGHUP), the output being written left as it was.
 )";
 
-// Writes one document through the writer and commits it; the empty text
-// when done, else why not.
+// Writes one document through the writer and commits it.
 template <typename Writer>
-std::string WriteDocument(DataSet& data, const std::string& target, RunOutputs& outputs,
-                          Writer write) {
-  if (data.RecordCount == 0) return "holds no records";
+Status WriteDocument(DataSet& data, const std::string& target, RunOutputs& outputs, Writer write) {
+  if (data.RecordCount == 0) return Status::Failure("holds no records");
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return target + ": " + error;
-  bool ok = write(*file, &error);
-  if (!ok) return error.empty() ? target + ": cannot be written" : target + ": " + error;
-  if (!file->Commit()) return target + ": cannot be written";
-  return "";
+  if (!file) return TargetFailure(target, error);
+  if (!write(*file, &error)) return TargetFailure(target, error);
+  if (!file->Commit()) return TargetFailure(target, "");
+  return Status::Done();
 }
 
 // Several sources on one chart: every one loaded and its analysis settled
@@ -132,11 +129,11 @@ int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
     std::string name = IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name();
     sources.push_back({&data, *settings, name});
   }
-  std::string error = WriteDocument(
+  Status written = WriteDocument(
       *sources[0].Data, output, outputs,
       [&](DiskFile& f, std::string* why) { return WriteSourcesPlot(sources, plot, f, why); });
-  if (error.empty()) return ToolStatus::Done;
-  Complain("plot", error);
+  if (written.Ok()) return ToolStatus::Done;
+  Complain("plot", written.Message());
   return ToolStatus::Failed;
 }
 
@@ -166,11 +163,11 @@ int ReportSources(const std::vector<std::string>& inputs, const ReportOptions& r
       r.Downloads.emplace_back(DownloadLine(d), d.Sha256);
     sources.push_back(std::move(r));
   }
-  std::string error = WriteDocument(
+  Status written = WriteDocument(
       *sources[0].Data, output, outputs,
       [&](DiskFile& f, std::string* why) { return WriteSourcesReport(sources, report, f, why); });
-  if (error.empty()) return ToolStatus::Done;
-  Complain("report", error);
+  if (written.Ok()) return ToolStatus::Done;
+  Complain("report", written.Message());
   return ToolStatus::Failed;
 }
 

@@ -92,39 +92,38 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
   return true;
 }
 
-// Writes one export; the empty text when it succeeded, else why not.
-std::string ExportOne(DataSet& data, const Request& q, const std::string& target,
-                      const AnalysisSettings& analysis, WorkbookWriter workbook,
-                      RunOutputs& outputs) {
-  if (data.RecordCount == 0) return "holds no records";
+// Writes one export.
+Status ExportOne(DataSet& data, const Request& q, const std::string& target,
+                 const AnalysisSettings& analysis, WorkbookWriter workbook, RunOutputs& outputs) {
+  if (data.RecordCount == 0) return Status::Failure("holds no records");
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return target + ": " + error;
+  if (!file) return TargetFailure(target, error);
   if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
-      return target + ": " + (error.empty() ? "cannot be written" : error);
-    return "";
+      return TargetFailure(target, error);
+    return Status::Done();
   }
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
   Status status = q.Kind->Write(data, stream, settings, nullptr);
-  if (status.Failed() || !stream.Close()) return target + ": cannot be written";
-  return "";
+  if (status.Failed() || !stream.Close()) return TargetFailure(target, "");
+  return Status::Done();
 }
 
 // A series too long for a data set, as CSV straight from the archive.
-std::string ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
-                         const AnalysisSettings& analysis, RunOutputs& outputs) {
+Status ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
+                    const AnalysisSettings& analysis, RunOutputs& outputs) {
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return target + ": " + error;
+  if (!file) return TargetFailure(target, error);
   CsvOptions options = q.Settings.Csv;
   options.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
   WriteSeriesCsv(source.Series, source.File.Data(), stream, options);
-  if (!stream.Close()) return target + ": cannot be written";
-  return "";
+  if (!stream.Close()) return TargetFailure(target, "");
+  return Status::Done();
 }
 
 std::string FormatKeys() {
