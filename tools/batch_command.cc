@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <utility>
 
 #include "tools/analysis_options.h"
 #include "tools/command_support.h"
@@ -73,12 +72,6 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
     return {};
   }
   return targets;
-}
-
-Status TargetFailure(const std::string& target, const std::string& why) {
-  std::string message = target;
-  message.append(": ").append(why.empty() ? "cannot be written" : why);
-  return Status::Failure(std::move(message));
 }
 
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,

@@ -41,10 +41,6 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
 // DIR/stem.ext; the extension in upper case when the data file's is.
 std::string TargetIn(const std::string& dir, const std::string& input, const char* extension);
 
-// A writer's failure at its target: "TARGET: why", and "TARGET: cannot be
-// written" when it says no more.
-Status TargetFailure(const std::string& target, const std::string& why);
-
 // Writes one data file's output through the run's outputs; a failure says
 // why not, the target named where it is the target's fault.
 // A check before the analysis (may be empty) gives a status to end the

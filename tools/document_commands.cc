@@ -100,9 +100,9 @@ Status WriteDocument(DataSet& data, const std::string& target, RunOutputs& outpu
   if (data.RecordCount == 0) return Status::Failure("holds no records");
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return TargetFailure(target, error);
-  if (!write(*file, &error)) return TargetFailure(target, error);
-  if (!file->Commit()) return TargetFailure(target, "");
+  if (!file) return OutputFailure(target, error);
+  if (!write(*file, &error)) return OutputFailure(target, error);
+  if (!file->Commit()) return OutputFailure(target, "");
   return Status::Done();
 }
 

@@ -98,17 +98,17 @@ Status ExportOne(DataSet& data, const Request& q, const std::string& target,
   if (data.RecordCount == 0) return Status::Failure("holds no records");
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return TargetFailure(target, error);
+  if (!file) return OutputFailure(target, error);
   if (!q.Kind->Write) {
     if (!workbook(data, *file, &error, analysis) || !file->Commit())
-      return TargetFailure(target, error);
+      return OutputFailure(target, error);
     return Status::Done();
   }
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
   Status status = q.Kind->Write(data, stream, settings, nullptr);
-  if (status.Failed() || !stream.Close()) return TargetFailure(target, "");
+  if (status.Failed() || !stream.Close()) return OutputFailure(target, "");
   return Status::Done();
 }
 
@@ -117,12 +117,12 @@ Status ExportSeries(LoadedSource& source, const Request& q, const std::string& t
                     const AnalysisSettings& analysis, RunOutputs& outputs) {
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return TargetFailure(target, error);
+  if (!file) return OutputFailure(target, error);
   CsvOptions options = q.Settings.Csv;
   options.Stamping = analysis.Stamping;
   FileStream stream(std::move(file));
   WriteSeriesCsv(source.Series, source.File.Data(), stream, options);
-  if (!stream.Close()) return TargetFailure(target, "");
+  if (!stream.Close()) return OutputFailure(target, "");
   return Status::Done();
 }
 

@@ -2,10 +2,17 @@
 #include "tools/outputs.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/host_file.h"
 
 namespace vx {
+
+Status OutputFailure(const std::string& output, const std::string& why) {
+  std::string message = output;
+  message.append(": ").append(why.empty() ? "cannot be written" : why);
+  return Status::Failure(std::move(message));
+}
 
 std::string OutputOverInput(const std::vector<std::string>& outputs,
                             std::initializer_list<NamedInputs> inputs) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/status.h"
 #include "platform/disk.h"
 #include "platform/stop_guard.h"
 
@@ -26,6 +27,10 @@ struct NamedInputs {
 // is. "-" stands for standard output, which counts as the file it is.
 std::string OutputOverInput(const std::vector<std::string>& outputs,
                             std::initializer_list<NamedInputs> inputs);
+
+// A failure to write an output: "OUTPUT: why", and "OUTPUT: cannot be
+// written" when the writer said no more.
+Status OutputFailure(const std::string& output, const std::string& why);
 
 // The outputs of one run. While it lives, SIGINT, SIGTERM and SIGHUP end
 // the process at once with status 128 + the signal's number, "vantrex-tool

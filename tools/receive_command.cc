@@ -143,15 +143,15 @@ std::string Reason(ReceiveEnd end, const Watch& watch, double timeout) {
   return "the transfer was abandoned";
 }
 
-// The download into the archive, as the logger named its file; the empty
-// text when it was stored, else why not.
-std::string Archived(const DataSet& data, const std::string& url, const std::string& device,
-                     const std::string& zone, const std::string& logger) {
+// The download into the archive, as the logger named its file.
+Status Archived(const DataSet& data, const std::string& url, const std::string& device,
+                const std::string& zone, const std::string& logger) {
   MemorySink bytes;
-  if (WriteDataFile(data, bytes).Failed()) return "insufficient memory";
+  if (WriteDataFile(data, bytes).Failed())
+    return Status::Failure("insufficient memory", DosError::NoMemory);
   std::string error;
   std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(url), &error);
-  if (!archive) return error;
+  if (!archive) return Status::Failure(error);
   FileName name = data.DataFileName;
   DownloadOrigin origin;
   origin.Logger = logger.empty() ? std::string(name.Name()) : logger;
@@ -159,24 +159,23 @@ std::string Archived(const DataSet& data, const std::string& url, const std::str
   origin.Zone = zone;
   AddResult r = archive->Add(bytes.Bytes(), origin);
   if (r.What == AddResult::Outcome::Refused || r.What == AddResult::Outcome::Failed)
-    return r.Message;
+    return Status::Failure(r.Message);
   if (r.What == AddResult::Outcome::AlreadyStored)
     std::cerr << "vantrex-tool receive: " << r.Message << "\n";
   else if (r.Conflicts)
     std::cerr << "vantrex-tool receive: " << r.Message << "\n";
-  return "";
+  return Status::Done();
 }
 
 // The data file written beside the output and renamed over it only when
-// whole; the empty text when it was, else why not.
-std::string SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
+// whole.
+Status SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
   std::string error;
   std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
-  if (!file) return output + ": " + error;
+  if (!file) return OutputFailure(output, error);
   FileSink sink(*file);
-  if (WriteDataFile(data, sink).Failed()) return output + ": cannot be written";
-  if (!file->Commit()) return output + ": cannot be written";
-  return "";
+  if (WriteDataFile(data, sink).Failed() || !file->Commit()) return OutputFailure(output, "");
+  return Status::Done();
 }
 
 }  // namespace
@@ -255,10 +254,10 @@ int RunReceive(const std::vector<std::string>& words) {
 
   data.CompleteFill(data.StartTime, data.Interval);
   ComputeStatistics(data, 32767, -32768);
-  std::string error = output.empty() ? "" : SaveAs(data, output, outputs);
-  if (error.empty() && archive) error = Archived(data, archiveUrl, device, zone, logger);
-  if (!error.empty()) {
-    Complain("receive", error);
+  Status saved = output.empty() ? Status::Done() : SaveAs(data, output, outputs);
+  if (saved.Ok() && archive) saved = Archived(data, archiveUrl, device, zone, logger);
+  if (saved.Failed()) {
+    Complain("receive", saved.Message() ? saved.Message() : "");
     return ToolStatus::Failed;
   }
   return ToolStatus::Done;
