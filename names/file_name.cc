@@ -64,7 +64,8 @@ bool FileName::Illegal(unsigned char c) const {
 
 // A name or an extension. A backslash in one would put the file into another
 // directory; the logger's name is used without asking.
-int FileName::SetPart(const char* text, size_t longest, int tooLong, char* part, bool keep) {
+FileNameStatus::Code FileName::SetPart(const char* text, size_t longest,
+                                       FileNameStatus::Code tooLong, char* part, bool keep) {
   if (text == nullptr || *text == 0) {
     if (!keep) part[0] = 0;
     return FileNameStatus::Done;
@@ -76,8 +77,8 @@ int FileName::SetPart(const char* text, size_t longest, int tooLong, char* part,
   return FileNameStatus::Done;
 }
 
-int FileName::SetParts(char drive, const char* directory, const char* name, const char* extension,
-                       bool keep) {
+FileNameStatus::Code FileName::SetParts(char drive, const char* directory, const char* name,
+                                        const char* extension, bool keep) {
   using namespace FileNameStatus;
   if (drive != 0) {
     char d = Upper(drive);
@@ -87,8 +88,8 @@ int FileName::SetParts(char drive, const char* directory, const char* name, cons
     drive_ = 0;
   }
 
-  if (int e = SetPart(name, MaxName, NameTooLong, name_, keep)) return e;
-  if (int e = SetPart(extension, MaxExtension, ExtensionTooLong, extension_, keep)) return e;
+  if (Code e = SetPart(name, MaxName, NameTooLong, name_, keep)) return e;
+  if (Code e = SetPart(extension, MaxExtension, ExtensionTooLong, extension_, keep)) return e;
 
   if (directory != nullptr) {
     directory_.clear();
@@ -119,7 +120,7 @@ int FileName::SetParts(char drive, const char* directory, const char* name, cons
   return Done;
 }
 
-int FileName::ParsePath(const char* path) {
+FileNameStatus::Code FileName::ParsePath(const char* path) {
   using namespace FileNameStatus;
   if (path == nullptr) return NoName;
   std::string text;

@@ -2,8 +2,8 @@
 // each tested against the DOS rules when set and joined into a full path on
 // demand.
 //
-// Setting a part returns a status code; the callers show FileNameMessages for
-// the codes 340..346. The directory is held without the drive and without a
+// Setting a part returns a FileNameStatus code; the callers show
+// FileNameMessages for the codes 340..346. The directory is held without the drive and without a
 // final backslash ("\DATA"); an empty directory is the root, and "no
 // directory" means the current one.
 #pragma once
@@ -17,13 +17,25 @@ namespace vx {
 // Refused in every part. The backslash separates directories, so it is also
 // refused in a name and an extension, as are control characters.
 extern const char* const IllegalCharacters;
-// The message of status code c (340..346) is FileNameMessages[c - 340].
+// The message of code c (DriveOutOfRange..IllegalCharacter) is
+// FileNameMessages[c - DriveOutOfRange].
 extern const char* const FileNameMessages[7];
 
+// Unscoped, so that a code kept beside the program's other status numbers
+// (8 is "no memory" everywhere) is still an int.
 namespace FileNameStatus {
-constexpr int Done = 0, NoMemory = 8, DriveOutOfRange = 340, DriveSpecifier = 341;
-constexpr int PathTooLong = 342, DirectoryName = 343, NameTooLong = 344;
-constexpr int ExtensionTooLong = 345, IllegalCharacter = 346, NoName = 347;
+enum Code : int {
+  Done = 0,
+  NoMemory = 8,
+  DriveOutOfRange = 340,  // a drive letter not A to Z
+  DriveSpecifier = 341,   // a colon not second in the path
+  PathTooLong = 342,      // a directory over 64 characters
+  DirectoryName = 343,    // a last directory name over 12 characters
+  NameTooLong = 344,
+  ExtensionTooLong = 345,
+  IllegalCharacter = 346,  // or two backslashes in a row
+  NoName = 347,            // no path text, or no name in it; no message
+};
 }  // namespace FileNameStatus
 
 class FileName {
@@ -38,10 +50,10 @@ class FileName {
   // A part that is null (or, for name and extension, empty; for the drive,
   // 0) stays as it was with keep set and is cleared with keep clear. An
   // empty directory text is the root directory.
-  int SetParts(char drive, const char* directory, const char* name, const char* extension,
-               bool keep);
+  FileNameStatus::Code SetParts(char drive, const char* directory, const char* name,
+                                const char* extension, bool keep);
   // Splits "D:\DIR\NAME.EXT" and sets every part (keep clear).
-  int ParsePath(const char* path);
+  FileNameStatus::Code ParsePath(const char* path);
   // The parts joined; valid until the next call or the FileName's end. Null
   // (and Error() 8) when there was no memory for it.
   const char* FullPath();
@@ -55,7 +67,8 @@ class FileName {
 
  private:
   bool Illegal(unsigned char c) const;
-  int SetPart(const char* text, size_t longest, int tooLong, char* part, bool keep);
+  FileNameStatus::Code SetPart(const char* text, size_t longest, FileNameStatus::Code tooLong,
+                               char* part, bool keep);
 
   int16_t error_ = 0;
   std::string fullPath_;
