@@ -586,9 +586,9 @@ void Station::Mail(const std::shared_ptr<const Notice>& n) {
     log_->Write(Event("report-failed").Add("logger", n->Logger).Add("reason", reportError));
   std::string body = n->Body;
   if (!reportError.empty()) body += "\n(The report could not be made: " + reportError + ")\n";
-  std::string error = SendMail(options_.Mail, n->Subject, body, attachment, pdfName);
+  Status sent = SendMail(options_.Mail, n->Subject, body, attachment, pdfName);
   if (made) std::filesystem::remove_all(folder, ec);
-  if (error.empty()) {
+  if (sent.Ok()) {
     log_->Write(Event("mail")
                     .Add("logger", n->Logger)
                     .Add("to", options_.Mail.To[0])
@@ -598,7 +598,7 @@ void Station::Mail(const std::shared_ptr<const Notice>& n) {
   log_->Write(Event("mail-failed")
                   .Add("logger", n->Logger)
                   .Add("server", options_.Mail.Server)
-                  .Add("reason", error));
+                  .Add("reason", sent.Message() ? sent.Message() : ""));
   Queue({Pending::Kind::Mail, n});
 }
 

@@ -71,11 +71,11 @@ std::string EncodedHeader(const std::string& text) {
   return out;
 }
 
-std::string SendMail(const MailSettings& s, const std::string& subject, const std::string& body,
-                     const std::string& attachment, const std::string& attachmentName) {
-  if (!CurlReady()) return "libcurl cannot be set up";
+Status SendMail(const MailSettings& s, const std::string& subject, const std::string& body,
+                const std::string& attachment, const std::string& attachmentName) {
+  if (!CurlReady()) return Status::Failure("libcurl cannot be set up");
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return "libcurl cannot be set up";
+  if (!curl) return Status::Failure("libcurl cannot be set up");
   CURL* c = curl.get();
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
@@ -121,8 +121,8 @@ std::string SendMail(const MailSettings& s, const std::string& subject, const st
   }
   curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
   CURLcode code = curl_easy_perform(c);
-  if (code == CURLE_OK) return "";
-  return *error ? error : curl_easy_strerror(code);
+  if (code == CURLE_OK) return Status::Done();
+  return Status::Failure(*error ? error : curl_easy_strerror(code));
 }
 
 }  // namespace vx

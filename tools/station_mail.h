@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/status.h"
+
 namespace vx {
 
 struct MailSettings {
@@ -19,12 +21,11 @@ struct MailSettings {
 
 bool MailBuilt();
 
-// The empty text when the server took the mail, else why not (the
-// server's or the connection's reason). A mail without an attachment when
-// the path is empty.
-std::string SendMail(const MailSettings& settings, const std::string& subject,
-                     const std::string& body, const std::string& attachment,
-                     const std::string& attachmentName);
+// Done when the server took the mail, else a failure with the server's or
+// the connection's reason. A mail without an attachment when the path is
+// empty.
+Status SendMail(const MailSettings& settings, const std::string& subject, const std::string& body,
+                const std::string& attachment, const std::string& attachmentName);
 
 // A header's text as RFC 2047 words when it is not plain ASCII.
 std::string EncodedHeader(const std::string& text);

@@ -7,9 +7,9 @@ bool MailBuilt() {
   return false;
 }
 
-std::string SendMail(const MailSettings&, const std::string&, const std::string&,
-                     const std::string&, const std::string&) {
-  return "built without mail support";
+Status SendMail(const MailSettings&, const std::string&, const std::string&, const std::string&,
+                const std::string&) {
+  return Status::Failure("built without mail support");
 }
 
 std::string EncodedHeader(const std::string& text) {
