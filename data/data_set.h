@@ -141,12 +141,6 @@ class DataSet {
   uint8_t LogOnRequest = 0;
   uint8_t IntervalInSeconds = 0;
   FileName DataFileName;
-  // The drive and directory that the directory screen last listed (none
-  // yet: C:\), which it goes back to when a drive cannot be listed.
-  FileName ListedDirectory;
-  // DataFileName as it was before the directory screen named a file to load
-  // (no name when it has not); a load that fails puts it back.
-  FileName NameBeforeChoice;
   uint16_t ChannelCount = 0;
   bool FahrenheitScale = false;
   // The excursion limits of the channels, in their displayed units: from

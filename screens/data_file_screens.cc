@@ -7,6 +7,7 @@
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
+#include "files/directory.h"
 #include "platform/text_rows.h"
 #include "shell/shell.h"
 #include "ui/window.h"
@@ -93,10 +94,14 @@ void SaveDataFile(Shell& app, DataSet& data) {
 }
 
 bool LoadDataFile(Shell& app, DataSet& data) {
+  return LoadFromDisk(app, data);
+}
+
+bool LoadChosenFile(Shell& app, DataSet& data, FileScreenState& screens) {
   // The choice is consumed either way; a later load without one keeps the
   // name it is given.
-  FileName before = data.NameBeforeChoice;
-  data.NameBeforeChoice = FileName();
+  FileName before = screens.NameBeforeChoice;
+  screens.NameBeforeChoice = FileName();
   if (LoadFromDisk(app, data)) return true;
   if (before.Name()[0] != 0) data.DataFileName = before;
   return false;
