@@ -111,9 +111,6 @@ class DataSet {
 
   Clock& Time() const { return *clock_; }
   DateSettings& Dates() const { return *dates_; }
-  // A buffer of ValueTextSize bytes for a value text (FormatValue); it
-  // stays valid until eight more have been claimed from this data set.
-  char* ClaimValueText() const;
 
   StorePosition Cursor = 0;
   StorePosition FirstRecord = 0;
@@ -155,8 +152,6 @@ class DataSet {
   Clock* clock_;
   DateSettings* dates_;
   std::shared_ptr<ReadingStore> store_;
-  mutable char valueTexts_[8][ValueTextSize] = {};
-  mutable unsigned nextValueText_ = 0;
 };
 
 }  // namespace vx
