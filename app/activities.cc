@@ -27,12 +27,13 @@ Activities RealActivities(Program& program) {
   };
   a.CompleteFill = [](DataSet& data) { data.CompleteFill(data.StartTime, data.Interval); };
   a.ComputeStatistics = [](DataSet& data) { ComputeStatistics(data, 32767, -32768); };
-  a.AskFileName = [&app](DataSet& data, FileName& name, int mode) {
-    return AskFileName(app, data, name, mode);
+  FileScreenState& screens = program.FileScreens;
+  a.AskFileName = [&app, &screens](DataSet&, FileName& name, int mode) {
+    return AskFileName(app, screens, name, mode);
   };
   a.SaveDataFile = [&app](DataSet& data) { SaveDataFile(app, data); };
-  a.LoadDataFile = [&app](DataSet& data) {
-    if (LoadDataFile(app, data)) LoadLimitsOf(app, data);
+  a.LoadDataFile = [&app, &screens](DataSet& data) {
+    if (LoadChosenFile(app, data, screens)) LoadLimitsOf(app, data);
   };
   a.ShowFileSummary = [&app](DataSet& data) { return ShowFileSummary(app, data); };
   a.PrintReport = [&program](DataSet& data) {
@@ -41,7 +42,7 @@ Activities RealActivities(Program& program) {
   a.ExportFile = [&program](DataSet& data, const ExportFormat& format) {
     return ExportFile(program.App, data, format, program.Worksheet);
   };
-  a.ChangeDriveDir = [&app](DataSet& data) { ChangeDriveDir(app, data); };
+  a.ChangeDriveDir = [&app](DataSet& data) { ChangeDriveDir(app, data.DataFileName); };
   return a;
 }
 

@@ -1,9 +1,9 @@
 // The objects that live for the whole run, in one place: the Shell over the
 // platform's services, the date settings, the application's data set, the
-// whole-screen window, the link status window, the output streams and the
-// event manager. They are made in that order and destroyed in reverse, so
-// the screen and the cursor that were there before the program started come
-// back at the end.
+// file screens' state, the whole-screen window, the link status window, the
+// output streams and the event manager. They are made in that order and
+// destroyed in reverse, so the screen and the cursor that were there before
+// the program started come back at the end.
 //
 // The platform's services are made by the caller (the terminal in main, a
 // memory screen and a scripted keyboard in tests) and outlive the Program.
@@ -14,6 +14,7 @@
 #include "app/activities.h"
 #include "data/data_set.h"
 #include "data/date_time.h"
+#include "files/directory.h"
 #include "output/worksheet.h"
 #include "screens/printer_stream.h"
 #include "shell/shell.h"
@@ -41,6 +42,7 @@ class Program {
   Shell App;
   DateSettings Dates;
   DataSet Data;
+  FileScreenState FileScreens;  // what the file screens keep between showings
   Window ScreenWindow;
   Window LinkStatusWindow;
   WorksheetStream Worksheet;  // the one file stream of every export

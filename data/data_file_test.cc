@@ -14,6 +14,7 @@
 
 #include "data/statistics.h"
 #include "data/values.h"
+#include "files/directory.h"
 #include "screens/data_file_screens.h"
 #include "testkit/data_fixture.h"
 
@@ -311,11 +312,12 @@ TEST_F(DataFileTest, AFailedLoadLeavesTheDataSetAsItWas) {
 }
 
 // The directory screen names the chosen file in DataFileName and keeps the
-// name before; a load that fails gives it back, so the name stays that of
-// the readings held (and a save or export never offers the broken file's).
+// name before in the file screens' state; a load that fails gives it back, so the name stays that
+// of the readings held (and a save or export never offers the broken file's).
 TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
+  FileScreenState screens;
   auto choose = [&](const char* path) {
-    data.NameBeforeChoice = data.DataFileName;
+    screens.NameBeforeChoice = data.DataFileName;
     data.DataFileName.ParsePath(path);
   };
   Fill(data, {{1, 2}}, {100, 500, 110, 510, 120, 520});
@@ -328,7 +330,7 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   Fill(data, {{1}}, {1});
   data.DataFileName.ParsePath("C:\\UNTITLED.LBN");
   choose("C:\\GOOD.LBN");
-  LoadDataFile(shell, data);
+  LoadChosenFile(shell, data, screens);
   ASSERT_TRUE(keys.Messages.empty());
   ComputeStatistics(data);
   EXPECT_EQ(data.RecordCount, 3);
@@ -346,14 +348,14 @@ TEST_F(DataFileTest, AFailedLoadKeepsTheNameOfTheReadingsHeld) {
   for (const Case& c : cases) {
     keys.Clear();
     choose(c.Path);
-    LoadDataFile(shell, data);
+    LoadChosenFile(shell, data, screens);
     EXPECT_EQ(keys.Messages, std::vector<std::string>{c.Message}) << c.Path;
     EXPECT_EQ(Snapshot(data), before) << c.Path;
   }
   // Without a choice (the companion tool names its file itself) the name
   // given stays.
   data.DataFileName.ParsePath("C:\\CUT.LBN");
-  LoadDataFile(shell, data);
+  LoadChosenFile(shell, data, screens);
   EXPECT_STREQ(data.DataFileName.FullPath(), "C:\\CUT.LBN");
 }
 

@@ -54,12 +54,6 @@ Status DataSet::ReserveStore(uint32_t bytes) {
   return Status::Done();
 }
 
-char* DataSet::ClaimValueText() const {
-  char* text = valueTexts_[nextValueText_];
-  nextValueText_ = (nextValueText_ + 1) % 8;
-  return text;
-}
-
 bool DataSet::AtRecordLimit() const {
   uint32_t width = RecordWidth();
   if (width == 0) return false;

@@ -111,9 +111,6 @@ class DataSet {
 
   Clock& Time() const { return *clock_; }
   DateSettings& Dates() const { return *dates_; }
-  // A buffer of ValueTextSize bytes for a value text (FormatValue); it
-  // stays valid until eight more have been claimed from this data set.
-  char* ClaimValueText() const;
 
   StorePosition Cursor = 0;
   StorePosition FirstRecord = 0;
@@ -141,12 +138,6 @@ class DataSet {
   uint8_t LogOnRequest = 0;
   uint8_t IntervalInSeconds = 0;
   FileName DataFileName;
-  // The drive and directory that the directory screen last listed (none
-  // yet: C:\), which it goes back to when a drive cannot be listed.
-  FileName ListedDirectory;
-  // DataFileName as it was before the directory screen named a file to load
-  // (no name when it has not); a load that fails puts it back.
-  FileName NameBeforeChoice;
   uint16_t ChannelCount = 0;
   bool FahrenheitScale = false;
   // The excursion limits of the channels, in their displayed units: from
@@ -161,8 +152,6 @@ class DataSet {
   Clock* clock_;
   DateSettings* dates_;
   std::shared_ptr<ReadingStore> store_;
-  mutable char valueTexts_[8][ValueTextSize] = {};
-  mutable unsigned nextValueText_ = 0;
 };
 
 }  // namespace vx

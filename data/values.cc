@@ -212,10 +212,9 @@ size_t FormatDecimalsInto(double value, int decimals, char* out) {
   return std::min<size_t>(n < 0 ? 0 : static_cast<size_t>(n), ValueTextSize - 1);
 }
 
-const char* FormatValue(const DataSet& data, double value, int channel) {
-  char* text = data.ClaimValueText();
-  FormatValueInto(data, value, channel, text);
-  return text;
+std::string FormatValue(const DataSet& data, double value, int channel) {
+  char text[ValueTextSize];
+  return std::string(text, FormatValueInto(data, value, channel, text));
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "data/channel_types.h"
 
@@ -36,7 +37,8 @@ size_t FormatValueInto(const DataSet& data, double value, int channel, char* out
 // "%.<decimals>f" of value, as printf rounds it, into out (ValueTextSize
 // bytes, cut to them as the value texts are); returns its length.
 size_t FormatDecimalsInto(double value, int decimals, char* out);
-// The same in the data set's own ring of value texts (DataSet::ClaimValueText).
-const char* FormatValue(const DataSet& data, double value, int channel);
+// The same as a string of its own (within the short-string buffer, so no
+// allocation), which no later call overwrites.
+std::string FormatValue(const DataSet& data, double value, int channel);
 
 }  // namespace vx

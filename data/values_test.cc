@@ -66,7 +66,8 @@ TEST_F(ValuesTest, DecodesAndFormatsEveryType) {
     data.FahrenheitScale = c.Fahrenheit;
     double value = DecodeReading(data, c.Raw, 0);
     EXPECT_DOUBLE_EQ(value, c.Value) << "type " << int(c.Type) << " raw " << c.Raw;
-    EXPECT_STREQ(FormatValue(data, value, 0), c.Text) << "type " << int(c.Type) << " raw " << c.Raw;
+    EXPECT_STREQ(FormatValue(data, value, 0).c_str(), c.Text)
+        << "type " << int(c.Type) << " raw " << c.Raw;
   }
 }
 
@@ -84,7 +85,8 @@ TEST_F(ValuesTest, FormatsScaledValuesByMagnitudeAndMarksValuesBelowMinus999) {
   };
   for (const Case& c : cases) {
     SetChannel(data, c.Type);
-    EXPECT_STREQ(FormatValue(data, c.Value, 0), c.Text) << "type " << int(c.Type) << " " << c.Value;
+    EXPECT_STREQ(FormatValue(data, c.Value, 0).c_str(), c.Text)
+        << "type " << int(c.Type) << " " << c.Value;
   }
 }
 

@@ -46,9 +46,9 @@ ChannelFacts ChannelOf(DataSet& data, int c) {
   f.Decimals = DecimalsOf(data, IsValidReading(f.Maximum) ? f.Maximum : f.Minimum, c);
   f.MaximumSeconds = data.MaximumTime[c].Seconds() - data.StartTime.Seconds();
   f.MinimumSeconds = data.MinimumTime[c].Seconds() - data.StartTime.Seconds();
-  f.MaximumText = Trim(FormatValue(data, f.Maximum, c));
-  f.MinimumText = Trim(FormatValue(data, f.Minimum, c));
-  f.AverageText = Trim(FormatValue(data, f.Average, c));
+  f.MaximumText = Trim(FormatValue(data, f.Maximum, c).c_str());
+  f.MinimumText = Trim(FormatValue(data, f.Minimum, c).c_str());
+  f.AverageText = Trim(FormatValue(data, f.Average, c).c_str());
   // The mean is kept as a float; its shown digits are the figure (20.2, not
   // 20.200000763).
   char* end = nullptr;
@@ -112,7 +112,7 @@ double PeakFigure(DataSet& data, const ChannelFacts& c, const Excursion& e) {
 
 std::string ValueText(const DataSet& data, double value, int channel) {
   if (!IsValidReading(value)) return "";
-  return Trim(FormatValue(data, value, channel));
+  return Trim(FormatValue(data, value, channel).c_str());
 }
 
 int DecimalsOf(const DataSet& data, double value, int channel) {

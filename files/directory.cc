@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/data_set.h"
 #include "data/date_time.h"
 #include "names/file_name.h"
 #include "shell/shell.h"
@@ -63,9 +62,7 @@ void WriteHeader(Window& header, const std::string& pattern) {
 // A drive or directory that cannot be listed would fail every later showing
 // and leave nothing to load from: the name keeps its file name but goes back
 // to where the last listing was made, drive C:'s root before any.
-void ReturnToListedDirectory(DataSet& data) {
-  const FileName& listed = data.ListedDirectory;
-  FileName& name = data.DataFileName;
+void ReturnToListedDirectory(const FileName& listed, FileName& name) {
   FileName back;
   if (listed.Drive() == 0)
     back.SetParts('C', "", name.Name(), name.Extension(), false);
@@ -160,8 +157,8 @@ const char* FileNameMessage(int status) {
   return "No file name";
 }
 
-int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
-  const std::string pattern = DirectoryPattern(data.DataFileName);
+int16_t ShowDirectory(Shell& shell, FileScreenState& state, FileName& name, int16_t again) {
+  const std::string pattern = DirectoryPattern(name);
   DeviceErrorGuard guard(shell, DiskErrorHandler);
 
   Window header(shell.Screen, 0, 0, 1, HeaderColumns, MakeColours(0, 7, 0, 14));
@@ -173,10 +170,10 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
     shell.State.DeviceErrorCount = 0;
     listing.Clear();
     header.Destroy();
-    ReturnToListedDirectory(data);
+    ReturnToListedDirectory(state.ListedDirectory, name);
     return DirectoryResult::Left;
   }
-  data.ListedDirectory = data.DataFileName;
+  state.ListedDirectory = name;
   // A listing cut short by memory still holds its start entry, which is no
   // file; rather than show it, say why and leave.
   if (listing.ListingStatus() != 0) {
@@ -201,24 +198,24 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
       case Choose:
         if (screen.FilesPresent()) {
           std::string path = pattern.substr(0, pattern.find('*')) + listing.Current()->Name;
-          FileName before = data.DataFileName;
-          int status = data.DataFileName.ParsePath(path.c_str());
+          FileName before = name;
+          int status = name.ParsePath(path.c_str());
           if (status != FileNameStatus::Done) {
             shell.ShowMessage(FileNameMessage(status), MessageKey::GoOn);
             return again;
           }
-          data.NameBeforeChoice = before;
+          state.NameBeforeChoice = before;
           return DirectoryResult::Chosen;
         }
         break;
       case Erase:
         if (screen.FilesPresent()) {
-          EraseFile(shell, data, *listing.Current());
+          EraseFile(shell, name, *listing.Current());
           return again;
         }
         break;
       case OtherDirectory:
-        ChangeDriveDir(shell, data);
+        ChangeDriveDir(shell, name);
         return again;
       case Keys::Down:
         screen.Down();
@@ -242,7 +239,7 @@ int16_t ShowDirectory(Shell& shell, DataSet& data, int16_t again) {
   }
 }
 
-void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry) {
+void EraseFile(Shell& shell, const FileName& name, const DirectoryEntry& entry) {
   Window box(shell.Screen, 21, 26, 3, 28, MakeColours(1, 12, 0, 7));
   box.Open();
   box.Print(" Erase ");
@@ -251,7 +248,7 @@ void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry) {
   box.UseNormal();
   box.Print(" Y/N?");
 
-  std::string path = DriveAndDirectory(data.DataFileName);
+  std::string path = DriveAndDirectory(name);
   if (path.empty() || path.back() != '\\') path += '\\';
   path += entry.Name;
 
@@ -271,8 +268,7 @@ void EraseFile(Shell& shell, DataSet& data, const DirectoryEntry& entry) {
   box.Destroy();
 }
 
-void ChangeDriveDir(Shell& shell, DataSet& data) {
-  FileName& name = data.DataFileName;
+void ChangeDriveDir(Shell& shell, FileName& name) {
   Window box(shell.Screen, 21, 20, 3, 40, MakeColours(1, 0, 7, 15));
   box.Open();
 

@@ -44,6 +44,11 @@ bool ScreenIsBlank(const TextScreen& s) {
   return true;
 }
 
+// The directory screen on the rig's data file name and file screens' state.
+int16_t Show(ScreensRig& rig, int16_t again) {
+  return ShowDirectory(rig.App, rig.FileScreens, rig.Data.DataFileName, again);
+}
+
 struct TwentyFiles : ScreensRig {
   TwentyFiles() {
     // Made out of order; the list is sorted by name.
@@ -77,7 +82,7 @@ TEST(DirectoryScreen, ShowsTheFirstEighteenSortedAndScrollsTheRestInByOne) {
   rig.AddFile("F06.LBN", "x", 2000, 1, 5);
   rig.AddFile("F07.LBN", "x", 2026, 3, 28);
   rig.Press({Keys::Down, Keys::Down, Keys::Down, 'q'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
   auto& pictures = rig.Script.Pictures;
   ASSERT_EQ(pictures.size(), 4u);
 
@@ -122,7 +127,7 @@ TEST(DirectoryScreen, LongPatternShowsItsEndOnTheHeaderLine) {
                                            nullptr, true),
             0);
   rig.Press({'q'});
-  ShowDirectory(rig.App, rig.Data, 0);
+  Show(rig, 0);
   const Picture& p = rig.Last();
   EXPECT_EQ(p.Text(0, 0, 50), "Directory of: ...BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\*.lbn ");
   EXPECT_EQ(p.Attr(0, 14), 0x0E);
@@ -152,7 +157,7 @@ TEST(DirectoryScreen, PagesByTwelveAndStopsAtEitherEnd) {
     TwentyFiles rig;
     for (uint16_t k : c.Keys) rig.Press({k});
     rig.Press({'q'});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+    EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
     const Picture& p = rig.Last();
     EXPECT_EQ(HighlightedRows(p), std::vector<int>{c.Row});
     EXPECT_EQ(NameOn(p, c.Row), c.On);
@@ -166,7 +171,7 @@ TEST(DirectoryScreen, EmptyDirectorySaysSoAndChooseAndEraseDoNothing) {
   ScreensRig rig;
   rig.AddFile("NOTES.TXT");
   rig.Press({'c', 'e', Keys::Enter, 'q'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
   ASSERT_EQ(rig.Script.Pictures.size(), 4u);
   for (const Picture& p : rig.Script.Pictures) {
     EXPECT_EQ(Line(p, 0), " No data files      ");
@@ -185,7 +190,7 @@ TEST(DirectoryScreen, ChooseInASubdirectoryNamesTheFile) {
   rig.AddFile("data/Log2.LBN");
   ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\DATA", nullptr, nullptr, true), 0);
   rig.Press({Keys::Up, 'c'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Chosen);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Chosen);
   EXPECT_EQ(rig.Script.Pictures[0].Text(0, 0, 27), "Directory of: C:\\DATA\\*.lbn");
   FileName& name = rig.Data.DataFileName;
   EXPECT_EQ(name.Drive(), 'C');
@@ -193,6 +198,7 @@ TEST(DirectoryScreen, ChooseInASubdirectoryNamesTheFile) {
   EXPECT_STREQ(name.Name(), "LOG1");
   EXPECT_STREQ(name.Extension(), "LBN");
   EXPECT_STREQ(name.FullPath(), "C:\\DATA\\LOG1.LBN");
+  EXPECT_STREQ(rig.FileScreens.NameBeforeChoice.FullPath(), "C:\\DATA\\UNTITLED.LBN");
   EXPECT_TRUE(ScreenIsBlank(rig.Screen));
 }
 
@@ -207,7 +213,7 @@ TEST(DirectoryScreen, EraseAsksAndDeletesOnlyOnY) {
     rig.AddFile("A.LBN");
     rig.AddFile("B.LBN");
     rig.Press({'e', c.Answer});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 7), 7);
+    EXPECT_EQ(Show(rig, 7), 7);
     const Picture& ask = rig.Last();
     EXPECT_EQ(ask.Text(22, 27, 20), " Erase B.LBN Y/N?   ");
     EXPECT_EQ(ask.Attr(22, 28), 0x0C);
@@ -217,7 +223,7 @@ TEST(DirectoryScreen, EraseAsksAndDeletesOnlyOnY) {
 
     // Shown again, the list is the directory as it now is.
     rig.Press({'q'});
-    ShowDirectory(rig.App, rig.Data, 0);
+    Show(rig, 0);
     EXPECT_EQ(NameOn(rig.Last(), 0), "A");
     EXPECT_EQ(NameOn(rig.Last(), 1), c.Deleted ? "" : "B");
   }
@@ -230,10 +236,10 @@ TEST(DirectoryScreen, DirectoryItemChangesTheDirectoryAndAsksToShowAgain) {
   rig.Erase(2);
   rig.Type("\\data");
   rig.Press({Keys::Enter});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), 0);
+  EXPECT_EQ(Show(rig, 0), 0);
   EXPECT_STREQ(rig.Data.DataFileName.Directory(), "\\DATA");
   rig.Press({'q'});
-  ShowDirectory(rig.App, rig.Data, 0);
+  Show(rig, 0);
   EXPECT_EQ(NameOn(rig.Last(), 0), "IN");
 }
 
@@ -241,7 +247,7 @@ TEST(DirectoryScreen, DriveNotReadyShowsDiskErrorAndLeaves) {
   ScreensRig rig;
   ASSERT_EQ(rig.Data.DataFileName.SetParts('B', "", nullptr, nullptr, true), 0);
   rig.Press({'x'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
   ASSERT_EQ(rig.Script.Pictures.size(), 1u);
   EXPECT_EQ(rig.Last().Text(20, 20, 38).find("Disk error") != std::string::npos, true);
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
@@ -269,22 +275,22 @@ TEST(DirectoryScreen, ADriveThatCannotBeListedGivesWayToTheLastThatCould) {
     ASSERT_EQ(rig.Data.DataFileName.SetParts(0, c.ListedFirst, "thin", nullptr, true), 0);
     if (c.ListedFirst) {
       rig.Press({'q'});
-      EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+      EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
     }
     rig.Press({'d'});
     rig.Erase(8);
     rig.Type("A:");
     rig.Press({Keys::Enter});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), 0);
+    EXPECT_EQ(Show(rig, 0), 0);
     EXPECT_EQ(rig.Data.DataFileName.Drive(), 'A');
 
     rig.Press({'x'});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+    EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
     EXPECT_TRUE(rig.Last().Shows("Disk error"));
     EXPECT_STREQ(rig.Data.DataFileName.FullPath(), c.Want);
 
     rig.Press({'q'});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+    EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
     EXPECT_EQ(NameOn(rig.Last(), 0), c.ListedFirst ? "IN" : "ROOT");
   }
 }
@@ -304,14 +310,14 @@ TEST(DirectoryScreen, DirectoryThatVanishesAfterListingLosesNothing) {
       if (n == 0) std::filesystem::remove_all(rig.Root / "data");
     };
     rig.Press({action, 'y'});
-    int16_t result = ShowDirectory(rig.App, rig.Data, 0);
+    int16_t result = Show(rig, 0);
     EXPECT_EQ(result, action == 'c' ? DirectoryResult::Chosen : 0);
     EXPECT_TRUE(rig.Exists("KEEP.LBN"));
     EXPECT_EQ(testing::ReadFile(rig.Root / "LOG1.LBN"), "root file of the same name");
 
     rig.Script.BeforeKey = nullptr;
     rig.Press({'q'});
-    EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+    EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
     EXPECT_EQ(Line(rig.Last(), 0), " No data files      ");
   }
 }
@@ -321,7 +327,7 @@ TEST(DirectoryScreen, PathThatIsNoDirectoryListsNothing) {
   rig.AddFile("data", "a file where a directory was expected");
   ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\DATA", nullptr, nullptr, true), 0);
   rig.Press({'c', 'e', 'q'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
   EXPECT_EQ(Line(rig.Last(), 0), " No data files      ");
   EXPECT_EQ(testing::ReadFile(rig.Root / "data"), "a file where a directory was expected");
 }
@@ -332,7 +338,7 @@ TEST(DirectoryScreen, UnreadableDirectoryShowsDiskErrorAndLeaves) {
   rig.Files.MakeUnreadable("C:\\LOCKED");
   ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\LOCKED", nullptr, nullptr, true), 0);
   rig.Press({'x'});
-  EXPECT_EQ(ShowDirectory(rig.App, rig.Data, 0), DirectoryResult::Left);
+  EXPECT_EQ(Show(rig, 0), DirectoryResult::Left);
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
   EXPECT_EQ(rig.App.State.DeviceErrorCount, 0);
   EXPECT_TRUE(ProbeOnTop(rig.App));
@@ -366,7 +372,7 @@ TEST(ChangeDriveDir, SetsDriveAndDirectoryFromTheText) {
     rig.Erase(c.Erase);
     rig.Type(c.Typed);
     rig.Press({c.Last});
-    ChangeDriveDir(rig.App, rig.Data);
+    ChangeDriveDir(rig.App, rig.Data.DataFileName);
     const FileName& name = rig.Data.DataFileName;
     EXPECT_EQ(name.Drive(), c.Drive);
     EXPECT_EQ(name.HasDirectory(), c.HasDirectory);
@@ -381,7 +387,7 @@ TEST(ChangeDriveDir, ShowsTheDriveAndDirectoryInItsBox) {
   ScreensRig rig;
   ASSERT_EQ(rig.Data.DataFileName.SetParts('C', "\\DATA", nullptr, nullptr, true), 0);
   rig.Press({Keys::Enter});
-  ChangeDriveDir(rig.App, rig.Data);
+  ChangeDriveDir(rig.App, rig.Data.DataFileName);
   const Picture& p = rig.Last();
   EXPECT_EQ(p.Text(22, 21, 24), " New drive/dir: C:\\DATA ");
   EXPECT_EQ(p.Attr(22, 21), 0x70);

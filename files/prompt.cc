@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "data/data_set.h"
 #include "files/directory.h"
 #include "names/file_name.h"
 #include "shell/shell.h"
@@ -15,10 +14,10 @@
 namespace vx {
 namespace {
 
-bool OpenMode(Shell& shell, DataSet& data) {
+bool OpenMode(Shell& shell, FileScreenState& state, FileName& name) {
   int16_t result = 0;
   for (;;) {
-    result = ShowDirectory(shell, data, result);
+    result = ShowDirectory(shell, state, name, result);
     if (result == DirectoryResult::Chosen) return true;
     if (result == DirectoryResult::Left) return false;
   }
@@ -106,9 +105,14 @@ void TakeFreeUntitledName(Shell& shell, FileName& name) {
   }
 }
 
-bool AskFileName(Shell& shell, DataSet& data, FileName& name, int mode) {
+bool AskFileName(Shell& shell, FileScreenState& state, FileName& name, int mode) {
+  if (mode != FileNameMode::Open) return AskSaveName(shell, name, mode);
   DeviceErrorGuard guard(shell, DiskErrorHandler);
-  if (mode == FileNameMode::Open) return OpenMode(shell, data);
+  return OpenMode(shell, state, name);
+}
+
+bool AskSaveName(Shell& shell, FileName& name, int mode) {
+  DeviceErrorGuard guard(shell, DiskErrorHandler);
   if (mode == FileNameMode::Save && shell.State.NameFromLogger) return true;
 
   const FileName before = name;

@@ -40,7 +40,7 @@ struct PromptRig : ScreensRig {
     Type(typed);
     Press({Keys::Enter});
   }
-  bool Save() { return AskFileName(App, Data, Data.DataFileName, FileNameMode::Save); }
+  bool Save() { return AskFileName(App, FileScreens, Data.DataFileName, FileNameMode::Save); }
   ~PromptRig() {
     EXPECT_TRUE(ProbeOnTop(App));
     EXPECT_EQ(App.State.DeviceErrorCount, 0);
@@ -226,7 +226,8 @@ TEST(AskFileName, OpenModeChoosesOnTheDirectoryScreenOnly) {
     rig.AddFile("B.LBN");
     rig.AddFile("data/in.lbn");
     rig.Type(c.Keys);
-    EXPECT_EQ(AskFileName(rig.App, rig.Data, rig.Data.DataFileName, FileNameMode::Open), c.Want);
+    EXPECT_EQ(AskFileName(rig.App, rig.FileScreens, rig.Data.DataFileName, FileNameMode::Open),
+              c.Want);
     EXPECT_STREQ(rig.Data.DataFileName.FullPath(), c.Path);
     EXPECT_EQ(rig.Exists("B.LBN"), c.BKept);
     for (const Picture& p : rig.Script.Pictures) EXPECT_FALSE(ShowsPrompt(p));
@@ -238,7 +239,7 @@ TEST(AskFileName, OpenModeOnADriveNotReadyGivesUp) {
   PromptRig rig;
   ASSERT_EQ(rig.Data.DataFileName.SetParts('A', "", nullptr, nullptr, true), 0);
   rig.Press({'x'});
-  EXPECT_FALSE(AskFileName(rig.App, rig.Data, rig.Data.DataFileName, FileNameMode::Open));
+  EXPECT_FALSE(AskFileName(rig.App, rig.FileScreens, rig.Data.DataFileName, FileNameMode::Open));
   EXPECT_TRUE(rig.Last().Shows("Disk error"));
 }
 

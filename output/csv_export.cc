@@ -45,7 +45,9 @@ std::string CsvTimeHeading(const CsvOptions& options) {
 
 std::string CsvValue(const DataSet& data, double value, int channel, char decimal) {
   if (value == NoValue || value == OutOfRangeValue) return "";
-  std::string text = Trimmed(FormatValue(data, value >= -999.0 ? value : 0.0, channel));
+  char shown[ValueTextSize];
+  FormatValueInto(data, value >= -999.0 ? value : 0.0, channel, shown);
+  std::string text = Trimmed(shown);
   // The decimals of the reading: the program's, or finer where its decoding
   // is (the tenths of humidity, which the program shows without them).
   const uint8_t type = data.ChannelType[channel];

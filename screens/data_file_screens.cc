@@ -7,6 +7,7 @@
 #include "data/data_file.h"
 #include "data/data_set.h"
 #include "data/limits_file.h"
+#include "files/directory.h"
 #include "platform/text_rows.h"
 #include "shell/shell.h"
 #include "ui/window.h"
@@ -15,30 +16,6 @@ namespace vx {
 namespace {
 
 constexpr ColourSet ProgressColours = MakeColours(1, 0, 7, 15);
-
-// The load itself; false when it failed (its message shown) and the data
-// set is as it was.
-bool LoadFromDisk(Shell& app, DataSet& data) {
-  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
-  if (!file) {
-    app.ShowMessage("Cannot find file", MessageKey::GoOn);
-    return false;
-  }
-  Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
-  box.Open();
-  box.PrintCentred(0, "Please wait");
-  box.PrintCentred(1, "Loading file...");
-  box.UseHighlight();
-  box.PrintCentred(2, data.DataFileName.FullPath());
-  app.Screen.Present();
-
-  FileSource source(*file);
-  Status status = ReadDataFile(source, data);
-  if (status.Message())
-    app.ShowMessage(status.Message(), status.Ok() ? MessageKey::AnyKey : MessageKey::GoOn);
-  box.Destroy();
-  return status.Ok();
-}
 
 // The text broken at its blanks onto the message box's two free rows: while
 // it needs more, its longest word loses its middle to "...", so that the
@@ -92,12 +69,35 @@ void SaveDataFile(Shell& app, DataSet& data) {
   box.Destroy();
 }
 
+// A load that fails leaves the data set as it was.
 bool LoadDataFile(Shell& app, DataSet& data) {
+  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
+  if (!file) {
+    app.ShowMessage("Cannot find file", MessageKey::GoOn);
+    return false;
+  }
+  Window box(app.Screen, 11, 20, 5, 40, ProgressColours);
+  box.Open();
+  box.PrintCentred(0, "Please wait");
+  box.PrintCentred(1, "Loading file...");
+  box.UseHighlight();
+  box.PrintCentred(2, data.DataFileName.FullPath());
+  app.Screen.Present();
+
+  FileSource source(*file);
+  Status status = ReadDataFile(source, data);
+  if (status.Message())
+    app.ShowMessage(status.Message(), status.Ok() ? MessageKey::AnyKey : MessageKey::GoOn);
+  box.Destroy();
+  return status.Ok();
+}
+
+bool LoadChosenFile(Shell& app, DataSet& data, FileScreenState& screens) {
   // The choice is consumed either way; a later load without one keeps the
   // name it is given.
-  FileName before = data.NameBeforeChoice;
-  data.NameBeforeChoice = FileName();
-  if (LoadFromDisk(app, data)) return true;
+  FileName before = screens.NameBeforeChoice;
+  screens.NameBeforeChoice = FileName();
+  if (LoadDataFile(app, data)) return true;
   if (before.Name()[0] != 0) data.DataFileName = before;
   return false;
 }

@@ -11,13 +11,16 @@ namespace vx {
 
 class DataSet;
 class Shell;
+struct FileScreenState;
 
-// Both report their failures themselves. A load that fails also gives the
-// data set back its name from before the directory screen's choice
-// (NameBeforeChoice), so the name stays that of the readings it holds.
+// Both report their failures themselves.
 void SaveDataFile(Shell& app, DataSet& data);
 // LoadDataFile: true when the file was loaded.
 bool LoadDataFile(Shell& app, DataSet& data);
+// The load of the file the directory screen chose: one that fails also
+// gives the data set back its name from before the choice
+// (NameBeforeChoice), so the name stays that of the readings it holds.
+bool LoadChosenFile(Shell& app, DataSet& data, FileScreenState& screens);
 
 // After a load: the data set's limits from its data file's limits file
 // (limits_file.h), or none. A file that cannot be read or is not a limits

@@ -74,7 +74,7 @@ void WriteExportFile(Shell& shell, DataSet& data, const ExportFormat& format, Fi
 int ExportFile(Shell& shell, DataSet& data, const ExportFormat& format, FileStream& stream) {
   FileName name = data.DataFileName;
   name.SetParts(0, nullptr, nullptr, format.Extension, true);
-  if (!AskFileName(shell, data, name, 1)) return 0;
+  if (!AskSaveName(shell, name, FileNameMode::Save)) return 0;
   std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath());
   if (!file) shell.ShowMessage("Cannot create file", MessageKey::Abandon);
   stream.Attach(std::move(file));

@@ -1,7 +1,8 @@
 // The file screens' test rig: the engine rig with a scripted keyboard that
 // keeps a picture of the screen each time a key is read, the data set named
-// C:\UNTITLED.LBN as at start-up, and files added below the drive's root.
-// The rig's parts go by the names the screens' tests use.
+// C:\UNTITLED.LBN as at start-up, the file screens' state, and files added
+// below the drive's root. The rig's parts go by the names the screens' tests
+// use.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "files/directory.h"
 #include "testkit/engine_rig.h"
 #include "testkit/files.h"
 #include "testkit/keyboards.h"
@@ -28,6 +30,7 @@ struct ScreensRig : EngineRig<PictureKeyboard> {
   FixedClock& Time = clock;
   Shell& App = shell;
   DataSet& Data = data;
+  FileScreenState FileScreens;
 
   // A file below the drive's root ("DATA/log1.lbn"), dated at noon.
   std::filesystem::path AddFile(const std::string& relative, const std::string& content = "x",

@@ -28,7 +28,8 @@ ALLOWED = {
     "app": {"platform", "ui", "shell", "names", "data", "files", "link", "view", "output",
             "screens", "archive"},
     "tools": {"platform", "names", "data", "link", "output", "documents", "archive"},
-    "testkit": {"platform", "ui", "shell", "names", "data", "link", "output", "screens"},
+    "testkit": {"platform", "ui", "shell", "names", "data", "files", "link", "output",
+                "screens"},
     "bench": {"platform", "ui", "shell", "names", "data", "files", "view", "output", "screens",
               "testkit"},
 }
@@ -67,7 +68,7 @@ TESTS = re.compile(r"_(test|fuzz)\.cc$")
 # Tests that drive their folder's engine through the program's screens, and
 # may include those. No file of a program is an exception.
 EXCEPTIONS = {
-    "data/data_file_test.cc": {"screens"},
+    "data/data_file_test.cc": {"screens", "files"},
     "data/limits_file_test.cc": {"screens"},
     "files/prompt_test.cc": {"screens"},
     "output/report_test.cc": {"screens"},

@@ -163,8 +163,8 @@ class Chart {
     bool any = false;
     for (double v : series_.Values[channel])
       if (IsValidReading(v) && (!any || v > highest)) highest = v, any = true;
-    const char* text = FormatValue(view_, highest, channel);
-    const char* point = std::strchr(text, '.');
+    const std::string text = FormatValue(view_, highest, channel);
+    const char* point = std::strchr(text.c_str(), '.');
     double step = 1.0;
     if (point)
       for (const char* p = point + 1; *p >= '0' && *p <= '9'; ++p) step /= 10;

@@ -25,7 +25,8 @@ void MakeRecordLine(DataSet& view, char (&line)[RecordLineColumns]) {
                 time.TimeText(true));
   put(0, head);
   for (int c = 0; c < 4; ++c)
-    if (view.ChannelType[c] != 0) put(ValueColumn[c], FormatValue(view, view.ChannelValue(c), c));
+    if (view.ChannelType[c] != 0)
+      put(ValueColumn[c], FormatValue(view, view.ChannelValue(c), c).c_str());
 }
 
 void SeekRecordAtItsTime(DataSet& view, uint16_t record) {

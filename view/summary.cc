@@ -84,13 +84,13 @@ uint16_t ShowFileSummary(Shell& app, DataSet& data) {
     if (data.ChannelType[c] == 0) continue;
     int row = LabelRow(c);
     const char* unit = data.ChannelUnit[c];
-    panel.At(row + 1, 4, FormatValue(data, data.ChannelMaximum[c], c));
+    panel.At(row + 1, 4, FormatValue(data, data.ChannelMaximum[c], c).c_str());
     panel.At(row + 1, 10, unit);
     panel.Moment(row + 1, data.MaximumTime[c]);
-    panel.At(row + 2, 4, FormatValue(data, data.ChannelMinimum[c], c));
+    panel.At(row + 2, 4, FormatValue(data, data.ChannelMinimum[c], c).c_str());
     panel.At(row + 2, 10, unit);
     panel.Moment(row + 2, data.MinimumTime[c]);
-    panel.At(row + 3, 4, FormatValue(data, data.ChannelAverage[c], c));
+    panel.At(row + 3, 4, FormatValue(data, data.ChannelAverage[c], c).c_str());
     panel.At(row + 3, 10, unit);
   }
 
