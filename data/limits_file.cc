@@ -77,12 +77,16 @@ Status LoadLimitsOf(Disk& disk, DataSet& data) {
   return r;
 }
 
-bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits) {
-  if (dosPath.empty()) return false;
-  std::unique_ptr<DiskFile> file = disk.Create(dosPath);
-  if (!file) return false;
+Status WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits) {
+  constexpr const char* Refused = "Cannot write limits file";
+  if (dosPath.empty()) return Status::Failure(Refused, DosError::PathNotFound);
+  int error = 0;
+  std::unique_ptr<DiskFile> file = disk.Create(dosPath, &error);
+  if (!file) return Status::Failure(Refused, error);
   std::string text = FormatLimitsFile(limits);
-  return file->Write(text.data(), text.size()) && file->Commit();
+  if (!file->Write(text.data(), text.size()) || !file->Commit())
+    return Status::Failure(Refused, DosError::WriteFault);
+  return Status::Done();
 }
 
 }  // namespace vx

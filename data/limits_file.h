@@ -29,7 +29,9 @@ Status ReadLimitsFrom(ByteSource& source, LimitSet& limits);
 // A path with no file is Done, `limits` left alone; a symbolic link that
 // leads outside the drive cannot be read ("outside the drive, not read").
 Status ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits);
-bool WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits);
+// A failure says "Cannot write limits file", with the disk's code; the file
+// as it was is kept.
+Status WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits);
 
 // Done, or a Failure when a bound is on a channel the data set does not log.
 Status CheckLimitsFit(const DataSet& data, const LimitSet& limits);

@@ -34,13 +34,16 @@ TEST_F(LimitsFile, WrittenBesideTheDataFileAndReadBack) {
   LimitSet limits{};
   limits[0] = {2.0, 8.5};
   limits[2].Low = -0.25;
-  ASSERT_TRUE(WriteLimitsFile(disk, "C:\\TEST.LIM", limits));
+  ASSERT_TRUE(WriteLimitsFile(disk, "C:\\TEST.LIM", limits).Ok());
   LimitSet back{};
   EXPECT_STREQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Message(), nullptr);
   EXPECT_EQ(back, limits);
   // A failed write leaves the file as it was.
   disk.FailWrite();
-  EXPECT_FALSE(WriteLimitsFile(disk, "C:\\TEST.LIM", LimitSet{}));
+  Status refused = WriteLimitsFile(disk, "C:\\TEST.LIM", LimitSet{});
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_STREQ(refused.Message(), "Cannot write limits file");
+  EXPECT_EQ(refused.DosError(), DosError::WriteFault);
   EXPECT_STREQ(ReadLimitsFile(disk, "C:\\TEST.LIM", back).Message(), nullptr);
   EXPECT_EQ(back, limits);
 }

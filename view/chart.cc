@@ -206,8 +206,8 @@ class Chart {
     }
     data_.Limits[channel] = set;
     if (data_.DataFileName.Name()[0] == 0) return;
-    if (!WriteLimitsFile(app_.Files, LimitsFilePath(data_.DataFileName), data_.Limits))
-      app_.ShowMessage("Cannot write limits file", MessageKey::GoOn);
+    Status written = WriteLimitsFile(app_.Files, LimitsFilePath(data_.DataFileName), data_.Limits);
+    if (written.Failed()) app_.ShowMessage(written.Message(), MessageKey::GoOn);
   }
 
   static bool ReadBounds(const char* low, const char* high, ChannelLimits& set) {
