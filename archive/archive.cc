@@ -1,10 +1,8 @@
 // Opening the archive and adding to it; see archive.h.
 #include "archive/archive.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -13,6 +11,7 @@
 #include "archive/download.h"
 #include "archive/packing.h"
 #include "archive/store.h"
+#include "names/file_name.h"
 #include "platform/digest.h"
 #include "platform/host_identity.h"
 #include "platform/version.h"
@@ -253,17 +252,7 @@ bool Archive::Limits(const std::string& logger, LimitSet* out, std::string* erro
 }
 
 std::string LoggerNameOfPath(const std::string& path) {
-  std::string base = std::filesystem::path(path).filename().string();
-  size_t dot = base.rfind('.');
-  if (dot == 0 || dot == std::string::npos) dot = base.size();
-  std::string name;
-  for (char c : base.substr(0, dot)) {
-    unsigned char u = static_cast<unsigned char>(c);
-    bool plain = u > 32 && u < 127 && !std::strchr(".*+=[]:;\",?/\\|<>", c);
-    name += plain ? static_cast<char>(std::toupper(u)) : '_';
-    if (name.size() == 8) break;
-  }
-  return name.empty() ? "_" : name;
+  return DosNameOf(path).Name();
 }
 
 }  // namespace vx

@@ -189,20 +189,8 @@ bool Archive::Readings(const std::string& logger, const Period& period, ArchiveS
 bool Archive::Journal(std::vector<JournalEntry>* out, std::string* error) {
   out->clear();
   return backend_->Run(
-      "SELECT id, at, usr, host, action, logger, download, detail FROM journal ORDER BY id", {},
-      [&](const SqlRow& row) {
-        JournalEntry e;
-        e.Id = row.Integer(0);
-        e.When = row.Integer(1);
-        e.User = row.Text(2);
-        e.Host = row.Text(3);
-        e.Action = row.Text(4);
-        e.Logger = row.Text(5);
-        e.Download = row.Integer(6);
-        e.Detail = row.Text(7);
-        out->push_back(e);
-      },
-      error);
+      std::string("SELECT ") + JournalColumns + " FROM journal ORDER BY id", {},
+      [&](const SqlRow& row) { out->push_back(ReadJournalEntry(row)); }, error);
 }
 
 }  // namespace vx

@@ -203,6 +203,21 @@ const char* const DownloadColumns =
     "d.id, l.name, d.first_t, d.last_t, d.records, d.readings, d.sha256, d.added, d.source, "
     "d.host, d.usr, d.version, d.utc_offset, d.interval_s, d.channels, d.prev_hash";
 
+const char* const JournalColumns = "id, at, usr, host, action, logger, download, detail";
+
+JournalEntry ReadJournalEntry(const SqlRow& row) {
+  JournalEntry e;
+  e.Id = row.Integer(0);
+  e.When = row.Integer(1);
+  e.User = row.Text(2);
+  e.Host = row.Text(3);
+  e.Action = row.Text(4);
+  e.Logger = row.Text(5);
+  e.Download = row.Integer(6);
+  e.Detail = row.Text(7);
+  return e;
+}
+
 DownloadRow ReadDownloadRow(const SqlRow& row) {
   DownloadRow d;
   DownloadSummary& s = d.Summary;

@@ -51,6 +51,9 @@ std::string DownloadDigest(const DownloadRow& row);
 // The columns DownloadRow reads, in order, and the row read from them.
 extern const char* const DownloadColumns;
 DownloadRow ReadDownloadRow(const SqlRow& row);
+// The same of a journal row.
+extern const char* const JournalColumns;
+JournalEntry ReadJournalEntry(const SqlRow& row);
 
 // The logger's id, 0 when it has none.
 bool LoggerId(ArchiveBackend& db, const std::string& logger, int64_t* id, std::string* error);

@@ -91,20 +91,10 @@ VerifyResult Archive::Verify() {
   std::vector<JournalEntry> journal;
   std::vector<std::string> previous, hashes;
   if (!db.Run(
-          "SELECT id, at, usr, host, action, logger, download, detail, prev_hash, hash "
-          "FROM journal ORDER BY id",
+          std::string("SELECT ") + JournalColumns + ", prev_hash, hash FROM journal ORDER BY id",
           {},
           [&](const SqlRow& row) {
-            JournalEntry e;
-            e.Id = row.Integer(0);
-            e.When = row.Integer(1);
-            e.User = row.Text(2);
-            e.Host = row.Text(3);
-            e.Action = row.Text(4);
-            e.Logger = row.Text(5);
-            e.Download = row.Integer(6);
-            e.Detail = row.Text(7);
-            journal.push_back(e);
+            journal.push_back(ReadJournalEntry(row));
             previous.push_back(row.Text(8));
             hashes.push_back(row.Text(9));
           },

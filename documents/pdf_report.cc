@@ -454,6 +454,7 @@ bool WritePdf(DiskFile& out, std::string* error, const ReportOptions& options, c
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Software().c_str());
+  // With the offset, so a reader in another zone shows the right moment.
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, now.Iso.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, now.Iso.c_str());
   cairo_t* cr = cairo_create(surface);
@@ -497,30 +498,14 @@ bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, 
                     const AnalysisSettings& settings) {
   DataFacts facts = GatherFacts(data, settings);
   ReportContext r{data, facts, options};
-  double w = options.Size == Paper::A4 ? 595.276 : 612.0;
-  double h = options.Size == Paper::A4 ? 841.890 : 792.0;
   Dated now = Now(data, facts);
   const std::string& file = settings.Source.File.empty() ? facts.Name : settings.Source.File;
   PageHeading head{"Logger File: " + facts.Name, now.Heading,
                    "Times: " + ClockName(settings.Stamping), file + "  \u00b7  " + Software()};
-  int total = RunSections(nullptr, w, h, r, head, 0);
-
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(ToDisk, &out, w, h);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 ("Logger File " + facts.Name).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, Software().c_str());
-  // With the offset, so a reader in another zone shows the right moment.
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, now.Iso.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, now.Iso.c_str());
-  cairo_t* cr = cairo_create(surface);
-  RunSections(cr, w, h, r, head, total);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
-  return status == CAIRO_STATUS_SUCCESS;
+  return WritePdf(out, error, options, now, "Logger File " + facts.Name,
+                  [&](cairo_t* cr, double w, double h, int total) {
+                    return RunSections(cr, w, h, r, head, total);
+                  });
 }
 
 }  // namespace vx

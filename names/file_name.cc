@@ -2,6 +2,7 @@
 #include "names/file_name.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace vx {
@@ -189,6 +190,35 @@ const char* FileName::FullPath() {
     fullPath_ += extension_;
   }
   return fullPath_.c_str();
+}
+
+namespace {
+
+char DosCharacter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c <= 0x20 || c >= 0x7F || c == '\\' || std::strchr(IllegalCharacters, c)) return '_';
+  return static_cast<char>(c);
+}
+
+std::string DosPart(const std::string& text, size_t longest) {
+  std::string part;
+  for (size_t i = 0; i < text.size() && part.size() < longest; ++i)
+    part += DosCharacter(static_cast<unsigned char>(text[i]));
+  return part;
+}
+
+}  // namespace
+
+FileName DosNameOf(const std::string& path) {
+  std::string base = std::filesystem::path(path).filename().string();
+  size_t dot = base.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = base.size();
+  std::string name = DosPart(base.substr(0, dot), 8);
+  std::string extension = dot < base.size() ? DosPart(base.substr(dot + 1), 3) : "";
+  FileName dos;
+  dos.ParsePath(
+      ("C:\\" + (name.empty() ? "_" : name) + (extension.empty() ? "" : "." + extension)).c_str());
+  return dos;
 }
 
 }  // namespace vx

@@ -80,4 +80,11 @@ class FileName {
   char extension_[4] = {};
 };
 
+// The DOS name a data set holds for a host file, which the report and the
+// worksheet show (and the archive takes as the logger's name): the base name's part before its last
+// period (a leading period included) as the name, the rest as the extension, upper case, cut at 8
+// and 3 characters; a character a DOS name cannot hold (a period, a space, "*+=[]:;\",?/", a
+// control character or anything beyond ASCII) becomes "_". On drive C:, in its root.
+FileName DosNameOf(const std::string& path);
+
 }  // namespace vx

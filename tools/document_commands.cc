@@ -106,69 +106,80 @@ Status WriteDocument(DataSet& data, const std::string& target, RunOutputs& outpu
   return Status::Done();
 }
 
-// Several sources on one chart: every one loaded and its analysis settled
-// before anything is written.
+// A source of several, loaded, with its analysis settled and the name its
+// legend or summary gives it.
+struct SettledSource {
+  LoadedSource Source;
+  AnalysisSettings Settings;
+  std::string Name;
+};
+
+// Every source loaded and its analysis settled before anything is written:
+// 0, or the exit status once the fault is said. The data sets keep the
+// clock, which must outlive them.
+int SettleSources(const char* command, const std::vector<std::string>& inputs,
+                  const AnalysisRequest& analysis, const SourceRequest& request, Clock& clock,
+                  std::vector<SettledSource>* settled) {
+  settled->reserve(inputs.size());
+  for (const std::string& input : inputs) {
+    settled->push_back({LoadSource(input, clock, request, analysis), {}, {}});
+    SettledSource& s = settled->back();
+    LoadedSource& source = s.Source;
+    if (!source.File.Error.empty()) {
+      Complain(command, input + ": " + source.File.Error);
+      return source.Status ? source.Status : ToolStatus::Failed;
+    }
+    int refused = 0;
+    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
+        command, WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
+    if (!settings) return refused;
+    s.Settings = *settings;
+    s.Name = IsArchiveSource(input) ? input.substr(8) : source.File.Data().DataFileName.Name();
+  }
+  return 0;
+}
+
+int WrittenOrComplain(const char* command, const Status& written) {
+  if (written.Ok()) return ToolStatus::Done;
+  Complain(command, written.Message());
+  return ToolStatus::Failed;
+}
+
+// Several sources on one chart.
 int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
                 const AnalysisRequest& analysis, const SourceRequest& request,
                 const std::string& output, RunOutputs& outputs) {
   ToolClock clock;
-  std::vector<LoadedSource> loaded;
+  std::vector<SettledSource> settled;
+  if (int status = SettleSources("plot", inputs, analysis, request, clock, &settled)) return status;
   std::vector<PlotSource> sources;
-  for (const std::string& input : inputs) {
-    loaded.push_back(LoadSource(input, clock, request, analysis));
-    LoadedSource& source = loaded.back();
-    if (!source.File.Error.empty()) {
-      Complain("plot", input + ": " + source.File.Error);
-      return source.Status ? source.Status : ToolStatus::Failed;
-    }
-    int refused = 0;
-    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
-        "plot", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
-    if (!settings) return refused;
-    DataSet& data = source.File.Data();
-    std::string name = IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name();
-    sources.push_back({&data, *settings, name});
-  }
-  Status written = WriteDocument(
-      *sources[0].Data, output, outputs,
-      [&](DiskFile& f, std::string* why) { return WriteSourcesPlot(sources, plot, f, why); });
-  if (written.Ok()) return ToolStatus::Done;
-  Complain("plot", written.Message());
-  return ToolStatus::Failed;
+  for (SettledSource& s : settled) sources.push_back({&s.Source.File.Data(), s.Settings, s.Name});
+  return WrittenOrComplain(
+      "plot", WriteDocument(*sources[0].Data, output, outputs, [&](DiskFile& f, std::string* why) {
+        return WriteSourcesPlot(sources, plot, f, why);
+      }));
 }
 
-// Several sources in one report, every one loaded first.
+// Several sources in one report, each with the downloads it drew on.
 int ReportSources(const std::vector<std::string>& inputs, const ReportOptions& report,
                   const AnalysisRequest& analysis, const SourceRequest& request,
                   const std::string& output, RunOutputs& outputs) {
   ToolClock clock;
-  std::vector<LoadedSource> loaded;
-  loaded.reserve(inputs.size());
+  std::vector<SettledSource> settled;
+  if (int status = SettleSources("report", inputs, analysis, request, clock, &settled))
+    return status;
   std::vector<ReportSource> sources;
-  for (const std::string& input : inputs) {
-    loaded.push_back(LoadSource(input, clock, request, analysis));
-    LoadedSource& source = loaded.back();
-    if (!source.File.Error.empty()) {
-      Complain("report", input + ": " + source.File.Error);
-      return source.Status ? source.Status : ToolStatus::Failed;
-    }
-    int refused = 0;
-    std::optional<AnalysisSettings> settings = AnalysisOrComplain(
-        "report", WithStoredLimits(analysis, source), source.File.Data(), input, &refused);
-    if (!settings) return refused;
-    DataSet& data = source.File.Data();
-    ReportSource r{
-        &data, *settings, IsArchiveSource(input) ? input.substr(8) : data.DataFileName.Name(), {}};
-    for (const DownloadSummary& d : source.Series.Downloads)
+  for (SettledSource& s : settled) {
+    ReportSource r{&s.Source.File.Data(), s.Settings, s.Name, {}};
+    for (const DownloadSummary& d : s.Source.Series.Downloads)
       r.Downloads.emplace_back(DownloadLine(d), d.Sha256);
     sources.push_back(std::move(r));
   }
-  Status written = WriteDocument(
-      *sources[0].Data, output, outputs,
-      [&](DiskFile& f, std::string* why) { return WriteSourcesReport(sources, report, f, why); });
-  if (written.Ok()) return ToolStatus::Done;
-  Complain("report", written.Message());
-  return ToolStatus::Failed;
+  return WrittenOrComplain(
+      "report",
+      WriteDocument(*sources[0].Data, output, outputs, [&](DiskFile& f, std::string* why) {
+        return WriteSourcesReport(sources, report, f, why);
+      }));
 }
 
 }  // namespace

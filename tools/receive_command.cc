@@ -1,6 +1,5 @@
 // vantrex-tool receive: one logger file read over a serial device with the
 // program's own line, receive loop and decoder, saved as a data file.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "link/uart_line.h"
 #include "platform/host_file.h"
 #include "platform/serial.h"
+#include "tools/answered_uart.h"
 #include "tools/command_support.h"
 #include "tools/options.h"
 #include "tools/outputs.h"
@@ -60,20 +60,14 @@ transfer was abandoned or the file could not be written, 2 a usage error
 (also an output that is the device), 128 + N stopped by signal N.
 )";
 
-using Steady = std::chrono::steady_clock;
-
-// The program's UART on the given device, counting what passes for the
-// progress line, and noting when the last whole block was answered for the
-// timeout: bytes that never make a block (noise, another device talking)
-// do not keep the wait going.
-class WatchedUart : public TermiosUart {
+// The answered UART, counting what passes for the progress line.
+class WatchedUart : public AnsweredUart {
  public:
   WatchedUart(const std::string& device, bool showProgress)
-      : TermiosUart(device, ""), showProgress_(showProgress), lastBlock_(Steady::now()) {}
+      : AnsweredUart(device), showProgress_(showProgress) {}
   ~WatchedUart() override {
     if (shown_) std::fputs("\n", stderr);
   }
-  Steady::time_point LastBlock() const { return lastBlock_; }
 
  protected:
   size_t ReadLine(int port, uint8_t* buffer, size_t size) override {
@@ -82,8 +76,7 @@ class WatchedUart : public TermiosUart {
     return n;
   }
   void WriteLine(int port, uint8_t byte) override {
-    TermiosUart::WriteLine(port, byte);
-    if (byte == Ack || byte == Nak) lastBlock_ = Steady::now();
+    AnsweredUart::WriteLine(port, byte);
     if (byte != Ack) return;
     ++blocks_;
     if (showProgress_) {
@@ -97,7 +90,6 @@ class WatchedUart : public TermiosUart {
   bool showProgress_;
   bool shown_ = false;
   long blocks_ = 0, bytes_ = 0;
-  Steady::time_point lastBlock_;
 };
 
 // Ends the transfer when no block has come for the timeout or when the
@@ -121,8 +113,7 @@ class Watch : public LineWatch, public ReceiveWatch {
 
  private:
   bool Ended() {
-    TimedOut = seconds_ > 0 &&
-               std::chrono::duration<double>(Steady::now() - uart_.LastBlock()).count() > seconds_;
+    TimedOut = seconds_ > 0 && uart_.SecondsSinceAnswer() > seconds_;
     return TimedOut;
   }
 

@@ -31,6 +31,7 @@
 #include "platform/serial.h"
 #include "platform/signal_wait.h"
 #include "platform/version.h"
+#include "tools/answered_uart.h"
 #include "tools/documents_program.h"
 #include "tools/station_alarm.h"
 #include "tools/station_archive.h"
@@ -46,30 +47,13 @@ int64_t MillisecondsSince(Steady::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - t).count();
 }
 
-// The program's UART on the station's device, noting when a block was
-// last answered.
-class StationUart : public TermiosUart {
- public:
-  explicit StationUart(const std::string& device) : TermiosUart(device, "") {}
-  Steady::time_point LastAnswer() const { return last_; }
-
- protected:
-  void WriteLine(int port, uint8_t byte) override {
-    TermiosUart::WriteLine(port, byte);
-    if (byte == Ack || byte == Nak) last_ = Steady::now();
-  }
-
- private:
-  Steady::time_point last_ = Steady::now();
-};
-
 // One listening on the line: ends on a stop signal, on SIGHUP before a
 // file began, when a file begun has had no block for the time-out, or when
 // the device fails. `look` does the station's idle work and takes a
 // signal.
 class AttemptWatch : public LineWatch, public ReceiveWatch {
  public:
-  AttemptWatch(const StationUart& uart, double timeout, std::function<int()> look)
+  AttemptWatch(const AnsweredUart& uart, double timeout, std::function<int()> look)
       : uart_(uart), timeout_(timeout), look_(std::move(look)) {}
 
   bool Abandon() override { return Ended(); }
@@ -95,12 +79,11 @@ class AttemptWatch : public LineWatch, public ReceiveWatch {
     else if (s)
       Signal = s;
     if (Signal || (Reload && !Began)) return true;
-    TimedOut = Began &&
-               std::chrono::duration<double>(Steady::now() - uart_.LastAnswer()).count() > timeout_;
+    TimedOut = Began && uart_.SecondsSinceAnswer() > timeout_;
     return TimedOut;
   }
 
-  const StationUart& uart_;
+  const AnsweredUart& uart_;
   double timeout_;
   std::function<int()> look_;
 };
@@ -210,7 +193,7 @@ void Station::DeviceState(bool listening, const std::string& reason) {
 
 Attempt Station::Listen() {
   Attempt a;
-  StationUart uart(options_.Port);
+  AnsweredUart uart(options_.Port);
   AttemptWatch watch(uart, options_.Timeout, [this] { return Look(); });
   UartLine line(uart, Com1Registers, watch);
   ReceiveEnd end = ReceiveEnd::Abandoned;

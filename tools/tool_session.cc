@@ -31,19 +31,6 @@ class HostSource : public ByteSource {
   std::FILE* file_;
 };
 
-char DosCharacter(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c <= 0x20 || c >= 0x7F || c == '\\' || std::strchr(IllegalCharacters, c)) return '_';
-  return static_cast<char>(c);
-}
-
-std::string DosPart(const std::string& text, size_t longest) {
-  std::string part;
-  for (size_t i = 0; i < text.size() && part.size() < longest; ++i)
-    part += DosCharacter(static_cast<unsigned char>(text[i]));
-  return part;
-}
-
 }  // namespace
 
 std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size) {
@@ -75,18 +62,6 @@ std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error) 
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file && error) *error = errno;
   return file ? std::make_unique<HostSource>(file) : nullptr;
-}
-
-FileName DosNameOf(const std::string& path) {
-  std::string base = std::filesystem::path(path).filename().string();
-  size_t dot = base.rfind('.');
-  if (dot == 0 || dot == std::string::npos) dot = base.size();
-  std::string name = DosPart(base.substr(0, dot), 8);
-  std::string extension = dot < base.size() ? DosPart(base.substr(dot + 1), 3) : "";
-  FileName dos;
-  dos.ParsePath(
-      ("C:\\" + (name.empty() ? "_" : name) + (extension.empty() ? "" : "." + extension)).c_str());
-  return dos;
 }
 
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
