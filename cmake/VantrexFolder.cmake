@@ -48,3 +48,15 @@ function(vx_fuzzers)
     set_property(GLOBAL APPEND PROPERTY VX_FUZZERS "${n}|${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${n}")
   endforeach()
 endfunction()
+
+# vx_soname(VAR LIBRARY): the soname of a library file found for linking
+# (libpq.so -> libpq.so.5.15 gives libpq.so.5), for a library the code
+# opens itself at first use (platform/library_on_demand.h).
+function(vx_soname var library)
+  get_filename_component(real "${library}" REALPATH)
+  get_filename_component(name "${real}" NAME)
+  if(NOT name MATCHES "^(.+\\.so\\.[0-9]+)")
+    message(FATAL_ERROR "no soname in ${real}")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()

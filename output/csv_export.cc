@@ -9,6 +9,7 @@
 #include "data/data_set.h"
 #include "data/decimal_digits.h"
 #include "data/values.h"
+#include "output/reading_texts.h"
 #include "output/stream.h"
 #include "platform/cp437.h"
 
@@ -83,38 +84,54 @@ bool IsoDateTimeText(char* out, const DateTime& t, char between) {
   return true;
 }
 
-// One record's line, gathered and written to the stream at once: the
-// stream's checks for every piece cost more than the pieces. Room for the
-// longest line: a record number, a time with its offset and four values
-// quoted with every byte doubled.
+// One record's line, gathered and handed to the stream at once: the
+// stream's checks for every piece cost more than the pieces. Made in the
+// stream's buffer where the longest line fits there, else in the line's
+// own. Room for the longest line: a record number, a time with its offset
+// and four values quoted with every byte doubled.
 class CsvLine {
  public:
+  explicit CsvLine(OutputStream& out) : out_(out) { Begin(); }
   char* End() { return bytes_ + used_; }
+  // What a field may take of the line, leaving room for the line's end.
+  size_t Left() const { return Room - used_ - 8; }
   void Grow(size_t size) { used_ += size; }
   void Put(const char* text, size_t size) {
     std::memcpy(bytes_ + used_, text, size);
     used_ += size;
   }
-  void Put(const std::string& text) { Put(text.data(), std::min(text.size(), Room - used_ - 8)); }
+  void Put(const std::string& text) { Put(text.data(), std::min(text.size(), Left())); }
   void Put(char c) { bytes_[used_++] = c; }
-  void WriteTo(OutputStream& out) {
-    out.WriteBytes(bytes_, used_);
-    used_ = 0;
+  void Finish() {
+    if (bytes_ == own_)
+      out_.WriteBytes(own_, used_);
+    else
+      out_.Advance(used_);
+    Begin();
   }
 
  private:
   static constexpr size_t Room = 1024;
-  char bytes_[Room];
+  void Begin() {
+    char* in = out_.InPlace(Room);
+    bytes_ = in ? in : own_;
+    used_ = 0;
+  }
+
+  OutputStream& out_;
+  char* bytes_;
   size_t used_ = 0;
+  char own_[Room];
 };
 
-// The value field of WriteCsv, as CsvField(CsvValue(...)) gives it, without
-// a string for the common case: the program's text trimmed, its point made
-// the decimal mark. Plain: the point is the mark and no byte of a value's
-// text needs quoting, so the text goes as it is.
-void PutValueField(CsvLine& line, const DataSet& data, double value, int channel, bool ownDecimals,
-                   const CsvOptions& options, bool plain) {
-  if (value == NoValue || value == OutOfRangeValue) return;
+// The value field of WriteCsv, as CsvField(CsvValue(...)) gives it, into
+// field (room bytes; a longer field is cut), without a string for the
+// common case: the program's text trimmed, its point made the decimal
+// mark. Plain: the point is the mark and no byte of a value's text needs
+// quoting, so the text goes as it is. Returns the field's size.
+size_t PutValueField(char* field, size_t room, const DataSet& data, double value, int channel,
+                     bool ownDecimals, const CsvOptions& options, bool plain) {
+  if (value == NoValue || value == OutOfRangeValue) return 0;
   if (value >= -999.0) {
     // The program's text, or the finer reading's (CsvValue's choice).
     char text[ValueTextSize];
@@ -125,20 +142,52 @@ void PutValueField(CsvLine& line, const DataSet& data, double value, int channel
     size_t from = 0;
     while (from < size && text[from] == ' ') ++from;
     while (size > from && text[size - 1] == ' ') --size;
-    char* field = line.End();
+    size = std::min(size - from, room);
     if (plain) {
-      std::memcpy(field, text + from, size - from);
-      return line.Grow(size - from);
+      std::memcpy(field, text + from, size);
+      return size;
     }
     bool quoted = false;
-    for (size_t i = from; i < size; ++i) {
-      char c = text[i] == '.' ? options.Decimal : text[i];
+    for (size_t i = 0; i < size; ++i) {
+      char c = text[from + i] == '.' ? options.Decimal : text[from + i];
       quoted |= c == options.Separator || c == '"' || c == '\r' || c == '\n';
-      field[i - from] = c;
+      field[i] = c;
     }
-    if (!quoted) return line.Grow(size - from);
+    if (!quoted) return size;
   }
-  line.Put(CsvField(CsvValue(data, value, channel, options.Decimal), options.Separator));
+  std::string text = CsvField(CsvValue(data, value, channel, options.Decimal), options.Separator);
+  size_t size = std::min(text.size(), room);
+  std::memcpy(field, text.data(), size);
+  return size;
+}
+
+// The record's values, each field made once for its word (the record's
+// words, one per logged channel in channel order, as ChannelValue reads
+// them).
+void PutValueFields(CsvLine& line, const DataSet& data, ReadingTexts (&texts)[4],
+                    const bool (&ownDecimals)[4], const CsvOptions& options, bool plain) {
+  StorePosition at = data.Cursor;
+  for (int c = 0; c < 4; ++c) {
+    if (data.ChannelType[c] == 0) continue;
+    line.Put(options.Separator);
+    // A separator that is also the decimal mark is refused by the caller;
+    // quoting keeps a value whole all the same.
+    size_t room = line.Left();
+    auto field = [&](double value, char* out) {
+      return PutValueField(out, room, data, value, c, ownDecimals[c], options, plain);
+    };
+    if (at >= data.StoreLimit) {
+      line.Grow(field(NoValue, line.End()));
+      continue;
+    }
+    auto raw = static_cast<int16_t>(data.WordAt(at++));
+    if (room < ReadingTexts::Room) {
+      line.Grow(field(DecodeReading(data, raw, c), line.End()));
+      continue;
+    }
+    line.Grow(texts[c].Put(static_cast<uint16_t>(raw), line.End(),
+                           [&](char* out) { return field(DecodeReading(data, raw, c), out); }));
+  }
 }
 
 }  // namespace
@@ -191,7 +240,8 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   const char between = options.SpreadsheetTime ? ' ' : 'T';
   bool plain = options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator);
   data.Rewind();
-  CsvLine line;
+  ReadingTexts texts[4];
+  CsvLine line(out);
   do {
     if (quoteStamps) line.Put('"');
     char number[8];
@@ -211,15 +261,9 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
       line.Put(IsoTime(data.CursorTime.Seconds(), options.Stamping));
     }
     if (quoteStamps) line.Put('"');
-    for (int c = 0; c < 4; ++c) {
-      if (data.ChannelType[c] == 0) continue;
-      line.Put(options.Separator);
-      // A separator that is also the decimal mark is refused by the caller;
-      // quoting keeps a value whole all the same.
-      PutValueField(line, data, data.ChannelValue(c), c, ownDecimals[c], options, plain);
-    }
+    PutValueFields(line, data, texts, ownDecimals, options, plain);
     line.Put("\r\n", 2);
-    line.WriteTo(out);
+    line.Finish();
   } while (data.StepForward(1) && !out.Failed());
 }
 

@@ -7,6 +7,7 @@
 #include "data/date_time.h"
 #include "data/decimal_digits.h"
 #include "data/values.h"
+#include "output/reading_texts.h"
 #include "output/stream.h"
 
 namespace vx {
@@ -48,26 +49,51 @@ char* Put(char* out, const char (&text)[Size]) {
 
 // The longest record line: date, time and number, then four values.
 constexpr size_t RecordLineRoom = 32 + 4 * (3 + ValueTextSize + 1);
+static_assert(ValueTextSize >= ReadingTexts::Room);
+
+// "HH:MM:SS", as TimeText(true) has it, straight into the line: a text
+// made in the value's own buffer and read back at once stalls the reading.
+char* PutClock(char* p, const DateTime& time) {
+  p = PutTwoDigits(p, static_cast<unsigned>(time.Hour()) % 100);
+  *p++ = ':';
+  p = PutTwoDigits(p, static_cast<unsigned>(time.Minute()) % 100);
+  *p++ = ':';
+  return PutTwoDigits(p, static_cast<unsigned>(time.Second()) % 100);
+}
+
+// The values of the record at the view's cursor, each text made once for
+// its word (the words are the record's, one per logged channel in channel
+// order, as ChannelValue reads them).
+char* PutValues(char* p, const DataSet& view, ReadingTexts (&texts)[4]) {
+  StorePosition at = view.Cursor;
+  for (int c = 0; c < 4; ++c) {
+    if (!Logged(view, c)) continue;
+    p = Put(p, "   ");
+    if (at < view.StoreLimit) {
+      auto raw = static_cast<int16_t>(view.WordAt(at++));
+      p += texts[c].Put(static_cast<uint16_t>(raw), p, [&](char* out) {
+        return FormatValueInto(view, DecodeReading(view, raw, c), c, out);
+      });
+    } else {
+      p += FormatValueInto(view, NoValue, c, p);
+    }
+    *p++ = ' ';
+  }
+  return p;
+}
 
 // One line of the readings table, made whole and written at once: the
 // stream's checks for every piece cost more than the pieces.
-char* PutRecordLine(char* out, DataSet& view, const double (&values)[4], bool showDate) {
+char* PutRecordLine(char* out, DataSet& view, ReadingTexts (&texts)[4], bool showDate) {
   char* p = Put(out, "\n\r");
   DateTime& time = view.CursorTime;
   // Both "DD Mon YY" and the blank are 9 bytes.
   std::memcpy(p, showDate ? time.CompactDate(1) : "         ", 9);
   p += 9;
   *p++ = ' ';
-  std::memcpy(p, time.TimeText(true), 8);  // "HH:MM:SS"
-  p = Put(p + 8, "  ");
+  p = Put(PutClock(p, time), "  ");
   p = Put(PutRecordNumber(p, view.RecordNumber()), "   ");
-  for (int c = 0; c < 4; ++c) {
-    if (!Logged(view, c)) continue;
-    p = Put(p, "   ");
-    p += FormatValueInto(view, values[c], c, p);
-    *p++ = ' ';
-  }
-  return p;
+  return PutValues(p, view, texts);
 }
 
 void WriteTimeAndDate(OutputStream& stream, const DateTime& given) {
@@ -157,11 +183,9 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
   }
   stream.WriteText(Separator);
 
-  double values[4] = {};
+  ReadingTexts texts[4];
   bool more = view->RecordCount != 0;
   while (more) {
-    for (int c = 0; c < 4; ++c)
-      if (Logged(*view, c)) values[c] = view->ChannelValue(c);
     DateTime& time = view->CursorTime;
     bool showDate =
         time.Day() != shownDay || time.Month() != shownMonth || time.Year() != shownYear;
@@ -170,9 +194,13 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
       shownMonth = time.Month();
       shownYear = time.Year();
     }
-    char line[RecordLineRoom];
-    stream.WriteBytes(line,
-                      static_cast<size_t>(PutRecordLine(line, *view, values, showDate) - line));
+    // Made in the stream's buffer where the longest line fits there.
+    if (char* line = stream.InPlace(RecordLineRoom)) {
+      stream.Advance(static_cast<size_t>(PutRecordLine(line, *view, texts, showDate) - line));
+    } else {
+      char own[RecordLineRoom];
+      stream.WriteBytes(own, static_cast<size_t>(PutRecordLine(own, *view, texts, showDate) - own));
+    }
     if (print) {
       // Esc at "Disk/Printer error" ends the print without another byte.
       if (print->Cancelled && print->Cancelled()) return false;

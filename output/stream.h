@@ -63,6 +63,16 @@ class OutputStream {
     }
   }
 
+  // A piece made in place: the buffer's next `size` bytes when they are
+  // free, else null (the stream failed, or the piece is to go through
+  // WriteBytes, which hands the buffer on first). Advance keeps the bytes
+  // made there; the stream hands on the same bytes at the same points as
+  // WriteBytes of each piece would.
+  char* InPlace(size_t size) {
+    return size <= BufferSize - used_ && !failed_ ? buffer_ + used_ : nullptr;
+  }
+  void Advance(size_t size) { used_ += size; }
+
   bool Failed() const { return failed_; }
   // Hands the buffered bytes on; false when the stream has failed.
   virtual bool Flush();

@@ -201,7 +201,7 @@ ResolvedAnalysis ResolveAnalysis(const AnalysisRequest& q, DataSet& data, const 
   r.Settings.ActivationEnergy = q.ActivationEnergy;
   r.Settings.Daily = q.Daily;
   r.Settings.Source = {PrintableText(std::filesystem::path(path).filename().string()),
-                       Sha256OfFile(path)};
+                       q.SourceDigest ? Sha256OfFile(path) : std::string()};
   ResolveLimits(q, data, path, r);
   if (r.Status != 0) return r;
   TimeStamping& stamp = r.Settings.Stamping;

@@ -28,6 +28,10 @@ struct AnalysisRequest {
   // The file's temperatures are in degrees Fahrenheit: an lbn file has no
   // room to say so, as the logger does.
   bool Fahrenheit = false;
+  // The data file's SHA-256 in the settings' source, which the documents
+  // show; hashing it is the first use of libcrypto, whose set-up costs
+  // more than the exports that do not show it.
+  bool SourceDigest = true;
 };
 
 // True when `name` is an analysis option; it is read into the request and

@@ -232,6 +232,8 @@ int RunExportWith(const std::vector<std::string>& words, WorkbookWriter workbook
               " is an archive source: use --format csv or xlsx");
   if (in.Failed()) return UsageError("export", in);
   if (!(q.Kind->Places & InTool) && !workbook) return ToolStatus::Documents;
+  // Only the workbook shows the data file's hash.
+  q.Analysis.SourceDigest = !q.Kind->Write;
   return RunSourceBatch(place, inputs, targets, q.Analysis,
                         [&](LoadedSource& source, const std::string& target,
                             const AnalysisSettings& analysis, RunOutputs& outputs) {
