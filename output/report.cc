@@ -83,8 +83,10 @@ char* PutValues(char* p, const DataSet& view, ReadingTexts (&texts)[4]) {
 }
 
 // One line of the readings table, made whole and written at once: the
-// stream's checks for every piece cost more than the pieces.
-char* PutRecordLine(char* out, DataSet& view, ReadingTexts (&texts)[4], bool showDate) {
+// stream's checks for every piece cost more than the pieces. The record is
+// the view's RecordNumber, counted by the caller rather than divided out.
+char* PutRecordLine(char* out, DataSet& view, uint16_t record, ReadingTexts (&texts)[4],
+                    bool showDate) {
   char* p = Put(out, "\n\r");
   DateTime& time = view.CursorTime;
   // Both "DD Mon YY" and the blank are 9 bytes.
@@ -92,7 +94,7 @@ char* PutRecordLine(char* out, DataSet& view, ReadingTexts (&texts)[4], bool sho
   p += 9;
   *p++ = ' ';
   p = Put(PutClock(p, time), "  ");
-  p = Put(PutRecordNumber(p, view.RecordNumber()), "   ");
+  p = Put(PutRecordNumber(p, record), "   ");
   return PutValues(p, view, texts);
 }
 
@@ -184,6 +186,8 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
   stream.WriteText(Separator);
 
   ReadingTexts texts[4];
+  // Each step moves the cursor by one record's width.
+  uint16_t record = 1;
   bool more = view->RecordCount != 0;
   while (more) {
     DateTime& time = view->CursorTime;
@@ -196,10 +200,12 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
     }
     // Made in the stream's buffer where the longest line fits there.
     if (char* line = stream.InPlace(RecordLineRoom)) {
-      stream.Advance(static_cast<size_t>(PutRecordLine(line, *view, texts, showDate) - line));
+      char* end = PutRecordLine(line, *view, record, texts, showDate);
+      stream.Advance(static_cast<size_t>(end - line));
     } else {
       char own[RecordLineRoom];
-      stream.WriteBytes(own, static_cast<size_t>(PutRecordLine(own, *view, texts, showDate) - own));
+      char* end = PutRecordLine(own, *view, record, texts, showDate);
+      stream.WriteBytes(own, static_cast<size_t>(end - own));
     }
     if (print) {
       // Esc at "Disk/Printer error" ends the print without another byte.
@@ -210,6 +216,7 @@ bool WriteReadingsTable(const DataSet& data, OutputStream& stream, const PrintCo
       }
     }
     more = view->StepForward(1) != 0;
+    ++record;
   }
 
   stream.WriteText(Separator);

@@ -7,16 +7,16 @@ namespace vx {
 
 void OutputStream::WriteCharOnward(char c) {
   if (failed_) return;
-  if (used_ == BufferSize && !Drain()) return;
+  if (used_ == capacity_ && !Drain()) return;
   buffer_[used_++] = c;
 }
 
 void OutputStream::CopyText(const char* text) {
   while (!failed_) {
-    char* out = buffer_ + used_;
-    char* room = buffer_ + BufferSize;
+    char* out = buffer_.get() + used_;
+    char* room = buffer_.get() + capacity_;
     while (out != room && *text) *out++ = *text++;
-    used_ = static_cast<size_t>(out - buffer_);
+    used_ = static_cast<size_t>(out - buffer_.get());
     if (!*text || !Drain()) return;
   }
 }
@@ -37,14 +37,14 @@ void OutputStream::WriteInteger(int32_t value) {
 void OutputStream::WriteBytesOnward(const void* data, size_t size) {
   if (failed_) return;
   const char* bytes = static_cast<const char*>(data);
-  if (size > BufferSize - used_) {
+  if (size > capacity_ - used_) {
     if (!Drain()) return;
-    if (size >= BufferSize) {
+    if (size >= capacity_) {
       if (!Deliver(bytes, size)) failed_ = true;
       return;
     }
   }
-  std::memcpy(buffer_ + used_, bytes, size);
+  std::memcpy(buffer_.get() + used_, bytes, size);
   used_ += size;
 }
 
@@ -57,7 +57,7 @@ bool OutputStream::Drain() {
   if (used_ > 0) {
     size_t size = used_;
     used_ = 0;
-    if (!Deliver(buffer_, size)) failed_ = true;
+    if (!Deliver(buffer_.get(), size)) failed_ = true;
   }
   return !failed_;
 }

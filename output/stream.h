@@ -30,7 +30,9 @@ class ExportProgress {
 
 class OutputStream {
  public:
-  OutputStream() = default;
+  // A buffer of bufferSize bytes, handed on whenever it is full.
+  explicit OutputStream(size_t bufferSize = DefaultBufferSize)
+      : buffer_(new char[bufferSize]), capacity_(bufferSize) {}
   virtual ~OutputStream() = default;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
@@ -47,7 +49,7 @@ class OutputStream {
       CopyText(text);
   }
   void WriteChar(char c) {
-    if (used_ < BufferSize && !failed_)
+    if (used_ < capacity_ && !failed_)
       buffer_[used_++] = c;
     else
       WriteCharOnward(c);
@@ -55,8 +57,8 @@ class OutputStream {
   // Decimal, no leading spaces or zeros, a minus sign first when negative.
   void WriteInteger(int32_t value);
   void WriteBytes(const void* data, size_t size) {
-    if (size <= BufferSize - used_ && !failed_) {
-      std::memcpy(buffer_ + used_, data, size);
+    if (size <= capacity_ - used_ && !failed_) {
+      std::memcpy(buffer_.get() + used_, data, size);
       used_ += size;
     } else {
       WriteBytesOnward(data, size);
@@ -69,7 +71,7 @@ class OutputStream {
   // made there; the stream hands on the same bytes at the same points as
   // WriteBytes of each piece would.
   char* InPlace(size_t size) {
-    return size <= BufferSize - used_ && !failed_ ? buffer_ + used_ : nullptr;
+    return size <= capacity_ - used_ && !failed_ ? buffer_.get() + used_ : nullptr;
   }
   void Advance(size_t size) { used_ += size; }
 
@@ -90,8 +92,11 @@ class OutputStream {
   void WriteBytesOnward(const void* data, size_t size);
   void CopyText(const char* text);
 
-  static constexpr size_t BufferSize = 8192;
-  char buffer_[BufferSize];
+  // A printer's page goes out as soon as a buffer of it is full.
+  static constexpr size_t DefaultBufferSize = 8192;
+
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_;
   size_t used_ = 0;
   bool failed_ = false;
 };
@@ -100,8 +105,8 @@ class OutputStream {
 // its file; Close replaces the target only when every write succeeded.
 class FileStream : public OutputStream {
  public:
-  FileStream() = default;
-  explicit FileStream(std::unique_ptr<DiskFile> file) { Attach(std::move(file)); }
+  FileStream() : OutputStream(FileBufferSize) {}
+  explicit FileStream(std::unique_ptr<DiskFile> file) : FileStream() { Attach(std::move(file)); }
   ~FileStream() override = default;
 
   // Takes a newly created file, with a fresh error state.
@@ -117,6 +122,12 @@ class FileStream : public OutputStream {
   bool Deliver(const char* data, size_t size) override;
 
  private:
+  // A file takes its bytes in larger blocks: the kernel's cost of a write
+  // is mostly per call and per page-cache folio, and a writing of the
+  // largest text export in 64 KiB blocks takes two thirds of the time of
+  // one in 8 KiB blocks.
+  static constexpr size_t FileBufferSize = 65536;
+
   std::unique_ptr<DiskFile> file_;
 };
 

@@ -49,7 +49,7 @@ TEST(FileStream, FailedWriteDropsEveryLaterWriteAndCommitsNothing) {
   auto state = std::make_shared<MemoryFile::State>();
   state->FailAfter = 10;
   FileStream stream(std::make_unique<MemoryFile>(state));
-  std::string block(5000, 'x');
+  std::string block(40000, 'x');  // two overfill a file's buffer
   stream.WriteBytes(block.data(), block.size());
   EXPECT_FALSE(stream.Failed());  // still in the buffer
   stream.WriteBytes(block.data(), block.size());

@@ -184,7 +184,7 @@ TEST_F(WorksheetTest, EveryWriterReportsAFailedStreamWithItsOwnMessage) {
     auto state = std::make_shared<MemoryFile::State>();
     state->FailAfter = 0;
     stream.Attach(std::make_unique<MemoryFile>(state));
-    std::string fill(9000, 'x');  // more than the buffer holds
+    std::string fill(70000, 'x');  // more than a file's buffer holds
     stream.WriteBytes(fill.data(), fill.size());
     ASSERT_TRUE(stream.Failed());
     Status status = c.Write();

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Times the text and CSV exports of the largest data file (65535 records of
-four channels) as whole `vantrex-tool export` processes, beside `dd
-conv=fsync` writing the same bytes to the same folder (in 8 KiB blocks, the
-size the program writes), and prints the medians and two ratios: the text
-export against the plain write, and the CSV export's time per byte against
-the text export's.
+four channels of different types) as whole `vantrex-tool export`
+processes, beside `dd conv=fsync` writing the same bytes to the same folder
+(in 64 KiB blocks, the size the program writes a file in), each started as
+a process of its own the same way, and prints the medians and two ratios:
+the text export against the plain write, and the CSV export's time per
+byte against the text export's.
 
 Each round runs the four commands in turn, so drift in the machine's speed
 falls on all of them alike. Every run writes a new file, after a sync, or
@@ -14,7 +15,12 @@ range. The clock is fixed
 (SOURCE_DATE_EPOCH), so every run must give the same bytes; --keep DIR
 leaves big.txt and big.csv there, to compare two builds' bytes.
 
-usage: scripts/bench_export.py [--tool PATH] [--rounds N] [--keep DIR] [--replace]
+The channel types are 1, 4, 5 and a scaled one by default; --types 1,4,6,5
+gives others (a code above 250 is scaled). The load averages before and
+after the runs are printed with the figures.
+
+usage: scripts/bench_export.py [--tool PATH] [--rounds N] [--types T,T,T,T] [--keep DIR]
+                               [--replace]
        (the tool defaults to build/test/tools/vantrex-tool, 9 rounds)"""
 import argparse
 import os
@@ -29,10 +35,17 @@ import time
 RECORDS = 65535
 
 
-def write_largest(path):
-    """Channel types 1, 4, 5 and a scaled one (which carries its scaling),
-    every record logged, values walking through their ranges."""
-    body = bytearray([1, 4, 5, 0xFB]) + struct.pack(">hhhh", 0, 100, 0, 1000) + b"k\xea"
+LAST_UNSCALED_TYPE = 0xFA
+
+
+def write_largest(path, types=(1, 4, 5, 0xFB)):
+    """Four channels of the types (a scaled one carries its scaling), every
+    record logged, values walking through their ranges."""
+    body = bytearray()
+    for t in types:
+        body.append(t)
+        if t > LAST_UNSCALED_TYPE:
+            body += struct.pack(">hhhh", 0, 100, 0, 1000) + b"k\xea"
     body += struct.pack(">hBB3x6B2x", 10, 1, 0, 91, 5, 4, 12, 0, 0)
     words = []
     for r in range(RECORDS):
@@ -60,16 +73,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tool", default=os.path.join("build", "test", "tools", "vantrex-tool"))
     parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--types", default="1,4,5,251",
+                        help="the four channels' type codes (default 1,4,5,251)")
     parser.add_argument("--keep", metavar="DIR")
     parser.add_argument("--replace", action="store_true",
                         help="write every run over the last run's file")
     args = parser.parse_args()
     tool, rounds = os.path.abspath(args.tool), args.rounds
+    types = [int(t, 0) for t in args.types.split(",")]
+    if len(types) != 4 or not all(0 < t < 256 for t in types):
+        sys.exit("--types takes four type codes from 1 to 255")
+    load_before = os.getloadavg()
     # Beside the tool rather than in /tmp, which may be memory where fsync
     # costs nothing.
     with tempfile.TemporaryDirectory(dir=os.path.dirname(tool), prefix="bench-export.") as d:
         src = os.path.join(d, "BIG.LBN")
-        write_largest(src)
+        write_largest(src, types)
         out = {name: os.path.join(d, "out." + name) for name in ("txt", "csv", "dd txt", "dd csv")}
         ref = {name: os.path.join(d, "big." + name) for name in ("txt", "csv")}
         commands = {}
@@ -77,9 +96,10 @@ def main():
             commands[name] = [tool, "export", "--format", name, src, "-o", out[name]]
             timed(commands[name], out[name])  # a warm-up, and the bytes for dd
             os.rename(out[name], ref[name])
-            # In blocks of the program's own buffer size (dd's default of 512
-            # bytes would time the system calls rather than the write).
-            commands["dd " + name] = ["dd", "if=" + ref[name], "of=" + out["dd " + name], "bs=8k",
+            # In blocks of the size the program writes a file in (dd's
+            # default of 512 bytes would time the system calls rather than
+            # the write; 64 KiB is also about dd's own fastest here).
+            commands["dd " + name] = ["dd", "if=" + ref[name], "of=" + out["dd " + name], "bs=64k",
                                       "conv=fsync"]
         times = {name: [] for name in commands}
         for _ in range(rounds):
@@ -97,10 +117,14 @@ def main():
 
     med = {name: statistics.median(t) for name, t in times.items()}
     how = "over the last run's file" if args.replace else "new files"
-    print(f"{RECORDS} records x 4 channels, {rounds} rounds, {how}, medians (min-max):")
+    load_after = os.getloadavg()
+    print(f"{RECORDS} records x 4 channels of types {args.types}, {rounds} rounds, {how}, "
+          "medians (min-max):")
     for name, t in times.items():
         print(f"  {name:7s} {med[name]*1000:8.1f} ms  ({min(t)*1000:.1f}-{max(t)*1000:.1f})")
     print(f"  bytes: txt {size['txt']}, csv {size['csv']}")
+    print("  load averages (1, 5, 15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f"
+          % (*load_before, *load_after))
 
     # Each ratio round by round, then its median: a round's commands ran
     # side by side, whatever the machine did between rounds.

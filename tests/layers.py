@@ -38,7 +38,8 @@ ALLOWED = {
 # its own. The two programs' folders offer none, the test kit all.
 PUBLIC = {
     "platform": {"child_process.h", "clock.h", "cp437.h", "digest.h", "disk.h", "fault_disk.h",
-                 "host_file.h", "host_identity.h", "keyboard.h", "new_file.h", "printer.h",
+                 "host_file.h", "host_identity.h", "keyboard.h", "library_on_demand.h",
+                 "new_file.h", "printer.h",
                  "process_image.h", "screen.h", "serial.h", "serial_devices.h", "serial_peer.h",
                  "signal_wait.h", "stop_guard.h", "stop_signals.h", "terminal.h", "text_rows.h",
                  "time_zone.h", "version.h"},
