@@ -54,22 +54,7 @@ Status DataSet::ReserveStore(uint32_t bytes) {
   return Status::Done();
 }
 
-bool DataSet::AtRecordLimit() const {
-  uint32_t width = RecordWidth();
-  if (width == 0) return false;
-  // On request the last record has no gap word after it: the EndMarker
-  // takes that place.
-  uint32_t limit = uint32_t{MaxRecords} * width - (LogOnRequest ? 1u : 0u);
-  return Cursor >= FirstRecord && Cursor - FirstRecord >= limit;
-}
-
-int16_t DataSet::AppendReading(uint16_t word) {
-  if (!HasStore()) return 0;
-  bool recordLimit = word != EndMarker && AtRecordLimit();
-  if (Cursor < StoreLimit && !recordLimit) {
-    store_->Words()[Cursor++] = word;
-    return 1;
-  }
+int16_t DataSet::AppendEnd() {
   // A full store loses its last reading to the marker; at the record limit
   // the marker goes where the next reading would have gone.
   if (Cursor >= StoreLimit) Cursor = StoreLimit - 1;

@@ -75,8 +75,16 @@ class DataSet {
   Status ReserveStore(uint32_t bytes);
   // 1 stored; 0 when the store is full or the data set already holds 65535
   // records (the data ended with the EndMarker; the caller tells the user
-  // StoreFullMessage).
-  int16_t AppendReading(uint16_t word);
+  // StoreFullMessage). Inline, as a load makes one call for every word.
+  int16_t AppendReading(uint16_t word) {
+    if (!HasStore()) return 0;
+    bool recordLimit = word != EndMarker && AtRecordLimit();
+    if (Cursor < StoreLimit && !recordLimit) {
+      store_->Words()[Cursor++] = word;
+      return 1;
+    }
+    return AppendEnd();
+  }
   void CompleteFill(const DateTime& start, int32_t interval);
   void Rewind();
   void SeekLast();
@@ -146,7 +154,16 @@ class DataSet {
 
  private:
   void CopyChannelSettings(const DataSet& from);
-  bool AtRecordLimit() const;
+  bool AtRecordLimit() const {
+    uint32_t width = RecordWidth();
+    if (width == 0) return false;
+    // On request the last record has no gap word after it: the EndMarker
+    // takes that place.
+    uint32_t limit = uint32_t{MaxRecords} * width - (LogOnRequest ? 1u : 0u);
+    return Cursor >= FirstRecord && Cursor - FirstRecord >= limit;
+  }
+  // AppendReading at the store's end or the record limit: the EndMarker.
+  int16_t AppendEnd();
   int32_t GapSeconds(StorePosition gap) const;
 
   Clock* clock_;
