@@ -157,10 +157,17 @@ void DateTime::SetCount(int64_t seconds) {
 }
 
 void DateTime::Derive() {
-  int64_t fromOrigin = seconds_;
-  int64_t day = FloorDiv(fromOrigin, SecondsPerDay);
-  int32_t secondOfDay = static_cast<int32_t>(fromOrigin - day * SecondsPerDay);
-  int32_t days = static_cast<int32_t>(day + OriginDay);  // 0 = 1 January 1980
+  // In 32 bits, which the count always fits, and unsigned where the value
+  // cannot be negative: every step of the report and the exports comes
+  // here, and the narrower divisions by constants are cheaper.
+  int32_t day = seconds_ / int32_t{SecondsPerDay};
+  int32_t left = seconds_ % int32_t{SecondsPerDay};
+  if (left < 0) {
+    left += int32_t{SecondsPerDay};
+    --day;
+  }
+  auto secondOfDay = static_cast<uint32_t>(left);
+  int32_t days = day + int32_t{OriginDay};  // 0 = 1 January 1980
   hour_ = static_cast<int16_t>(secondOfDay / 3600);
   minute_ = static_cast<int16_t>(secondOfDay / 60 % 60);
   second_ = static_cast<int16_t>(secondOfDay % 60);

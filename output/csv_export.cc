@@ -66,23 +66,66 @@ std::string CsvValue(const DataSet& data, double value, int channel, char decima
 
 namespace {
 
-// IsoDateTime's 19 bytes into out, written by hand as it runs for every
-// record; false (nothing written) for a field beyond its digits.
-bool IsoDateTimeText(char* out, const DateTime& t, char between) {
-  int year = t.Year() + 1900;
-  int fields[5] = {t.Month() + 1, t.Day(), t.Hour(), t.Minute(), t.Second()};
-  if (year < 0 || year > 9999) return false;
-  for (int n : fields)
-    if (n < 0 || n > 99) return false;
+// IsoDateTime's first 11 bytes ("YYYY-MM-DD" and the mark between) into
+// out; false (nothing written) for a field beyond its digits.
+bool IsoDateText(char* out, const DateTime& t, char between) {
+  int year = t.Year() + 1900, month = t.Month() + 1, day = t.Day();
+  if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) return false;
   char* p = PutTwoDigits(PutTwoDigits(out, static_cast<unsigned>(year / 100)),
                          static_cast<unsigned>(year % 100));
-  const char marks[5] = {'-', '-', between, ':', ':'};
-  for (int i = 0; i < 5; ++i) {
-    *p++ = marks[i];
+  *p++ = '-';
+  p = PutTwoDigits(p, static_cast<unsigned>(month));
+  *p++ = '-';
+  p = PutTwoDigits(p, static_cast<unsigned>(day));
+  *p = between;
+  return true;
+}
+
+// Its last 8, "HH:MM:SS", the same way.
+bool IsoClockText(char* out, const DateTime& t) {
+  int fields[3] = {t.Hour(), t.Minute(), t.Second()};
+  for (int n : fields)
+    if (n < 0 || n > 99) return false;
+  char* p = PutTwoDigits(out, static_cast<unsigned>(fields[0]));
+  for (int i = 1; i < 3; ++i) {
+    *p++ = ':';
     p = PutTwoDigits(p, static_cast<unsigned>(fields[i]));
   }
   return true;
 }
+
+// IsoDateTime's 19 bytes into out, written by hand as it runs for every
+// record; false (nothing written) for a field beyond its digits.
+bool IsoDateTimeText(char* out, const DateTime& t, char between) {
+  char clock[8];
+  if (!IsoClockText(clock, t) || !IsoDateText(out, t, between)) return false;
+  std::memcpy(out + 11, clock, 8);
+  return true;
+}
+
+// IsoDateTimeText of the records one after another: the date made again
+// only when the day changes (a date text changes once a day).
+class RecordClock {
+ public:
+  explicit RecordClock(char between) : between_(between) {}
+  bool Put(char* out, const DateTime& t) {
+    if (t.Day() != day_ || t.Month() != month_ || t.Year() != year_) {
+      day_ = t.Day();
+      month_ = t.Month();
+      year_ = t.Year();
+      dated_ = IsoDateText(date_, t, between_);
+    }
+    if (!dated_ || !IsoClockText(out + 11, t)) return false;
+    std::memcpy(out, date_, 11);
+    return true;
+  }
+
+ private:
+  char between_;
+  int day_ = -1, month_ = -1, year_ = -1;
+  bool dated_ = false;
+  char date_[11] = {};
+};
 
 // One record's line, gathered and handed to the stream at once: the
 // stream's checks for every piece cost more than the pieces. Made in the
@@ -241,18 +284,21 @@ void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
   bool plain = options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator);
   data.Rewind();
   ReadingTexts texts[4];
+  RecordClock clock(between);
   CsvLine line(out);
+  // RecordNumber, counted: each step moves the cursor by one record.
+  uint16_t record = 1;
   do {
     if (quoteStamps) line.Put('"');
     char number[8];
-    char* digits = PutDigitsBefore(number + sizeof number, data.RecordNumber());
+    char* digits = PutDigitsBefore(number + sizeof number, record++);
     line.Put(digits, static_cast<size_t>(number + sizeof number - digits));
     if (quoteStamps) line.Put('"');
     line.Put(options.Separator);
     if (quoteStamps) line.Put('"');
     // The clock digits straight into the line; only UTC moves them.
     if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        IsoDateTimeText(line.End(), data.CursorTime, between)) {
+        clock.Put(line.End(), data.CursorTime)) {
       line.Grow(19);
       line.Put(offset);
     } else if (options.SpreadsheetTime) {
