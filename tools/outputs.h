@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/status.h"
 #include "platform/disk.h"
+#include "platform/status.h"
 #include "platform/stop_guard.h"
 
 namespace vx {
