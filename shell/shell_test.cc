@@ -250,9 +250,9 @@ TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillF
   std::string shown;
   keys.OnRead = [&] { shown = BoxLine(screen); };
   keys.Push('x');
-  int error = 0;
-  EXPECT_EQ(disk.Open("A:\\DATA.LBN", &error), nullptr);
-  EXPECT_EQ(error, DosError::NotReady);
+  OpenedFile opened = disk.Open("A:\\DATA.LBN");
+  EXPECT_EQ(opened.Value, nullptr);
+  EXPECT_EQ(opened.Error.DosError(), DosError::NotReady);
   EXPECT_EQ(shown, Centred("General error"));
   EXPECT_EQ(shell.State.DeviceErrorCount, 1);
 
