@@ -92,7 +92,8 @@ int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inpu
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
     LoadedSource loaded = LoadSource(inputs[i], clock, place.Sources, analysis, place.LongSeries);
-    std::string error = loaded.File.Error;
+    const Status& load = loaded.File.Error;
+    std::string error = load.Failed() ? (load.Message() ? load.Message() : "cannot be read") : "";
     if (loaded.Status == ToolStatus::Usage) {
       Complain(place.Command, inputs[i] + ": " + error);
       return loaded.Status;

@@ -8,9 +8,9 @@
 
 namespace vx {
 
-Status OutputFailure(const std::string& output, const std::string& why) {
+Status OutputFailure(const std::string& output, const char* why) {
   std::string message = output;
-  message.append(": ").append(why.empty() ? "cannot be written" : why);
+  message.append(": ").append(why && *why ? why : "cannot be written");
   return Status::Failure(std::move(message));
 }
 
@@ -30,8 +30,8 @@ std::string OutputOverInput(const std::vector<std::string>& outputs,
 
 RunOutputs::RunOutputs(const char* command) : guard_(std::string("vantrex-tool ") + command) {}
 
-std::unique_ptr<DiskFile> RunOutputs::Create(const std::string& path, std::string* error) {
-  return CreateHostFile(path, error, &guard_);
+OpenedFile RunOutputs::Create(const std::string& path) {
+  return CreateHostFile(path, &guard_);
 }
 
 }  // namespace vx

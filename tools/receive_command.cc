@@ -161,11 +161,10 @@ Status Archived(const DataSet& data, const std::string& url, const std::string& 
 // The data file written beside the output and renamed over it only when
 // whole.
 Status SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
-  if (!file) return OutputFailure(output, error);
-  FileSink sink(*file);
-  if (WriteDataFile(data, sink).Failed() || !file->Commit()) return OutputFailure(output, "");
+  OpenedFile file = outputs.Create(output);
+  if (!file.Value) return OutputFailure(output, file.Error.Message());
+  FileSink sink(*file.Value);
+  if (WriteDataFile(data, sink).Failed() || !file.Value->Commit()) return OutputFailure(output);
   return Status::Done();
 }
 

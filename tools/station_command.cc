@@ -173,12 +173,12 @@ bool ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOp
 
 // The whole set's own rules, once every word is read.
 std::string Unsound(const StationOptions& o, bool nameGiven) {
-  std::string error;
   if (o.Port.empty()) return "give the serial device with --port DEV";
   if (o.Dir.empty() && o.Archive.empty())
     return "give --dir DIR or --archive URL to store the files in";
   if (nameGiven && o.Dir.empty()) return "--name needs --dir";
-  if (!NameTemplate::Parse(o.Name, &error)) return "--name: " + error;
+  if (Result<std::optional<NameTemplate>> t = NameTemplate::Parse(o.Name); !t.Value)
+    return "--name: " + std::string(t.Error.Message());
   std::error_code ec;
   if (!o.Dir.empty() && !std::filesystem::is_directory(o.Dir, ec))
     return "--dir " + o.Dir + ": not a folder";
@@ -261,9 +261,10 @@ int RunStation(const std::vector<std::string>& words) {
     std::cout << Help << AnalysisHelp << HelpEnd;
     return ToolStatus::Done;
   }
-  StationReload reload = [&command](StationOptions* o, std::string* why) {
+  StationReload reload = [&command](StationOptions* o) {
+    std::string why;
     bool ignored = false;
-    return command.Options(o, why, &ignored);
+    return command.Options(o, &why, &ignored) ? Status::Done() : Status::Failure(why);
   };
   return RunStationLoop(options, reload);
 }

@@ -32,10 +32,9 @@ NameFields Fields(const std::string& logger = "FRIDGE1") {
 }
 
 std::string Expand(const std::string& text, int attempt = 1, const NameFields& f = Fields()) {
-  std::string error;
-  std::optional<NameTemplate> t = NameTemplate::Parse(text, &error);
-  EXPECT_TRUE(t) << text << ": " << error;
-  return t ? t->Name(f, attempt) : "";
+  Result<std::optional<NameTemplate>> t = NameTemplate::Parse(text);
+  EXPECT_TRUE(t.Value) << text << ": " << t.Error.Message();
+  return t.Value ? t.Value->Name(f, attempt) : "";
 }
 
 TEST(NameTemplate, FieldsAndTheTriesAfterACollision) {
@@ -91,9 +90,10 @@ TEST(NameTemplate, ALongNameKeepsItsExtensionAndItsNumber) {
 TEST(NameTemplate, RefusedTemplates) {
   for (const char* text : {"", "{logger", "logger}", "{nope}", "{logger:%Y}", "{n:3}", "{start:}",
                            "sub/{logger}.LBN"}) {
-    std::string error;
-    EXPECT_FALSE(NameTemplate::Parse(text, &error)) << text;
-    EXPECT_NE(error, "") << text;
+    Result<std::optional<NameTemplate>> t = NameTemplate::Parse(text);
+    EXPECT_FALSE(t.Value) << text;
+    EXPECT_TRUE(t.Error.Failed()) << text;
+    EXPECT_NE(t.Error.Message(), nullptr) << text;
   }
 }
 
@@ -149,7 +149,7 @@ TEST(StationAlarm, TheVerdictIsTheExcursionThatRaisedTheAlarm) {
   dir.Write("FRIDGE1.LBN", testing::LbnFile({{1}}, 1, false, false, words));
   FixedClock clock;
   LoadedFile f = LoadHostDataFile(dir.At("FRIDGE1.LBN"), clock);
-  ASSERT_EQ(f.Error, "");
+  ASSERT_TRUE(f.Error.Ok()) << f.Error.Message();
   struct Case {
     std::optional<int64_t> Delay;
     const char* Subject;

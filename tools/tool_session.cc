@@ -33,11 +33,12 @@ class HostSource : public ByteSource {
 
 }  // namespace
 
-std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size) {
-  if (message == "File error 1") return "not a data file (File error 1)";
-  if (message != "File error 2") return message;
-  return (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
-         " (File error 2)";
+Status LoadFailure(const std::string& message, std::optional<uintmax_t> size) {
+  if (message == "File error 1") return Status::Failure("not a data file (File error 1)");
+  if (message != "File error 2") return Status::Failure(message);
+  return Status::Failure(
+      (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
+      " (File error 2)");
 }
 
 ToolClock::ToolClock() {
@@ -69,13 +70,14 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   LoadedFile result;
   std::error_code ec;
   if (path.empty() || fs::is_directory(path, ec)) {
-    result.Error = "not a file";
+    result.Error = Status::Failure("not a file");
     return result;
   }
   int error = 0;
   std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
   if (!source) {
-    result.Error = error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened";
+    result.Error =
+        Status::Failure(error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened");
     return result;
   }
   auto loaded = std::make_unique<ToolData>(clock);
@@ -87,11 +89,11 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   if (status.Message()) {
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(path, ec);
-    result.Error = LoadErrorText(status.Message(), ec ? std::nullopt : std::optional(size));
+    result.Error = LoadFailure(status.Message(), ec ? std::nullopt : std::optional(size));
     return result;
   }
   ComputeStatistics(data, 32767, -32768);
-  result.Loaded = std::move(loaded);
+  result.Value = std::move(loaded);
   return result;
 }
 
