@@ -69,12 +69,17 @@ constexpr uint8_t ReadOnly = 0x01, Hidden = 0x02, System = 0x04, Directory = 0x1
 constexpr uint8_t Archive = 0x20;
 }  // namespace DosAttribute
 
+// A critical-error handler's answer, as DOS numbered them.
+namespace CriticalAnswer {
+constexpr int Ignore = 0, Fail = 2;
+}  // namespace CriticalAnswer
+
 class CriticalErrorSink {
  public:
   virtual ~CriticalErrorSink() = default;
   // drive: 'A' + drive number, or 0 when the device is not a disk. info:
   // the error-kind byte (bit 0 write, bits 1-2 area, bits 3-5 the actions
-  // allowed) times 256 plus the drive number. Returns 0 ignore or 2 abort.
+  // allowed) times 256 plus the drive number. Returns a CriticalAnswer.
   virtual int CriticalError(uint16_t drive, uint16_t info, uint16_t code) = 0;
 };
 
