@@ -59,10 +59,11 @@ LocalTime ToolClock::Now() {
   return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
 }
 
-std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error) {
+Result<std::unique_ptr<ByteSource>> OpenHostSource(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file && error) *error = errno;
-  return file ? std::make_unique<HostSource>(file) : nullptr;
+  if (file) return {std::make_unique<HostSource>(file)};
+  return {nullptr, Status::Failure(errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                                       : "cannot be opened")};
 }
 
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
@@ -73,13 +74,12 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
     result.Error = Status::Failure("not a file");
     return result;
   }
-  int error = 0;
-  std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
-  if (!source) {
-    result.Error =
-        Status::Failure(error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened");
+  Result<std::unique_ptr<ByteSource>> opened = OpenHostSource(path);
+  if (!opened.Value) {
+    result.Error = opened.Error;
     return result;
   }
+  std::unique_ptr<ByteSource> source = std::move(opened.Value);
   auto loaded = std::make_unique<ToolData>(clock);
   DataSet& data = loaded->Data();
   Status status = data.ReserveStore(MaxStoreBytes);

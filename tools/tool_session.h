@@ -64,8 +64,8 @@ Status LoadFailure(const std::string& message, std::optional<uintmax_t> size);
 // Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);
 
-// A host file to read, symbolic links followed; null, with errno in error,
-// when it cannot be opened.
-std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error = nullptr);
+// A host file to read, symbolic links followed; null when it cannot be
+// opened, with "no such file" or "cannot be opened".
+Result<std::unique_ptr<ByteSource>> OpenHostSource(const std::string& path);
 
 }  // namespace vx
