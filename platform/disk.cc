@@ -542,17 +542,17 @@ int HostDisk::Locate(const std::string& dosPath, bool forPattern, Location* at, 
 
 OpenedFile HostDisk::Open(const std::string& dosPath) {
   int e = 0;
-  std::unique_ptr<DiskFile> file = OpenFile(dosPath, e);
+  std::unique_ptr<DiskFile> file = OpenForReading(dosPath, e);
   return {std::move(file), DiskStatus(e)};
 }
 
 OpenedFile HostDisk::Create(const std::string& dosPath) {
   int e = 0;
-  std::unique_ptr<DiskFile> file = CreateFile(dosPath, e);
+  std::unique_ptr<DiskFile> file = CreateForWriting(dosPath, e);
   return {std::move(file), DiskStatus(e)};
 }
 
-std::unique_ptr<DiskFile> HostDisk::OpenFile(const std::string& dosPath, int& e) {
+std::unique_ptr<DiskFile> HostDisk::OpenForReading(const std::string& dosPath, int& e) {
   Location at;
   e = Locate(dosPath, false, &at, true);
   if (e == 0 && at.Type == Location::Missing) e = DosError::FileNotFound;
@@ -578,7 +578,7 @@ std::unique_ptr<DiskFile> HostDisk::OpenFile(const std::string& dosPath, int& e)
   return std::make_unique<HostReadFile>(*this, file.Release());
 }
 
-std::unique_ptr<DiskFile> HostDisk::CreateFile(const std::string& dosPath, int& e) {
+std::unique_ptr<DiskFile> HostDisk::CreateForWriting(const std::string& dosPath, int& e) {
   Location at;
   e = Locate(dosPath, false, &at, true);
   if (e == DosError::FileNotFound) e = DosError::PathNotFound;

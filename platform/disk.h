@@ -164,8 +164,8 @@ class HostDisk : public Disk {
   int FindNext(FindResult* result) override;
 
  private:
-  std::unique_ptr<DiskFile> OpenFile(const std::string& dosPath, int& e);
-  std::unique_ptr<DiskFile> CreateFile(const std::string& dosPath, int& e);
+  std::unique_ptr<DiskFile> OpenForReading(const std::string& dosPath, int& e);
+  std::unique_ptr<DiskFile> CreateForWriting(const std::string& dosPath, int& e);
   friend class HostWriteFile;
   friend class HostReadFile;
   struct Location;

@@ -38,8 +38,8 @@ class Status {
   int dosError_;
 };
 
-// A value made, or why not: on failure Value is empty (null, nullopt, false)
-// and Error says why.
+// A value made, or why not: on failure Value is its empty or failed value
+// (null, nullopt, false, an outcome's Failed) and Error says why.
 template <class T>
 struct Result {
   T Value{};
