@@ -65,10 +65,9 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
   // An output replaces its target, so a target that is one of the inputs
   // would destroy it.
   std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-  std::string clash =
-      OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
-  if (!clash.empty()) {
-    in.Fail(clash);
+  Status clash = OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
+  if (clash.Failed()) {
+    in.Fail(clash.Message());
     return {};
   }
   return targets;

@@ -229,8 +229,8 @@ int RunPlot(const std::vector<std::string>& words) {
   if (inputs.size() > 1 || plot.Overlay) {
     if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
     if (!in.Failed()) {
-      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (!clash.empty()) in.Fail(clash);
+      Status clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (clash.Failed()) in.Fail(clash.Message());
     }
     if (in.Failed()) return UsageError("plot", in);
     RunOutputs outputs("plot");
@@ -312,8 +312,8 @@ int RunReport(const std::vector<std::string>& words) {
   if (!output.empty() && (inputs.size() > 1 || report.Overlay)) {
     if (!in.Failed() && !directory.empty()) in.Fail("give either -o OUT or -d DIR, not both");
     if (!in.Failed()) {
-      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (!clash.empty()) in.Fail(clash);
+      Status clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (clash.Failed()) in.Fail(clash.Message());
     }
     if (in.Failed()) return UsageError("report", in);
     RunOutputs outputs("report");

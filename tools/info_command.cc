@@ -227,9 +227,8 @@ int RunInfo(const std::vector<std::string>& words) {
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed()) {
     std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-    std::string clash =
-        OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) return UsageError("info", in);
   if (json && !DocumentSupport) {

@@ -14,18 +14,19 @@ Status OutputFailure(const std::string& output, const char* why) {
   return Status::Failure(std::move(message));
 }
 
-std::string OutputOverInput(const std::vector<std::string>& outputs,
-                            std::initializer_list<NamedInputs> inputs) {
+Status OutputOverInput(const std::vector<std::string>& outputs,
+                       std::initializer_list<NamedInputs> inputs) {
   for (const std::string& output : outputs) {
     std::optional<HostFileId> written = HostFileIdOf(output);
     if (!written) continue;
     for (const NamedInputs& kind : inputs)
       for (const std::string& input : kind.Paths)
         if (input != "-" && HostFileIdOf(input) == written)
-          return "the output " + (output == "-" ? std::string("(standard output)") : output) +
-                 " is the " + kind.Kind + " " + input + "; it would be overwritten";
+          return Status::Failure(
+              "the output " + (output == "-" ? std::string("(standard output)") : output) +
+              " is the " + kind.Kind + " " + input + "; it would be overwritten");
   }
-  return "";
+  return Status::Done();
 }
 
 RunOutputs::RunOutputs(const char* command) : guard_(std::string("vantrex-tool ") + command) {}

@@ -23,10 +23,10 @@ struct NamedInputs {
 };
 
 // The usage error for the first output that is one of the inputs, "the
-// output OUT is the KIND IN; it would be overwritten", or empty when none
+// output OUT is the KIND IN; it would be overwritten", or done when none
 // is. "-" stands for standard output, which counts as the file it is.
-std::string OutputOverInput(const std::vector<std::string>& outputs,
-                            std::initializer_list<NamedInputs> inputs);
+Status OutputOverInput(const std::vector<std::string>& outputs,
+                       std::initializer_list<NamedInputs> inputs);
 
 // A failure to write an output: "OUTPUT: why", and "OUTPUT: cannot be
 // written" when the writer said no more (why null or empty).

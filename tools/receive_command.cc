@@ -209,8 +209,8 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && !archive && (!logger.empty() || !zone.empty()))
     in.Fail("--logger and --tz go with --archive");
   if (!in.Failed() && !output.empty()) {
-    std::string clash = OutputOverInput({output}, {{"device", {device}}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({output}, {{"device", {device}}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) return UsageError("receive", in);
 

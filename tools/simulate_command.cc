@@ -224,8 +224,8 @@ int Parse(const std::vector<std::string>& args, Request& q) {
     in.Fail("--fahrenheit needs a units block (--type 18)");
   // The link is renamed over its path, which must not be a file it sends.
   if (!in.Failed() && !q.PtyLink.empty()) {
-    std::string clash = OutputOverInput({q.PtyLink}, {{"data file", q.From}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({q.PtyLink}, {{"data file", q.From}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) {
     std::cerr << "vantrex-tool simulate: " << in.Error() << "\n"
