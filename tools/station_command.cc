@@ -204,8 +204,8 @@ struct Command {
       text << in.rdbuf();
       if (!in) return Status::Failure(Config + ": cannot be read");
       ConfigWords file = ParseStationConfig(text.str());
-      if (!file.Error.empty()) return Status::Failure(Config + ": " + file.Error);
-      words = file.Words;
+      if (file.Error.Failed()) return Status::Failure(Config + ": " + file.Error.Message());
+      words = file.Value;
       StationOptions fromFile;
       if (Status read = ReadOptions(words, true, &fromFile, help); read.Failed())
         return Status::Failure(Config + ": " + read.Message());

@@ -107,8 +107,8 @@ TEST(StationConfig, OneOptionALineAsItStands) {
       "json-log\n"
       "name={logger} {n}.LBN\n"
       "dir /srv/loggers");
-  ASSERT_EQ(w.Error, "");
-  EXPECT_EQ(w.Words, (std::vector<std::string>{"--port=/dev/ttyUSB0", "--mail-to=duty@example.org",
+  ASSERT_TRUE(w.Error.Ok()) << w.Error.Message();
+  EXPECT_EQ(w.Value, (std::vector<std::string>{"--port=/dev/ttyUSB0", "--mail-to=duty@example.org",
                                                "--on-alarm=/usr/local/bin/page duty \"$HOME\" `x`",
                                                "--json-log", "--name={logger} {n}.LBN",
                                                "--dir=/srv/loggers"}));
@@ -116,8 +116,9 @@ TEST(StationConfig, OneOptionALineAsItStands) {
        {std::pair{"port x\n$(rm) y\n", "line 2: '$(rm)' is not an option name"},
         std::pair{"---port x", "line 1: '---port' is not an option name"},
         std::pair{"Port x", "line 1: 'Port' is not an option name"}})
-    EXPECT_EQ(ParseStationConfig(text).Error, error) << text;
-  EXPECT_EQ(ParseStationConfig(std::string("port a\0b", 8)).Error, "line 1: a NUL byte");
+    EXPECT_STREQ(ParseStationConfig(text).Error.Message(), error) << text;
+  EXPECT_STREQ(ParseStationConfig(std::string("port a\0b", 8)).Error.Message(),
+               "line 1: a NUL byte");
 }
 
 TEST(StationLog, WordsAndJsonOfOneEvent) {
