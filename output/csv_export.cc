@@ -94,8 +94,8 @@ bool IsoClockText(char* out, const DateTime& t) {
   return true;
 }
 
-// IsoDateTime's 19 bytes into out, written by hand as it runs for every
-// record; false (nothing written) for a field beyond its digits.
+// IsoDateTime's 19 bytes into out; false (nothing written) for a field
+// beyond its digits.
 bool IsoDateTimeText(char* out, const DateTime& t, char between) {
   char clock[8];
   if (!IsoClockText(clock, t) || !IsoDateText(out, t, between)) return false;

@@ -45,6 +45,34 @@ TEST(OutputStream, KeepsTheOrderOfWritesOfEverySize) {
   EXPECT_EQ(stream.Bytes, expected);
 }
 
+// A piece made in place goes where WriteBytes would put it; where it does
+// not fit, or the stream has failed, there is no place for it.
+TEST(OutputStream, MakesAPieceInPlaceOnlyWhereItFits) {
+  CaptureStream stream;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string piece = "line " + std::to_string(i) + "\n";
+    if (char* at = stream.InPlace(piece.size())) {
+      piece.copy(at, piece.size());
+      stream.Advance(piece.size());
+    } else {
+      stream.WriteBytes(piece.data(), piece.size());
+    }
+    expected += piece;
+  }
+  EXPECT_EQ(stream.InPlace(8193), nullptr);  // more than the buffer
+  EXPECT_TRUE(stream.Flush());
+  EXPECT_EQ(stream.Bytes, expected);
+
+  auto state = std::make_shared<MemoryFile::State>();
+  state->FailAfter = 0;
+  FileStream failed(std::make_unique<MemoryFile>(state));
+  std::string block(70000, 'x');
+  failed.WriteBytes(block.data(), block.size());
+  ASSERT_TRUE(failed.Failed());
+  EXPECT_EQ(failed.InPlace(1), nullptr);
+}
+
 TEST(FileStream, FailedWriteDropsEveryLaterWriteAndCommitsNothing) {
   auto state = std::make_shared<MemoryFile::State>();
   state->FailAfter = 10;
