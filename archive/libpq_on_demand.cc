@@ -28,6 +28,10 @@ const LibraryOnDemand& Libpq() {
   if (!function) return fallback;                                       \
   return function(__VA_ARGS__)
 
+// Hidden, so that they serve this program's own calls only: a library
+// that brings the real one along (libxlsxwriter brings libcrypto into the
+// documents program) goes on calling its own.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 PQconninfoOption* PQconninfoParse(const char* conninfo, char** errmsg) {
@@ -133,3 +137,4 @@ void PQclear(PGresult* res) {
 }
 
 }  // extern "C"
+#pragma GCC visibility pop

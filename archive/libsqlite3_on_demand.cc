@@ -24,6 +24,10 @@ const LibraryOnDemand& Libsqlite3() {
   if (!function) return fallback;                                            \
   return function(__VA_ARGS__)
 
+// Hidden, so that they serve this program's own calls only: a library
+// that brings the real one along (libxlsxwriter brings libcrypto into the
+// documents program) goes on calling its own.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 int sqlite3_open_v2(const char* filename, sqlite3** ppDb, int flags, const char* zVfs) {
@@ -134,3 +138,4 @@ const unsigned char* sqlite3_column_text(sqlite3_stmt* statement, int column) {
 }
 
 }  // extern "C"
+#pragma GCC visibility pop

@@ -25,6 +25,10 @@ const LibraryOnDemand& Libcrypto() {
   if (!function) return fallback;                                           \
   return function(__VA_ARGS__)
 
+// Hidden, so that they serve this program's own calls only: a library
+// that brings the real one along (libxlsxwriter brings libcrypto into the
+// documents program) goes on calling its own.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 EVP_MD_CTX* EVP_MD_CTX_new(void) {
@@ -52,3 +56,4 @@ int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
 }
 
 }  // extern "C"
+#pragma GCC visibility pop

@@ -27,6 +27,10 @@ const LibraryOnDemand& Libcurl() {
   if (!function) return fallback;                                         \
   return function(__VA_ARGS__)
 
+// Hidden, so that they serve this program's own calls only: a library
+// that brings the real one along (libxlsxwriter brings libcrypto into the
+// documents program) goes on calling its own.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
@@ -114,3 +118,4 @@ CURLcode curl_mime_encoder(curl_mimepart* part, const char* encoding) {
 }
 
 }  // extern "C"
+#pragma GCC visibility pop
