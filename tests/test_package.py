@@ -88,6 +88,12 @@ class DebianPackage(unittest.TestCase):
         depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout.decode()
         for library in ("libc6", "libncursesw6", "libcairo2", "libxlsxwriter"):
             self.assertIn(library, depends)
+        # Opened at first use, so named by the build rather than found by
+        # dpkg-shlibdeps: libcrypto (libssl3) needed, the rest recommended.
+        self.assertIn("libssl", depends)
+        recommends = run(["dpkg-deb", "-f", deb, "Recommends"]).stdout.decode()
+        for library in ("libsqlite3", "libpq", "libcurl"):
+            self.assertIn(library, recommends)
         if shutil.which("lintian"):
             p = run(["lintian", deb])
             errors = [line for line in p.stdout.decode().splitlines() if line.startswith("E:")]

@@ -2,7 +2,9 @@
 its document commands. Installed into a temporary prefix, the tool finds it
 in libexec/vantrex and nowhere else (not on PATH); copied alone, the tool
 still runs its other commands and says plainly that the documents program
-is missing; and the tool itself loads neither cairo nor libxlsxwriter."""
+is missing; and the tool itself loads neither cairo nor libxlsxwriter, and
+opens libcrypto, libsqlite3, libpq and libcurl only when a command first
+calls them."""
 
 import os
 import shutil
@@ -98,6 +100,20 @@ class ToolProgramsTest(unittest.TestCase):
         self.assertIn(b"NEEDED", needed)
         self.assertNotIn(b"cairo", needed)
         self.assertNotIn(b"xlsxwriter", needed)
+
+    def test_libraries_opened_at_first_use_are_opened_only_then(self):
+        # The loader's own account of each file it opens (glibc's LD_DEBUG).
+        def opened(*args):
+            env = dict(os.environ, LD_DEBUG="files")
+            p = self.run_tool(self.tool, *args, env=env)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            return {lib for lib in ("libcrypto", "libsqlite3", "libpq", "libcurl")
+                    if ("file=%s." % lib).encode() in p.stderr}
+
+        txt = os.path.join(self.folder, "out.txt")
+        self.assertEqual(opened("export", "--format", "txt", self.data, "-o", txt), set())
+        # info shows the file's SHA-256: libcrypto, and nothing else.
+        self.assertEqual(opened("info", self.data), {"libcrypto"})
 
 
 if __name__ == "__main__":
