@@ -1,8 +1,10 @@
 // The lbn data file's codec; see data_file.h.
 #include "data/data_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "data/data_set.h"
@@ -74,6 +76,17 @@ class ByteReader {
     if (!Byte(&high) || !Byte(&low)) return false;
     *w = static_cast<uint16_t>(high << 8 | low);
     return true;
+  }
+  // Up to max words as Word gives them: those whole in the buffer, or
+  // when there are none the next one, which may read the source; 0 at the
+  // end of the bytes or on an error.
+  size_t Words(uint16_t* out, size_t max) {
+    size_t whole = std::min((size_ - next_) / 2, max);
+    if (whole == 0) return max != 0 && Word(out) ? 1 : 0;
+    const uint8_t* p = buffer_ + next_;
+    for (size_t i = 0; i < whole; ++i) out[i] = static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1]);
+    next_ += 2 * whole;
+    return whole;
   }
   bool Skip(int n) {
     uint8_t b;
@@ -195,18 +208,18 @@ Status ReadDataFile(ByteSource& source, DataSet& data, StoredSettings* settings)
   staged->Rewind();
   bool complete = !staged->LogOnRequest || in->Skip(2);
   bool full = false;
+  // The words a piece at a time, as they stand in the reader's buffer: the
+  // readings of a file are most of its bytes.
+  uint16_t words[ChunkBytes / 2];
   while (complete) {
-    uint16_t word = 0;
-    if (!in->Word(&word)) {
+    auto count = static_cast<uint32_t>(in->Words(words, std::size(words)));
+    if (count == 0) {
       complete = false;
       break;
     }
     // A full store ends the data; the rest of the file is not read.
-    if (!staged->AppendReading(word)) {
-      full = true;
-      break;
-    }
-    if (word == EndMarker) break;
+    uint32_t taken = staged->AppendReadings(words, count, &full);
+    if (full || taken < count || words[count - 1] == EndMarker) break;
   }
   if (!complete) return Status::Failure("File error 2");
   if (settings) {

@@ -62,6 +62,49 @@ int16_t DataSet::AppendEnd() {
   return 0;
 }
 
+uint32_t DataSet::PlainRoom() const {
+  if (!HasStore() || Cursor >= StoreLimit) return 0;
+  uint32_t room = StoreLimit - Cursor;
+  uint32_t width = RecordWidth();
+  if (width == 0) return room;
+  // Before the first record no limit applies yet; the room ends there and
+  // is measured again.
+  if (Cursor < FirstRecord) return std::min(room, FirstRecord - Cursor);
+  uint32_t limit = uint32_t{MaxRecords} * width - (LogOnRequest ? 1u : 0u);
+  uint32_t used = Cursor - FirstRecord;
+  return used >= limit ? 0 : std::min(room, limit - used);
+}
+
+uint32_t DataSet::AppendReadings(const uint16_t* words, uint32_t count, bool* refused) {
+  *refused = false;
+  uint32_t taken = 0;
+  while (taken < count) {
+    // The words that go in as they are, in one pass.
+    uint32_t plain = std::min(count - taken, PlainRoom());
+    uint16_t* to = store_ ? store_->Words() + Cursor : nullptr;
+    for (uint32_t i = 0; i < plain; ++i) {
+      uint16_t word = words[taken + i];
+      to[i] = word;
+      if (word == EndMarker) {
+        Cursor += i + 1;
+        return taken + i + 1;
+      }
+    }
+    Cursor += plain;
+    taken += plain;
+    if (taken == count) break;
+    // At an end: the next word as AppendReading takes it.
+    uint16_t word = words[taken];
+    if (!AppendReading(word)) {
+      *refused = true;
+      break;
+    }
+    ++taken;
+    if (word == EndMarker) break;
+  }
+  return taken;
+}
+
 void DataSet::CompleteFill(const DateTime& start, int32_t interval) {
   DateTime begin(start);  // start is often this data set's own StartTime
   Dates().DayFirstDates = true;

@@ -85,6 +85,10 @@ class DataSet {
     }
     return AppendEnd();
   }
+  // AppendReading of each word in turn, up to the first EndMarker (taken)
+  // or the first word refused; returns how many it took, the refused one
+  // not counted, and says whether one was refused.
+  uint32_t AppendReadings(const uint16_t* words, uint32_t count, bool* refused);
   void CompleteFill(const DateTime& start, int32_t interval);
   void Rewind();
   void SeekLast();
@@ -164,6 +168,9 @@ class DataSet {
   }
   // AppendReading at the store's end or the record limit: the EndMarker.
   int16_t AppendEnd();
+  // How many words from the cursor on AppendReading takes as they are:
+  // before the store's end, the record limit and the first record.
+  uint32_t PlainRoom() const;
   int32_t GapSeconds(StorePosition gap) const;
 
   Clock* clock_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "data/statistics.h"
@@ -53,6 +54,67 @@ TEST_F(DataSetTest, StoreFullReplacesTheLastReadingWithTheMarker) {
   EXPECT_EQ(data.Cursor, 32767u);
   EXPECT_EQ(data.AppendReading(EndMarker), 1);
   EXPECT_EQ(data.Cursor, 32768u);
+}
+
+// A run of words appended at once goes in as AppendReading takes them one
+// by one: up to a marker, the store's end or the record limit, in pieces
+// of any size.
+TEST_F(DataSetTest, AppendReadingsTakesWordsAsAppendReadingDoes) {
+  std::vector<uint16_t> marked = {1, 2, 3, EndMarker, 5, 6};
+  std::vector<uint16_t> limitThenMarker(65535, 4);
+  limitThenMarker.push_back(EndMarker);
+  struct Case {
+    const char* Name;
+    uint32_t StoreBytes;
+    uint16_t Channels;
+    bool OnRequest;
+    std::vector<uint16_t> Words;
+  } cases[] = {
+      {"a marker amid the words", 65536, 1, false, marked},
+      {"the store's end", 65536, 1, false, std::vector<uint16_t>(40000, 7)},
+      {"the record limit", MaxStoreBytes, 1, false, std::vector<uint16_t>(70000, 3)},
+      {"the limit on request", MaxStoreBytes, 2, true, std::vector<uint16_t>(250000, 1)},
+      {"a marker at the limit", MaxStoreBytes, 1, false, limitThenMarker},
+  };
+  auto start = [&](DataSet& set, const Case& c) {
+    ASSERT_FALSE(set.ReserveStore(c.StoreBytes).Failed());
+    set.ChannelCount = c.Channels;
+    set.LogOnRequest = c.OnRequest;
+    set.Rewind();
+  };
+  for (const Case& c : cases) {
+    DataSet one(clock, dates);
+    start(one, c);
+    bool refused = false;
+    uint32_t taken = 0;
+    for (uint16_t w : c.Words) {
+      if (!one.AppendReading(w)) {
+        refused = true;
+        break;
+      }
+      ++taken;
+      if (w == EndMarker) break;
+    }
+    for (uint32_t piece : {1u, 7u, 8192u}) {
+      DataSet bulk(clock, dates);
+      start(bulk, c);
+      bool bulkRefused = false;
+      uint32_t bulkTaken = 0;
+      for (size_t at = 0; at < c.Words.size();) {
+        auto count = static_cast<uint32_t>(std::min<size_t>(piece, c.Words.size() - at));
+        uint32_t n = bulk.AppendReadings(c.Words.data() + at, count, &bulkRefused);
+        bulkTaken += n;
+        at += count;
+        if (bulkRefused || n < count || c.Words[at - 1] == EndMarker) break;
+      }
+      EXPECT_EQ(bulkRefused, refused) << c.Name << ", pieces of " << piece;
+      EXPECT_EQ(bulkTaken, taken) << c.Name << ", pieces of " << piece;
+      EXPECT_EQ(bulk.Cursor, one.Cursor) << c.Name << ", pieces of " << piece;
+      EXPECT_EQ(Words(bulk, bulk.StoreBase, bulk.StoreLimit),
+                Words(one, one.StoreBase, one.StoreLimit))
+          << c.Name << ", pieces of " << piece;
+    }
+  }
 }
 
 TEST_F(DataSetTest, AFillStopsAt65535Records) {
