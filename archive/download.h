@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/backend.h"
+#include "archive/blocks.h"
 
 namespace vx {
 

@@ -58,6 +58,18 @@ def require_back_end(url):
         raise unittest.SkipTest(p.stderr.decode().strip())
 
 
+def stopped(p):
+    """Waits until the stopped child stands still; false when it ended."""
+    while p.poll() is None:
+        try:
+            with open(f"/proc/{p.pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                    return True
+        except FileNotFoundError:
+            return False
+    return False
+
+
 def csv_rows(data):
     return list(csv.reader(io.StringIO(data.decode())))
 
@@ -85,13 +97,28 @@ class Sqlite:
     def sql(self, statement):
         subprocess.run(["sqlite3", self.url, statement], check=True, capture_output=True)
 
+    step = 0.0002  # seconds the adder runs between looks
+
     def adding(self):
-        """The write transaction has spilled pages into the log."""
-        wal = self.url + "-wal"
-        return os.path.exists(wal) and os.path.getsize(wal) > 1 << 20
+        """A writer holds SQLite's write lock: the first lock byte of the
+        shared-memory index (offset 120), as /proc/locks shows it."""
+        try:
+            inode = os.stat(self.url + "-shm").st_ino
+        except FileNotFoundError:
+            return False
+        with open("/proc/locks") as f:
+            for line in f:
+                words = line.split()
+                if ("WRITE" in words and words[-2:] == ["120", "120"]
+                        and words[-3].rsplit(":", 1)[-1] == str(inode)):
+                    return True
+        return False
 
     change_byte = ("UPDATE downloads SET bytes = substr(bytes, 1, 30) || X'7F' || "
                    "substr(bytes, 32) WHERE id = 2")
+    # The fifth raw word of download 1's channel 1 (44) made 41.
+    change_reading = ("UPDATE blocks SET raws = substr(raws, 1, 8) || X'2900' || "
+                      "substr(raws, 11) WHERE download = 1 AND channel = 0")
 
 
 class Postgres:
@@ -138,6 +165,8 @@ class Postgres:
     def sql(self, statement):
         subprocess.run(["psql", self.url, "-qc", statement], check=True, capture_output=True)
 
+    step = 0.005
+
     def adding(self):
         """A writer holds the archive's lock and has staged readings."""
         p = subprocess.run(["psql", self.url, "-tAc",
@@ -146,6 +175,7 @@ class Postgres:
         return p.stdout.strip() not in (b"", b"0")
 
     change_byte = "UPDATE downloads SET bytes = set_byte(bytes, 30, 127) WHERE id = 2"
+    change_reading = "UPDATE blocks SET raws = set_byte(raws, 8, 41) WHERE download = 1 AND channel = 0"
 
 
 class Cases:
@@ -240,10 +270,16 @@ class Cases:
         p = subprocess.Popen([vxterm.tool_bin(), "archive", "add", big, "--logger", "BIG",
                               "--archive", self.url], stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-        # Killed once the back end shows the add inside its transaction.
+        # Killed once the back end shows the add inside its transaction:
+        # looked at while the adder stands still, in short steps, so that a
+        # short transaction is not missed.
         deadline = time.time() + 30
-        while p.poll() is None and not self.adding() and time.time() < deadline:
-            time.sleep(0.005)
+        while time.time() < deadline:
+            p.send_signal(signal.SIGSTOP)
+            if not stopped(p) or self.adding():
+                break
+            p.send_signal(signal.SIGCONT)
+            time.sleep(self.step)
         p.send_signal(signal.SIGKILL)
         self.assertEqual(p.wait(), -signal.SIGKILL, "the add ended before the kill")
         self.assertEqual(self.tool("archive", "verify").stdout, b"1 download, chain whole\n")
@@ -277,7 +313,7 @@ class Cases:
 
     def test_a_changed_reading_is_named_by_verify(self):
         self.add(self.file("fridge1.lbn", A))
-        self.sql("UPDATE readings SET raw = 41 WHERE raw = 44")
+        self.sql(self.change_reading)
         p = self.tool("archive", "verify", status=1)
         self.assertIn(b"download 1: 1 of its readings differ from those stored", p.stderr)
 

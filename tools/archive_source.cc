@@ -89,6 +89,9 @@ LoadedSource Refused(const std::string& why, int status = 1) {
   s.Status = status;
   return s;
 }
+LoadedSource Refused(const Status& failure) {
+  return Refused(failure.Message() ? failure.Message() : "");
+}
 
 }  // namespace
 
@@ -110,22 +113,29 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
     return Refused("--since " + q.Since + ": not a date or a date and time", 2);
   if (!q.Until.empty() && !(period.Until = ParsePeriodTime(q.Until, analysis.Zone, true)))
     return Refused("--until " + q.Until + ": not a date or a date and time", 2);
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl), &error);
-  if (!archive) return Refused(error);
+  OpenedArchive archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl));
+  if (archive.Said.Failed()) return Refused(archive.Said);
   LoadedSource s;
   s.Archived = true;
-  if (!archive->Readings(logger, period, &s.Series, &error) ||
-      !archive->Limits(logger, &s.StoredLimits, &error))
-    return Refused(error);
+  Status read = archive.Opened->Readings(logger, period, &s.Series);
+  if (read.Ok()) read = archive.Opened->Limits(logger, &s.StoredLimits);
+  if (read.Failed()) return Refused(read);
   s.File.Loaded = std::make_unique<ToolData>(clock);
-  if (FillDataSet(s.Series, s.File.Data(), &error)) return s;
-  if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(error);
-  ArchiveSeries head = s.Series;
-  head.Times.resize(MaxRecords / 2);
-  for (auto& raw : head.Raw)
-    if (!raw.empty()) raw.resize(MaxRecords / 2);
-  if (!FillDataSet(head, s.File.Data(), &error)) return Refused(error);
+  Status filled = FillDataSet(s.Series, s.File.Data());
+  if (filled.Ok()) return s;
+  if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(filled);
+  // The settings from the first records alone, without a copy of the rest.
+  ArchiveSeries head;
+  head.Logger = s.Series.Logger;
+  head.Channels = s.Series.Channels;
+  head.FahrenheitScale = s.Series.FahrenheitScale;
+  head.UtcOffset = s.Series.UtcOffset;
+  head.Times.assign(s.Series.Times.begin(), s.Series.Times.begin() + MaxRecords / 2);
+  for (int c = 0; c < 4; ++c)
+    if (!s.Series.Raw[c].empty())
+      head.Raw[c].assign(s.Series.Raw[c].begin(), s.Series.Raw[c].begin() + MaxRecords / 2);
+  filled = FillDataSet(head, s.File.Data());
+  if (filled.Failed()) return Refused(filled);
   s.Long = true;
   return s;
 }
