@@ -27,13 +27,14 @@ void KeepPeriod(std::vector<HeldReading>& out, size_t from, int64_t since, int64
 Status HeldReadings(ArchiveBackend& db, int64_t logger, int channel, int64_t since, int64_t until,
                     std::vector<HeldReading>* out) {
   out->clear();
-  int64_t unreadable = 0;
+  // The blocks first, so that the readings are unpacked into room made once.
+  std::vector<std::pair<int64_t, PackedBlock>> blocks;
+  uint64_t count = 0;
   Status s = db.Run(
       "SELECT download, first_t, last_t, readings, times, raws, statuses FROM blocks "
       "WHERE logger = $1 AND channel = $2 AND last_t >= $3 AND first_t <= $4 ORDER BY first_t",
       {SqlValue::Int(logger), SqlValue::Int(channel), SqlValue::Int(since), SqlValue::Int(until)},
       [&](const SqlRow& row) {
-        if (unreadable) return;
         PackedBlock b;
         b.First = row.Integer(1);
         b.Last = row.Integer(2);
@@ -41,11 +42,21 @@ Status HeldReadings(ArchiveBackend& db, int64_t logger, int channel, int64_t sin
         b.Times = row.Blob(4);
         b.Raws = row.Blob(5);
         b.Statuses = row.Blob(6);
-        size_t from = out->size();
-        if (!UnpackBlock(b, row.Integer(0), out)) unreadable = row.Integer(0);
-        KeepPeriod(*out, from, since, until);
+        // A count the raws do not bear out is refused when unpacked.
+        count += std::min<uint64_t>(b.Count, b.Raws.size() / 2);
+        blocks.emplace_back(row.Integer(0), std::move(b));
       });
   if (s.Failed()) return s;
+  out->reserve(count);
+  int64_t unreadable = 0;
+  for (const auto& [download, block] : blocks) {
+    size_t from = out->size();
+    if (!UnpackBlock(block, download, out)) {
+      unreadable = download;
+      break;
+    }
+    KeepPeriod(*out, from, since, until);
+  }
   if (unreadable)
     return Status::Failure(DownloadName(unreadable) + ": its stored readings of channel " +
                            std::to_string(channel + 1) + " are unreadable");

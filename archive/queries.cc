@@ -56,6 +56,33 @@ Status MergeChannels(const std::vector<DownloadRow>& rows, ArchiveSeries* out) {
   return Status::Done();
 }
 
+// The channels' readings merged into records: one per time any channel
+// holds, MissingReading where a channel has none.
+Status MergedRecords(ArchiveBackend& db, int64_t id, int64_t since, int64_t until,
+                     ArchiveSeries* out) {
+  out->Times.clear();
+  for (auto& raw : out->Raw) raw.clear();
+  std::vector<HeldReading> byChannel[4];
+  for (const ArchiveChannel& c : out->Channels) {
+    Status s = HeldReadings(db, id, c.Channel, since, until, &byChannel[c.Channel]);
+    if (s.Failed()) return s;
+  }
+  size_t at[4] = {};
+  for (;;) {
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (int c = 0; c < 4; ++c)
+      if (at[c] < byChannel[c].size()) next = std::min(next, byChannel[c][at[c]].Time);
+    if (next == std::numeric_limits<int64_t>::max()) break;
+    out->Times.push_back(next);
+    for (const ArchiveChannel& ch : out->Channels) {
+      int c = ch.Channel;
+      bool here = at[c] < byChannel[c].size() && byChannel[c][at[c]].Time == next;
+      out->Raw[c].push_back(here ? byChannel[c][at[c]++].Raw : MissingReading);
+    }
+  }
+  return Status::Done();
+}
+
 constexpr int64_t Earliest = std::numeric_limits<int64_t>::min() / 2;
 constexpr int64_t Latest = std::numeric_limits<int64_t>::max() / 2;
 
@@ -140,45 +167,28 @@ Status Archive::Readings(const std::string& logger, const Period& period, Archiv
   for (const DownloadRow& row : rows) out->Downloads.push_back(row.Summary);
   out->UtcOffset = rows.back().Summary.UtcOffset;
 
-  // Each channel in time order, then merged into records.
-  std::vector<HeldReading> byChannel[4];
-  for (const ArchiveChannel& c : out->Channels) {
-    s = HeldReadings(db, id, c.Channel, since, until, &byChannel[c.Channel]);
-    if (s.Failed()) return s;
-  }
-  // Most often every channel holds the same times: the records are those.
-  const std::vector<HeldReading>& first = byChannel[out->Channels.front().Channel];
+  // Most often every channel holds the same times: the records are those,
+  // and one buffer serves each channel in turn.
+  std::vector<HeldReading> held;
   bool same = true;
   for (const ArchiveChannel& c : out->Channels) {
-    const std::vector<HeldReading>& these = byChannel[c.Channel];
-    same = same && these.size() == first.size() &&
-           std::equal(these.begin(), these.end(), first.begin(),
-                      [](const HeldReading& a, const HeldReading& b) { return a.Time == b.Time; });
-  }
-  if (same) {
-    out->Times.reserve(first.size());
-    for (const HeldReading& r : first) out->Times.push_back(r.Time);
-    for (const ArchiveChannel& c : out->Channels) {
-      std::vector<uint16_t>& raw = out->Raw[c.Channel];
-      raw.reserve(first.size());
-      for (const HeldReading& r : byChannel[c.Channel]) raw.push_back(r.Raw);
+    s = HeldReadings(db, id, c.Channel, since, until, &held);
+    if (s.Failed()) return s;
+    if (out->Times.empty() && &c == &out->Channels.front()) {
+      out->Times.reserve(held.size());
+      for (const HeldReading& r : held) out->Times.push_back(r.Time);
+    } else if (held.size() != out->Times.size() ||
+               !std::equal(held.begin(), held.end(), out->Times.begin(),
+                           [](const HeldReading& r, int64_t t) { return r.Time == t; })) {
+      same = false;
+      break;
     }
-    return Status::Done();
+    std::vector<uint16_t>& raw = out->Raw[c.Channel];
+    raw.reserve(held.size());
+    for (const HeldReading& r : held) raw.push_back(r.Raw);
   }
-  size_t at[4] = {};
-  for (;;) {
-    int64_t next = std::numeric_limits<int64_t>::max();
-    for (int c = 0; c < 4; ++c)
-      if (at[c] < byChannel[c].size()) next = std::min(next, byChannel[c][at[c]].Time);
-    if (next == std::numeric_limits<int64_t>::max()) break;
-    out->Times.push_back(next);
-    for (const ArchiveChannel& ch : out->Channels) {
-      int c = ch.Channel;
-      bool here = at[c] < byChannel[c].size() && byChannel[c][at[c]].Time == next;
-      out->Raw[c].push_back(here ? byChannel[c][at[c]++].Raw : MissingReading);
-    }
-  }
-  return Status::Done();
+  if (same) return Status::Done();
+  return MergedRecords(db, id, since, until, out);
 }
 
 Status Archive::Journal(std::vector<JournalEntry>* out) {

@@ -2,7 +2,7 @@
 #include "tools/archive_source.h"
 
 #include <cstdio>
-#include <unordered_map>
+#include <deque>
 
 #include "data/calendar.h"
 #include "data/data_set.h"
@@ -161,37 +161,82 @@ std::string DownloadLine(const DownloadSummary& d) {
 
 namespace {
 
-// IsoTime's text written by hand, as it runs for every record: the clock
-// digits, then the stamping's suffix.
-void WriteIsoTime(OutputStream& out, int64_t count, const TimeStamping& stamping,
-                  const std::string& suffix) {
-  if (stamping.Mode == TimeStamping::Style::Utc) count -= stamping.OffsetSeconds;
-  CivilTime c = CivilFromCount(count);
-  if (c.Year < 0 || c.Year > 9999) {
-    out.WriteText(IsoTime(count, TimeStamping{}).c_str());
-    out.WriteText(suffix.c_str());
-    return;
-  }
-  char text[20];
-  auto two = [](char* p, int n) {
-    p[0] = static_cast<char>('0' + n / 10 % 10);
-    p[1] = static_cast<char>('0' + n % 10);
-  };
-  two(text, c.Year / 100);
-  two(text + 2, c.Year % 100);
-  text[4] = '-';
-  two(text + 5, c.Month);
-  text[7] = '-';
-  two(text + 8, c.Day);
-  text[10] = 'T';
-  two(text + 11, c.Hour);
-  text[13] = ':';
-  two(text + 14, c.Minute);
-  text[16] = ':';
-  two(text + 17, c.Second);
-  out.WriteBytes(text, 19);
-  out.WriteBytes(suffix.data(), suffix.size());
+void TwoDigits(char* p, int n) {
+  p[0] = static_cast<char>('0' + n / 10 % 10);
+  p[1] = static_cast<char>('0' + n % 10);
 }
+
+// IsoTime's text written by hand, as it runs for every record: the date's
+// digits made once a day, the clock's each time, then the stamping's
+// suffix.
+class IsoTimeWriter {
+ public:
+  IsoTimeWriter(const TimeStamping& stamping, std::string suffix)
+      : stamping_(stamping), suffix_(std::move(suffix)) {}
+
+  void Write(OutputStream& out, int64_t count) {
+    if (stamping_.Mode == TimeStamping::Style::Utc) count -= stamping_.OffsetSeconds;
+    int64_t day = count >= 0 ? count / 86400 : -((-count + 86399) / 86400);
+    if (day != day_ || !dated_) {
+      CivilTime c = CivilFromCount(day * 86400);
+      dated_ = c.Year >= 0 && c.Year <= 9999;
+      day_ = day;
+      TwoDigits(text_, c.Year / 100);
+      TwoDigits(text_ + 2, c.Year % 100);
+      text_[4] = '-';
+      TwoDigits(text_ + 5, c.Month);
+      text_[7] = '-';
+      TwoDigits(text_ + 8, c.Day);
+      text_[10] = 'T';
+      text_[13] = text_[16] = ':';
+    }
+    if (!dated_) {
+      out.WriteText(IsoTime(count, TimeStamping{}).c_str());
+      out.WriteText(suffix_.c_str());
+      return;
+    }
+    int second = static_cast<int>(count - day * 86400);
+    TwoDigits(text_ + 11, second / 3600);
+    TwoDigits(text_ + 14, second / 60 % 60);
+    TwoDigits(text_ + 17, second % 60);
+    out.WriteBytes(text_, 19);
+    out.WriteBytes(suffix_.data(), suffix_.size());
+  }
+
+ private:
+  TimeStamping stamping_;
+  std::string suffix_;
+  int64_t day_ = 0;
+  bool dated_ = false;
+  char text_[19] = {};
+};
+
+// The fields of a channel's raw words, each made when first met: a
+// field's text follows from the channel and the raw word alone, and a
+// logger's words repeat.
+class FieldTexts {
+ public:
+  FieldTexts(DataSet& data, const CsvOptions& options) : data_(data), options_(options) {}
+
+  const std::string& Of(int channel, uint16_t raw) {
+    std::vector<int32_t>& index = index_[channel];
+    if (index.empty()) index.assign(65536, -1);
+    int32_t& at = index[raw];
+    if (at < 0) {
+      double value = DecodeReading(data_, static_cast<int16_t>(raw), channel);
+      std::string text = CsvValue(data_, value, channel, options_.Decimal);
+      at = static_cast<int32_t>(texts_.size());
+      texts_.push_back(text.empty() ? "" : CsvField(text, options_.Separator));
+    }
+    return texts_[static_cast<size_t>(at)];
+  }
+
+ private:
+  DataSet& data_;
+  const CsvOptions& options_;
+  std::vector<int32_t> index_[4];
+  std::deque<std::string> texts_;  // stays where it is as it grows
+};
 
 }  // namespace
 
@@ -209,28 +254,16 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
     out.WriteText(CsvField(name, options.Separator).c_str());
   }
   out.WriteText("\r\n");
-  // A field's text follows from the channel and the raw word alone, and a
-  // logger's words repeat: each is made once.
-  std::unordered_map<uint32_t, std::string> fields;
-  auto field = [&](int channel, uint16_t raw) -> const std::string& {
-    auto [at, fresh] = fields.try_emplace(uint32_t{raw} | static_cast<uint32_t>(channel) << 16);
-    if (fresh) {
-      double value = DecodeReading(data, static_cast<int16_t>(raw), channel);
-      std::string text = CsvValue(data, value, channel, options.Decimal);
-      at->second = text.empty() ? "" : CsvField(text, options.Separator);
-    }
-    return at->second;
-  };
+  FieldTexts fields(data, options);
   // One offset serves every record, as in a file's CSV.
-  const std::string suffix = IsoTime(0, options.Stamping).substr(19);
+  IsoTimeWriter time(options.Stamping, IsoTime(0, options.Stamping).substr(19));
   for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
     out.WriteInteger(static_cast<int32_t>(k + 1));
     out.WriteChar(options.Separator);
-    int64_t count = series.Times[k] - CountEpoch + series.UtcOffset;
-    WriteIsoTime(out, count, options.Stamping, suffix);
+    time.Write(out, series.Times[k] - CountEpoch + series.UtcOffset);
     for (const ArchiveChannel& c : series.Channels) {
       out.WriteChar(options.Separator);
-      const std::string& text = field(c.Channel, series.Raw[c.Channel][k]);
+      const std::string& text = fields.Of(c.Channel, series.Raw[c.Channel][k]);
       if (!text.empty()) out.WriteBytes(text.data(), text.size());
     }
     out.WriteBytes("\r\n", 2);
