@@ -11,6 +11,7 @@ import hashlib
 import io
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -23,6 +24,7 @@ import vxterm
 from lbnfile import lbn
 
 PG_BIN = "/usr/lib/postgresql/15/bin"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 START = (126, 2, 1, 8, 0, 0)  # 2026-03-01 08:00:00
 
 
@@ -99,6 +101,11 @@ class Sqlite:
 
     step = 0.0002  # seconds the adder runs between looks
 
+    def load(self, dump):
+        """An archive made from sqlite3's .dump of one."""
+        subprocess.run(["sqlite3", self.url], input=dump.encode(), check=True,
+                       capture_output=True)
+
     def adding(self):
         """A writer holds SQLite's write lock: the first lock byte of the
         shared-memory index (offset 120), as /proc/locks shows it."""
@@ -166,6 +173,16 @@ class Postgres:
         subprocess.run(["psql", self.url, "-qc", statement], check=True, capture_output=True)
 
     step = 0.005
+
+    def load(self, dump):
+        """An archive made from sqlite3's .dump of one, in PostgreSQL's words."""
+        lines = [line for line in dump.splitlines()
+                 if not line.startswith(("PRAGMA", "BEGIN TRANSACTION", "COMMIT"))]
+        sql = "\n".join(lines).replace(" WITHOUT ROWID", "").replace(" BLOB ", " BYTEA ")
+        sql = re.sub(r"X'([0-9a-f]*)'", r"'\\x\1'::bytea", sql)
+        sql = sql.replace("char(10)", "chr(10)")
+        subprocess.run(["psql", self.url, "-q", "-v", "ON_ERROR_STOP=1", "-1"],
+                       input=sql.encode(), check=True, capture_output=True)
 
     def adding(self):
         """A writer holds the archive's lock and has staged readings."""
@@ -451,6 +468,34 @@ class Cases:
         self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0.1,2,0.3" %
                          after.strftime("%Y-%m-%dT%H:%M:%S").encode())
         self.assertEqual(len(rows), 65547)
+
+    def test_an_archive_of_schema_1_is_upgraded_whole_on_first_use(self):
+        with open(os.path.join(FIXTURES, "archive_schema1.sql"), encoding="utf-8") as f:
+            self.load(f.read())
+        # As schema 1 gave them before the upgrade.
+        listed = (b"FRIDGE1  channels 1  2026-03-01T08:00:00Z to 2026-03-01T08:14:00Z  "
+                  b"15 readings  3 downloads  0 gaps\n"
+                  b"FRIDGE2  channels 1,2  2026-03-01T08:03:00Z to 2026-03-01T08:22:00Z  "
+                  b"40 readings  1 download  0 gaps\n")
+        self.assertEqual(self.tool("archive", "list").stdout, listed)
+        self.assertEqual(self.tool("archive", "verify").stdout, b"4 downloads, chain whole\n")
+        self.assertEqual(self.times(), [("2026-03-01T08:%02d:00Z" % m, "%.1f" % ((40 + m) / 10))
+                                        for m in range(15)])
+        fridge2 = csv_rows(self.tool("export", "--format", "csv", "--tz", "UTC", "--utc",
+                                     "archive:FRIDGE2", "-o", "-").stdout)
+        self.assertEqual((len(fridge2), fridge2[1][1:], fridge2[20][1:]),
+                         (21, ["2026-03-01T08:03:00Z", "6.0", "6.1"],
+                          ["2026-03-01T08:22:00Z", "4.1", "4.2"]))
+        self.assertIn(b"channel 1 low 4.2 high 5", self.tool("archive", "limits", "FRIDGE1").stdout)
+        # Once, journaled after what schema 1 held; the archive goes on.
+        log = self.tool("archive", "log").stdout.decode().splitlines()
+        self.assertEqual(len(log), 8)
+        self.assertRegex(log[7], r"^8  .*  upgraded    schema 1 to 2$")
+        self.assertIn(b"already in the archive, download 1",
+                      self.add(self.file("fridge1.lbn", A)).stdout)
+        p = self.add(self.file("fridge1d.lbn", fridge(12, range(52, 58))), "--logger", "FRIDGE1")
+        self.assertIn(b"download 5 of FRIDGE1, 6 readings, 3 new", p.stdout)
+        self.assertEqual(self.tool("archive", "verify").stdout, b"5 downloads, chain whole\n")
 
     def test_an_archive_of_a_newer_version_is_refused(self):
         self.add(self.file("fridge1.lbn", A))
