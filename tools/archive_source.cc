@@ -2,7 +2,9 @@
 #include "tools/archive_source.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string_view>
 
 #include "data/calendar.h"
 #include "data/data_set.h"
@@ -166,49 +168,88 @@ void TwoDigits(char* p, int n) {
   p[1] = static_cast<char>('0' + n % 10);
 }
 
-// IsoTime's text written by hand, as it runs for every record: the date's
-// digits made once a day, the clock's each time, then the stamping's
-// suffix.
-class IsoTimeWriter {
+// IsoTime's text made by hand, as it runs for every record: the date's
+// digits made once a day, the clock's each time, the stamping's suffix
+// after them.
+class IsoTimeText {
  public:
-  IsoTimeWriter(const TimeStamping& stamping, std::string suffix)
-      : stamping_(stamping), suffix_(std::move(suffix)) {}
+  IsoTimeText(const TimeStamping& stamping, const std::string& suffix) : stamping_(stamping) {
+    text_.assign(19, ' ');
+    text_ += suffix;
+  }
 
-  void Write(OutputStream& out, int64_t count) {
+  std::string_view Of(int64_t count) {
     if (stamping_.Mode == TimeStamping::Style::Utc) count -= stamping_.OffsetSeconds;
     int64_t day = count >= 0 ? count / 86400 : -((-count + 86399) / 86400);
     if (day != day_ || !dated_) {
       CivilTime c = CivilFromCount(day * 86400);
       dated_ = c.Year >= 0 && c.Year <= 9999;
       day_ = day;
-      TwoDigits(text_, c.Year / 100);
-      TwoDigits(text_ + 2, c.Year % 100);
-      text_[4] = '-';
-      TwoDigits(text_ + 5, c.Month);
-      text_[7] = '-';
-      TwoDigits(text_ + 8, c.Day);
-      text_[10] = 'T';
-      text_[13] = text_[16] = ':';
+      char* p = text_.data();
+      TwoDigits(p, c.Year / 100);
+      TwoDigits(p + 2, c.Year % 100);
+      p[4] = '-';
+      TwoDigits(p + 5, c.Month);
+      p[7] = '-';
+      TwoDigits(p + 8, c.Day);
+      p[10] = 'T';
+      p[13] = p[16] = ':';
     }
     if (!dated_) {
-      out.WriteText(IsoTime(count, TimeStamping{}).c_str());
-      out.WriteText(suffix_.c_str());
-      return;
+      other_ = IsoTime(count, TimeStamping{}) + text_.substr(19);
+      return other_;
     }
     int second = static_cast<int>(count - day * 86400);
-    TwoDigits(text_ + 11, second / 3600);
-    TwoDigits(text_ + 14, second / 60 % 60);
-    TwoDigits(text_ + 17, second % 60);
-    out.WriteBytes(text_, 19);
-    out.WriteBytes(suffix_.data(), suffix_.size());
+    char* p = text_.data();
+    TwoDigits(p + 11, second / 3600);
+    TwoDigits(p + 14, second / 60 % 60);
+    TwoDigits(p + 17, second % 60);
+    return text_;
   }
 
  private:
   TimeStamping stamping_;
-  std::string suffix_;
+  std::string text_, other_;
   int64_t day_ = 0;
   bool dated_ = false;
-  char text_[19] = {};
+};
+
+// Lines gathered into one buffer and handed to the stream as it fills.
+class LineBuffer {
+ public:
+  explicit LineBuffer(OutputStream& out) : out_(out) {}
+  ~LineBuffer() { Flush(); }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  void Put(std::string_view text) {
+    if (used_ + text.size() > sizeof buffer_) Flush();
+    if (text.size() > sizeof buffer_) {
+      out_.WriteBytes(text.data(), text.size());
+      return;
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+  void PutNumber(uint64_t n) {
+    char digits[20];
+    size_t at = sizeof digits;
+    do {
+      digits[--at] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n);
+    Put(std::string_view(digits + at, sizeof digits - at));
+  }
+  void Flush() {
+    if (used_) out_.WriteBytes(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  OutputStream& out_;
+  char buffer_[65536];
+  size_t used_ = 0;
 };
 
 // The fields of a channel's raw words, each made when first met: a
@@ -256,17 +297,17 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
   out.WriteText("\r\n");
   FieldTexts fields(data, options);
   // One offset serves every record, as in a file's CSV.
-  IsoTimeWriter time(options.Stamping, IsoTime(0, options.Stamping).substr(19));
+  IsoTimeText time(options.Stamping, IsoTime(0, options.Stamping).substr(19));
+  LineBuffer line(out);
   for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
-    out.WriteInteger(static_cast<int32_t>(k + 1));
-    out.WriteChar(options.Separator);
-    time.Write(out, series.Times[k] - CountEpoch + series.UtcOffset);
+    line.PutNumber(k + 1);
+    line.Put(options.Separator);
+    line.Put(time.Of(series.Times[k] - CountEpoch + series.UtcOffset));
     for (const ArchiveChannel& c : series.Channels) {
-      out.WriteChar(options.Separator);
-      const std::string& text = fields.Of(c.Channel, series.Raw[c.Channel][k]);
-      if (!text.empty()) out.WriteBytes(text.data(), text.size());
+      line.Put(options.Separator);
+      line.Put(fields.Of(c.Channel, series.Raw[c.Channel][k]));
     }
-    out.WriteBytes("\r\n", 2);
+    line.Put("\r\n");
   }
 }
 
