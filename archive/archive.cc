@@ -119,11 +119,11 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
   AddResult result;
   result.Logger = origin.Logger;
   DecodedDownload decoded = DecodeDownload(bytes, origin.Zone);
-  if (origin.Logger.empty()) decoded.Refusal = "no logger name";
-  if (!decoded.Refusal.empty()) {
-    JournalRefusal(db, origin, decoded.Refusal);
+  if (origin.Logger.empty()) decoded.Said = Status::Failure("no logger name");
+  if (decoded.Said.Failed()) {
+    JournalRefusal(db, origin, decoded.Said.Message());
     result.What = AddResult::Outcome::Refused;
-    result.Said = Status::Failure(decoded.Refusal);
+    result.Said = decoded.Said;
     return result;
   }
   std::string sha = Sha256Hex(bytes);

@@ -95,7 +95,9 @@ TEST(DecodeDownload, RefusesWhatIsNoLoggersFileWithTheReason) {
   };
   for (const Case& c : cases) {
     DecodedDownload d = DecodeDownload(c.Bytes, "UTC");
-    EXPECT_EQ(d.Refusal.substr(0, std::string(c.Refusal).size()), c.Refusal) << d.Refusal;
+    std::string refusal = d.Said.Message() ? d.Said.Message() : "";
+    EXPECT_EQ(refusal.substr(0, std::string(c.Refusal).size()), c.Refusal) << refusal;
+    EXPECT_EQ(d.Said.Failed(), *c.Refusal != 0);
     if (*c.Refusal) {
       EXPECT_TRUE(d.Readings.empty());
     }

@@ -24,7 +24,7 @@ void Check(bool ok) {
 
 void CheckDownload(std::string_view bytes) {
   DecodedDownload d = DecodeDownload(bytes, "UTC");
-  if (!d.Refusal.empty()) return;
+  if (d.Said.Failed()) return;
   Check(d.Records > 0 && !d.Channels.empty());
   Check(d.Readings.size() == d.Records * d.Channels.size());
   Check(d.Readings.front().Time == d.First && d.Readings.back().Time == d.Last);

@@ -65,8 +65,11 @@ Status BlocksFromRows(ArchiveBackend& db) {
                [&](const SqlRow& row) {
                  channels.emplace_back(row.Integer(0), static_cast<int>(row.Integer(1)));
                });
-  for (const auto& [logger, channel] : channels) {
+  for (const auto& entry : channels) {
     if (s.Failed()) return s;
+    // Named, not bound, so that the callback may use them.
+    const int64_t logger = entry.first;
+    const int channel = entry.second;
     std::map<int64_t, std::vector<ArchiveReading>> byDownload;
     s = db.Run(
         "SELECT download, t, raw, status FROM readings WHERE logger = $1 AND channel = $2 "

@@ -46,7 +46,7 @@ Status CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t logge
     return differs("its bytes differ from their SHA-256 (they no longer inflate)");
   if (Sha256Hex(bytes) != s.Sha256) return differs("its bytes differ from their SHA-256");
   DecodedDownload decoded = DecodeDownload(bytes, "UTC");
-  if (!decoded.Refusal.empty()) return differs("its bytes are " + decoded.Refusal);
+  if (decoded.Said.Failed()) return differs(std::string("its bytes are ") + decoded.Said.Message());
   // The stored offset turns the file's local times into the stored UTC ones.
   int64_t shift = -static_cast<int64_t>(s.UtcOffset);
   std::set<std::pair<int64_t, uint16_t>> conflicts;
