@@ -253,6 +253,18 @@ class Cases:
         self.assertIn("from file " + b, downloads[1])
         self.assertEqual(self.tool("archive", "verify").stdout, b"2 downloads, chain whole\n")
 
+    def test_a_channel_a_later_download_adds_is_empty_before_it(self):
+        self.add(self.file("fridge1.lbn", A),
+                 self.file("fridge1d.lbn", fridge(10, range(50, 55), channels=2)),
+                 "--logger", "FRIDGE1")
+        rows = csv_rows(self.tool("export", "--format", "csv", "--tz", "UTC", "--utc",
+                                  "archive:FRIDGE1", "-o", "-").stdout)
+        self.assertEqual(rows[0][2:], ["Channel 1 (\u00b0C)", "Channel 2 (%H)"])
+        self.assertEqual([r[1:] for r in rows[9:12]],
+                         [["2026-03-01T08:08:00Z", "4.8", ""], ["2026-03-01T08:09:00Z", "4.9", ""],
+                          ["2026-03-01T08:10:00Z", "5.0", "5.1"]])
+        self.assertEqual(len(rows), 16)
+
     def test_a_conflicting_value_is_kept_apart_and_reported(self):
         self.add(self.file("fridge1.lbn", A))
         p = self.add(self.file("fridge1c.lbn", C), "--logger", "FRIDGE1")
