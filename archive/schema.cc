@@ -2,6 +2,7 @@
 // step by step (one step from each version to the next) in one write
 // transaction that the journal records, a newer one refused.
 #include <map>
+#include <set>
 
 #include "archive/store.h"
 #include "platform/version.h"
@@ -59,7 +60,11 @@ std::string Spelled(std::string s, ArchiveBackend::Kind kind) {
 // go into the block of the download that held them.
 Status BlocksFromRows(ArchiveBackend& db) {
   std::vector<std::pair<int64_t, int>> channels;
+  std::set<int64_t> downloads;
   Status s = db.Script(Spelled(BlocksTable, db.Which()));
+  if (s.Ok())
+    s = db.Run("SELECT id FROM downloads", {},
+               [&](const SqlRow& row) { downloads.insert(row.Integer(0)); });
   if (s.Ok())
     s = db.Run("SELECT DISTINCT logger, channel FROM readings ORDER BY logger, channel", {},
                [&](const SqlRow& row) {
@@ -81,6 +86,9 @@ Status BlocksFromRows(ArchiveBackend& db) {
         });
     for (const auto& [download, readings] : byDownload) {
       if (s.Failed()) break;
+      if (!downloads.count(download))
+        return Status::Failure("the archive's readings name download " + std::to_string(download) +
+                               ", which it does not hold: it is left at schema 1");
       s = StoreBlock(db, logger, channel, download, PackBlock(readings));
     }
   }

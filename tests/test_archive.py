@@ -509,6 +509,18 @@ class Cases:
         self.assertIn(b"download 5 of FRIDGE1, 6 readings, 3 new", p.stdout)
         self.assertEqual(self.tool("archive", "verify").stdout, b"5 downloads, chain whole\n")
 
+    def test_an_upgrade_that_fails_leaves_schema_1_as_it_was(self):
+        with open(os.path.join(FIXTURES, "archive_schema1.sql"), encoding="utf-8") as f:
+            self.load(f.read())
+        # A reading of a download the archive does not hold: the blocks
+        # made before it are taken back with the rest.
+        self.sql("UPDATE readings SET download = 99 WHERE logger = 2 AND channel = 1")
+        p = self.tool("archive", "list", status=1)
+        self.assertIn(b"the archive's readings name download 99, which it does not hold", p.stderr)
+        self.sql("UPDATE readings SET download = 4 WHERE download = 99")
+        self.assertEqual(self.tool("archive", "verify").stdout, b"4 downloads, chain whole\n")
+        self.assertEqual(self.tool("archive", "log").stdout.decode().count("upgraded"), 1)
+
     def test_an_archive_of_a_newer_version_is_refused(self):
         self.add(self.file("fridge1.lbn", A))
         self.sql("UPDATE meta SET value = '99' WHERE key = 'schema'")
