@@ -265,6 +265,20 @@ class Cases:
                           ["2026-03-01T08:10:00Z", "5.0", "5.1"]])
         self.assertEqual(len(rows), 16)
 
+    def test_a_later_download_fills_a_gap_between_an_earlier_ones_readings(self):
+        # Logged on request: 08:00..08:04, then 08:10..08:14 (gap words in
+        # minutes before each record but the first).
+        words = [40]
+        for minute, raw in zip((1, 1, 1, 1, 6, 1, 1, 1, 1), (41, 42, 43, 44, 50, 51, 52, 53, 54)):
+            words += [minute, raw]
+        gapped = lbn([1, 0, 0, 0], 1, words, on_request=True, start=START)
+        self.add(self.file("fridge1.lbn", gapped))
+        p = self.add(self.file("fridge1b.lbn", fridge(5, range(45, 50))), "--logger", "FRIDGE1")
+        self.assertIn(b"5 readings, 5 new", p.stdout)
+        self.assertEqual(self.times(), [("2026-03-01T08:%02d:00Z" % m, "%.1f" % ((40 + m) / 10))
+                                        for m in range(15)])
+        self.assertEqual(self.tool("archive", "verify").stdout, b"2 downloads, chain whole\n")
+
     def test_a_conflicting_value_is_kept_apart_and_reported(self):
         self.add(self.file("fridge1.lbn", A))
         p = self.add(self.file("fridge1c.lbn", C), "--logger", "FRIDGE1")
