@@ -17,7 +17,7 @@ void ArchiveReceivedFile(const DataSet& data) {
   if (!url || !*url) return;
   MemorySink bytes;
   if (WriteDataFile(data, bytes).Failed()) return;
-  std::unique_ptr<Archive> archive = Archive::Open(url).Opened;
+  std::unique_ptr<Archive> archive = Archive::Open(url).Value;
   if (!archive) return;
   DownloadOrigin origin;
   origin.Logger = data.DataFileName.Name();

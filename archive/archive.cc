@@ -84,22 +84,22 @@ std::string LimitsDetail(const LimitSet& limits) {
 
 }  // namespace
 
-OpenedArchive Archive::Open(const std::string& url) {
-  OpenedBackend backend;
+Result<std::unique_ptr<Archive>> Archive::Open(const std::string& url) {
+  Result<std::unique_ptr<ArchiveBackend>> backend;
   if (IsPostgresUrl(url)) {
     backend = OpenPostgresBackend(url);
   } else {
     std::string path = StartsWith(url, "sqlite:") ? url.substr(7) : url;
-    if (path.empty()) return {Status::Failure("no archive path given"), nullptr};
+    if (path.empty()) return {nullptr, Status::Failure("no archive path given")};
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     backend = OpenSqliteBackend(path);
   }
-  if (backend.Said.Failed()) return {backend.Said, nullptr};
-  Status schema = EnsureSchema(*backend.Backend);
-  if (schema.Failed()) return {schema, nullptr};
-  return {Status::Done(), std::make_unique<Archive>(std::move(backend.Backend))};
+  if (backend.Error.Failed()) return {nullptr, backend.Error};
+  Status schema = EnsureSchema(*backend.Value);
+  if (schema.Failed()) return {nullptr, schema};
+  return {std::make_unique<Archive>(std::move(backend.Value))};
 }
 
 std::string Archive::DefaultUrl(const std::string& given) {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "data/limits.h"
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -125,14 +125,13 @@ struct Period {
 };
 
 class ArchiveBackend;
-struct OpenedArchive;
 
 class Archive {
  public:
   // A path or "sqlite:PATH", or "postgresql://...". Fails with the reason
   // (libsqlite3's or libpq's message, a newer schema's version, a back end
   // this build lacks) when it cannot be opened.
-  static OpenedArchive Open(const std::string& url);
+  static Result<std::unique_ptr<Archive>> Open(const std::string& url);
   // --archive's value when given, else VANTREX_ARCHIVE, else
   // $XDG_DATA_HOME/vantrex/archive.sqlite (~/.local/share/...).
   static std::string DefaultUrl(const std::string& given = "");
@@ -158,12 +157,6 @@ class Archive {
 
  private:
   std::unique_ptr<ArchiveBackend> backend_;
-};
-
-// An archive opened, or why not.
-struct OpenedArchive {
-  Status Said = Status::Done();
-  std::unique_ptr<Archive> Opened;  // null when Said failed
 };
 
 // Seconds from 1970 of the program's count origin, 1 January 2025: a

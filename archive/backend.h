@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -52,15 +52,9 @@ class ArchiveBackend {
   virtual void Rollback() = 0;
 };
 
-// A back end opened, or why not.
-struct OpenedBackend {
-  Status Said = Status::Done();
-  std::unique_ptr<ArchiveBackend> Backend;  // null when Said failed
-};
-
 // Fails with the library's message when the database cannot be opened, or
 // when this build lacks the back end.
-OpenedBackend OpenSqliteBackend(const std::string& path);
-OpenedBackend OpenPostgresBackend(const std::string& url);
+Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string& path);
+Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string& url);
 
 }  // namespace vx

@@ -10,7 +10,7 @@
 
 #include "archive/archive.h"
 #include "archive/blocks.h"
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 

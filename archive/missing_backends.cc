@@ -18,7 +18,7 @@ std::string ChainHash(const std::vector<std::string>&) {
 #ifndef VX_ARCHIVE_WITHOUT
 #define VX_ARCHIVE_WITHOUT " (libsqlite3 was not found)"
 #endif
-OpenedBackend OpenSqliteBackend(const std::string&) {
+Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string&) {
   return {Status::Failure(
               "the archive is not built: this build has no SQLite back end" VX_ARCHIVE_WITHOUT),
           nullptr};
@@ -32,7 +32,7 @@ OpenedBackend OpenSqliteBackend(const std::string&) {
 #else
 #define VX_ARCHIVE_WITHOUT " (libpq was not found)"
 #endif
-OpenedBackend OpenPostgresBackend(const std::string&) {
+Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string&) {
   return {Status::Failure(
               "the archive is not built: this build has no PostgreSQL back end" VX_ARCHIVE_WITHOUT),
           nullptr};

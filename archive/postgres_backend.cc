@@ -18,7 +18,7 @@ constexpr const char* WriteLock = "SELECT pg_advisory_xact_lock(7270431)";
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
 };
-using Result = std::unique_ptr<PGresult, ResultFree>;
+using PgResult = std::unique_ptr<PGresult, ResultFree>;
 
 class Row : public SqlRow {
  public:
@@ -80,8 +80,8 @@ class PostgresBackend : public ArchiveBackend {
       lengths.push_back(static_cast<int>(text.size()));
       formats.push_back(p.Is == SqlValue::Kind::Blob ? 1 : 0);
     }
-    Result r(PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                          lengths.data(), formats.data(), 0));
+    PgResult r(PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                            values.data(), lengths.data(), formats.data(), 0));
     Status s = Good(r.get());
     if (s.Ok() && each)
       for (int i = 0, n = PQntuples(r.get()); i < n; ++i) each(Row(r.get(), i));
@@ -89,7 +89,7 @@ class PostgresBackend : public ArchiveBackend {
   }
 
   Status Script(const std::string& sql) override {
-    Result r(PQexec(c_, sql.c_str()));
+    PgResult r(PQexec(c_, sql.c_str()));
     return Good(r.get());
   }
 
@@ -158,11 +158,11 @@ Status SafeConnection(const std::string& url, std::vector<std::string>* keys,
 
 }  // namespace
 
-OpenedBackend OpenPostgresBackend(const std::string& url) {
-  OpenedBackend out;
+Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string& url) {
+  Result<std::unique_ptr<ArchiveBackend>> out;
   std::vector<std::string> keys, values;
-  out.Said = SafeConnection(url, &keys, &values);
-  if (out.Said.Failed()) return out;
+  out.Error = SafeConnection(url, &keys, &values);
+  if (out.Error.Failed()) return out;
   std::vector<const char*> k, v;
   for (size_t i = 0; i < keys.size(); ++i) {
     k.push_back(keys[i].c_str());
@@ -172,12 +172,12 @@ OpenedBackend OpenPostgresBackend(const std::string& url) {
   v.push_back(nullptr);
   PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
   if (PQstatus(c) != CONNECTION_OK) {
-    out.Said = Status::Failure(Trimmed(PQerrorMessage(c)));
+    out.Error = Status::Failure(Trimmed(PQerrorMessage(c)));
     PQfinish(c);
     return out;
   }
   PQsetNoticeProcessor(c, IgnoreNotice, nullptr);
-  out.Backend = std::make_unique<PostgresBackend>(c);
+  out.Value = std::make_unique<PostgresBackend>(c);
   return out;
 }
 

@@ -120,15 +120,15 @@ class SqliteBackend : public ArchiveBackend {
 
 }  // namespace
 
-OpenedBackend OpenSqliteBackend(const std::string& path) {
-  OpenedBackend out;
+Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string& path) {
+  Result<std::unique_ptr<ArchiveBackend>> out;
   sqlite3* db = nullptr;
   // One connection per process and thread: no mutex of SQLite's own is
   // taken around every call.
   int rc = sqlite3_open_v2(
       path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    out.Said = Status::Failure(path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    out.Error = Status::Failure(path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_close(db);
     return out;
   }
@@ -143,17 +143,17 @@ OpenedBackend OpenSqliteBackend(const std::string& path) {
     int code = sqlite3_errcode(db) & 0xFF;
     if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
         std::chrono::steady_clock::now() > until) {
-      out.Said = Status::Failure(path + ": " + wal.Message());
+      out.Error = Status::Failure(path + ": " + wal.Message());
       return out;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Status set = backend->Script("PRAGMA foreign_keys = ON; PRAGMA mmap_size = 268435456");
   if (set.Failed()) {
-    out.Said = Status::Failure(path + ": " + set.Message());
+    out.Error = Status::Failure(path + ": " + set.Message());
     return out;
   }
-  out.Backend = std::move(backend);
+  out.Value = std::move(backend);
   return out;
 }
 

@@ -73,9 +73,9 @@ void ComplainOf(const Status& failure) {
 }
 
 std::unique_ptr<Archive> OpenOrComplain(const std::string& url) {
-  OpenedArchive archive = Archive::Open(Archive::DefaultUrl(url));
-  if (archive.Said.Failed()) ComplainOf(archive.Said);
-  return std::move(archive.Opened);
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(url));
+  if (archive.Error.Failed()) ComplainOf(archive.Error);
+  return std::move(archive.Value);
 }
 
 int Add(const std::vector<std::string>& files, const std::string& url, const std::string& logger,
@@ -84,8 +84,7 @@ int Add(const std::vector<std::string>& files, const std::string& url, const std
   if (!archive) return ToolStatus::Failed;
   int status = ToolStatus::Done;
   for (const std::string& path : files) {
-    int error = 0;
-    std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
+    std::unique_ptr<ByteSource> source = OpenHostSource(path).Value;
     std::string bytes;
     char buffer[65536];
     long n = 0;

@@ -85,14 +85,14 @@ std::optional<int64_t> ParsePeriodTime(const std::string& text, const std::strin
 
 namespace {
 
-LoadedSource Refused(const std::string& why, int status = 1) {
+LoadedSource Refused(const Status& failure, int status = 1) {
   LoadedSource s;
-  s.File.Error = why;
+  s.File.Error = failure;
   s.Status = status;
   return s;
 }
-LoadedSource Refused(const Status& failure) {
-  return Refused(failure.Message() ? failure.Message() : "");
+LoadedSource Refused(const std::string& why, int status = 1) {
+  return Refused(Status::Failure(why), status);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
   if (!IsArchiveSource(word)) {
     LoadedSource s;
     s.File = LoadHostDataFile(word, clock);
-    s.Status = s.File.Error.empty() ? 0 : 1;
+    s.Status = s.File.Error.Ok() ? 0 : 1;
     return s;
   }
   std::string logger = word.substr(8);
@@ -115,14 +115,14 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
     return Refused("--since " + q.Since + ": not a date or a date and time", 2);
   if (!q.Until.empty() && !(period.Until = ParsePeriodTime(q.Until, analysis.Zone, true)))
     return Refused("--until " + q.Until + ": not a date or a date and time", 2);
-  OpenedArchive archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl));
-  if (archive.Said.Failed()) return Refused(archive.Said);
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl));
+  if (archive.Error.Failed()) return Refused(archive.Error);
   LoadedSource s;
   s.Archived = true;
-  Status read = archive.Opened->Readings(logger, period, &s.Series);
-  if (read.Ok()) read = archive.Opened->Limits(logger, &s.StoredLimits);
+  Status read = archive.Value->Readings(logger, period, &s.Series);
+  if (read.Ok()) read = archive.Value->Limits(logger, &s.StoredLimits);
   if (read.Failed()) return Refused(read);
-  s.File.Loaded = std::make_unique<ToolData>(clock);
+  s.File.Value = std::make_unique<ToolData>(clock);
   Status filled = FillDataSet(s.Series, s.File.Data());
   if (filled.Ok()) return s;
   if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(filled);

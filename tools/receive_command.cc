@@ -140,14 +140,14 @@ Status Archived(const DataSet& data, const std::string& url, const std::string& 
   MemorySink bytes;
   if (WriteDataFile(data, bytes).Failed())
     return Status::Failure("insufficient memory", DosError::NoMemory);
-  OpenedArchive archive = Archive::Open(Archive::DefaultUrl(url));
-  if (archive.Said.Failed()) return archive.Said;
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(url));
+  if (archive.Error.Failed()) return archive.Error;
   FileName name = data.DataFileName;
   DownloadOrigin origin;
   origin.Logger = logger.empty() ? std::string(name.Name()) : logger;
   origin.Source = "line " + device;
   origin.Zone = zone;
-  AddResult r = archive.Opened->Add(bytes.Bytes(), origin);
+  AddResult r = archive.Value->Add(bytes.Bytes(), origin);
   if (r.Said.Failed()) return r.Said;
   // Already held, or conflicts: said, and done.
   if (r.Said.Message()) std::cerr << "vantrex-tool receive: " << r.Said.Message() << "\n";
@@ -157,11 +157,10 @@ Status Archived(const DataSet& data, const std::string& url, const std::string& 
 // The data file written beside the output and renamed over it only when
 // whole.
 Status SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
-  if (!file) return OutputFailure(output, error);
-  FileSink sink(*file);
-  if (WriteDataFile(data, sink).Failed() || !file->Commit()) return OutputFailure(output, "");
+  OpenedFile file = outputs.Create(output);
+  if (!file.Value) return OutputFailure(output, file.Error.Message());
+  FileSink sink(*file.Value);
+  if (WriteDataFile(data, sink).Failed() || !file.Value->Commit()) return OutputFailure(output);
   return Status::Done();
 }
 
@@ -206,8 +205,8 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && !archive && (!logger.empty() || !zone.empty()))
     in.Fail("--logger and --tz go with --archive");
   if (!in.Failed() && !output.empty()) {
-    std::string clash = OutputOverInput({output}, {{"device", {device}}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({output}, {{"device", {device}}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) return UsageError("receive", in);
 

@@ -33,10 +33,10 @@ class LibraryArchive : public StationArchive {
 
 }  // namespace
 
-OpenedStationArchive OpenStationArchive(const std::string& url) {
-  OpenedArchive archive = Archive::Open(url);
-  if (archive.Said.Failed()) return {archive.Said, nullptr};
-  return {Status::Done(), std::make_unique<LibraryArchive>(std::move(archive.Opened))};
+Result<std::unique_ptr<StationArchive>> OpenStationArchive(const std::string& url) {
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(url);
+  if (archive.Error.Failed()) return {nullptr, archive.Error};
+  return {std::make_unique<LibraryArchive>(std::move(archive.Value))};
 }
 
 }  // namespace vx

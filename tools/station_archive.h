@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "data/limits.h"
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -29,10 +29,6 @@ class StationArchive {
   virtual Status Limits(const std::string& logger, LimitSet* limits) = 0;
 };
 
-struct OpenedStationArchive {
-  Status Said = Status::Done();
-  std::unique_ptr<StationArchive> Opened;  // null when Said failed
-};
-OpenedStationArchive OpenStationArchive(const std::string& url);
+Result<std::unique_ptr<StationArchive>> OpenStationArchive(const std::string& url);
 
 }  // namespace vx
