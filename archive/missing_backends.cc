@@ -19,9 +19,8 @@ std::string ChainHash(const std::vector<std::string>&) {
 #define VX_ARCHIVE_WITHOUT " (libsqlite3 was not found)"
 #endif
 Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string&) {
-  return {Status::Failure(
-              "the archive is not built: this build has no SQLite back end" VX_ARCHIVE_WITHOUT),
-          nullptr};
+  return {nullptr, Status::Failure("the archive is not built: this build has no SQLite back "
+                                   "end" VX_ARCHIVE_WITHOUT)};
 }
 #undef VX_ARCHIVE_WITHOUT
 #endif
@@ -33,9 +32,8 @@ Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string&) {
 #define VX_ARCHIVE_WITHOUT " (libpq was not found)"
 #endif
 Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string&) {
-  return {Status::Failure(
-              "the archive is not built: this build has no PostgreSQL back end" VX_ARCHIVE_WITHOUT),
-          nullptr};
+  return {nullptr, Status::Failure("the archive is not built: this build has no PostgreSQL back "
+                                   "end" VX_ARCHIVE_WITHOUT)};
 }
 #endif
 
