@@ -110,8 +110,9 @@ DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone) 
     return out;
   }
   if (status.Failed()) {
-    out.Said = Status::Failure(status.Message() == std::string("File error 1")
-                                   ? "not a data file: it ends within its settings (File error 1)"
+    bool inSettings = status.Message() && std::string(status.Message()) == "File error 1";
+    out.Said =
+        Status::Failure(inSettings ? "not a data file: it ends within its settings (File error 1)"
                                    : "a cut file: it ends before its end marker (File error 2)");
     return out;
   }
