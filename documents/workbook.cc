@@ -7,8 +7,12 @@
 // gap in the records is a gap on the axis; the limits are two more series
 // whose values are the Analysis sheet's limit cells, which also the
 // conditional formats marking readings beyond them on "Readings" refer to:
-// a limit changed there moves both. Each sheet is one function in the list;
-// Analysis is filled first, as the others refer to its cells.
+// a limit changed there moves both. Readings on request are held until the
+// next one, as the analysis reads them: their charts draw from a hidden
+// "Steps" sheet holding each reading twice, at its own time and at the
+// next reading's, since no spreadsheet's scatter chart draws steps. Each
+// sheet is one function in the list; Analysis is filled first, as the
+// others refer to its cells.
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -36,6 +40,7 @@ constexpr const char* ReadingsSheet = "Readings";
 constexpr double SerialOfOrigin = 45658.0;
 
 constexpr const char* AnalysisSheet = "Analysis";
+constexpr const char* StepsSheet = "Steps";
 
 // Where a channel's limits stand on the Analysis sheet: the limit's own
 // cell and the row of its chart line (from, to, value, value in D:G).
@@ -54,6 +59,7 @@ struct Book {
   lxw_format* Duration = nullptr;  // [h]:mm:ss
   lxw_format* Beyond = nullptr;    // a reading beyond its channel's limits
   lxw_worksheet* Sheets[3] = {};   // Readings, Summary, Analysis
+  lxw_worksheet* Steps = nullptr;  // on request only
   std::vector<LimitCells> Limits;  // per entry of Facts.Channels
 };
 
@@ -161,17 +167,57 @@ void ReadingsSheetOf(Book& b) {
   }
 }
 
-// A scatter chart of one channel over every record of the readings sheet,
-// with a line for each limit set.
+// Readings on request drawn as steps: each record's reading at its own
+// time and again at the next record's, a missing one as two empty cells
+// (a gap in the chart). Time in A, the channels from B on.
+void StepsSheetOf(Book& b) {
+  lxw_worksheet* ws = b.Steps;
+  if (!ws) return;
+  const DataFacts& f = b.Facts;
+  worksheet_set_column(ws, 0, 0, 22, nullptr);
+  worksheet_write_string(ws, 0, 0, TimeTitle(f).c_str(), b.Bold);
+  for (size_t i = 0; i < f.Channels.size(); ++i)
+    worksheet_write_string(ws, 0, static_cast<lxw_col_t>(1 + i), ColumnTitle(f.Channels[i]).c_str(),
+                           b.Bold);
+  lxw_row_t row = 1;
+  for (uint32_t k = 0; k < f.Records; ++k) {
+    for (uint32_t at = k; at <= k + 1 && at < f.Records; ++at, ++row) {
+      worksheet_write_number(ws, row, 0, SerialAt(f, f.Readings.Seconds[at]), b.Time);
+      for (size_t i = 0; i < f.Channels.size(); ++i) {
+        const ChannelFacts& c = f.Channels[i];
+        double v = f.Readings.Values[c.Channel][k];
+        if (std::isnan(v)) continue;
+        int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
+        worksheet_write_number(ws, row, static_cast<lxw_col_t>(1 + i), v,
+                               DecimalsFormat(b, decimals));
+      }
+    }
+  }
+}
+
+// "=Sheet!$C$2:$C$601".
+std::string ColumnRange(const char* sheet, char column, size_t rows) {
+  return std::string("=") + sheet + "!$" + column + "$2:$" + column + "$" +
+         std::to_string(rows + 1);
+}
+
+// A scatter chart of one channel over every record of the readings sheet
+// (or its steps), with a line for each limit set.
 lxw_chart* ChannelChart(Book& b, size_t i) {
   const DataFacts& f = b.Facts;
   const ChannelFacts& c = f.Channels[i];
   lxw_chart* chart = workbook_add_chart(b.Workbook, LXW_CHART_SCATTER_STRAIGHT);
-  std::string last = std::to_string(f.Records + 1);
-  char column = static_cast<char>('C' + i);
-  std::string values =
-      std::string("=") + ReadingsSheet + "!$" + column + "$2:$" + column + "$" + last;
-  std::string times = std::string("=") + ReadingsSheet + "!$B$2:$B$" + last;
+  std::string values, times;
+  if (b.Steps) {
+    size_t rows = 2 * static_cast<size_t>(f.Records) - 1;
+    values = ColumnRange(StepsSheet, static_cast<char>('B' + i), rows);
+    times = ColumnRange(StepsSheet, 'A', rows);
+    // Excel leaves out hidden cells unless told.
+    chart_show_hidden_data(chart);
+  } else {
+    values = ColumnRange(ReadingsSheet, static_cast<char>('C' + i), f.Records);
+    times = ColumnRange(ReadingsSheet, 'B', f.Records);
+  }
   lxw_chart_series* series = chart_add_series(chart, times.c_str(), values.c_str());
   std::string title = ColumnTitle(c);
   chart_series_set_name(series, title.c_str());
@@ -397,7 +443,7 @@ void AnalysisSheetOf(Book& b) {
 // others refer to. (Each sheet's rows go out in order; sheets may be
 // filled in any.)
 std::vector<Sheet> Sheets() {
-  return {AnalysisSheetOf, ReadingsSheetOf, SummarySheetOf};
+  return {AnalysisSheetOf, ReadingsSheetOf, StepsSheetOf, SummarySheetOf};
 }
 
 std::filesystem::path ScratchDirectory() {
@@ -442,9 +488,18 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
   if (ok) {
     // The identity is a courtesy: a workbook without it is still whole.
     workbook_set_properties(wb, &properties);
-    Book b{
-        data,    facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr, nullptr,
-        nullptr, {},    {}};
+    Book b{data,
+           facts,
+           wb,
+           workbook_add_format(wb),
+           workbook_add_format(wb),
+           {},
+           nullptr,
+           nullptr,
+           nullptr,
+           {},
+           nullptr,
+           {}};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
     b.Date = workbook_add_format(wb);
@@ -461,6 +516,11 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
     }
     const char* names[3] = {ReadingsSheet, "Summary", AnalysisSheet};
     for (int i = 0; i < 3; ++i) b.Sheets[i] = workbook_add_worksheet(wb, names[i]);
+    // One record has no step to draw.
+    if (facts.LogOnRequest && facts.Records > 1) {
+      b.Steps = workbook_add_worksheet(wb, StepsSheet);
+      worksheet_hide(b.Steps);
+    }
     for (const Sheet& s : Sheets()) s(b);
     lxw_error status = workbook_close(wb);
     if (status != LXW_NO_ERROR) {

@@ -18,7 +18,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from lbnfile import lbn
+from lbnfile import MISSING, lbn
 from test_documents import (DIP, PEAK, RECORDS, SVG, curve_pixel, peak_and_dip, png_pixels,
                             ppm_pixels)
 from test_tool import tool
@@ -308,6 +308,69 @@ class WorkbookCharts(Work):
                      "1991-06-04 18:40:00 20.2", "SHA-256 " + self.sha,
                      "Software vantrex-tool " + version(), "Times " + CLOCK[7:]]:
             self.assertIn(want, text.replace("\u2212", "-"), want)
+
+
+class WorkbookSteps(Work):
+    """Readings on request held until the next in the workbook's charts,
+    through the hidden sheet of steps."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # 10.0 at 12:00, 20.0 ten hours later, a missing reading a minute on,
+        # 2.0 a minute after that.
+        cls.req = cls.out("REQ.LBN")
+        with open(cls.req, "wb") as f:
+            f.write(lbn([1, 0, 0, 0], 0, [100, 600, 200, 1, MISSING, 1, 20], on_request=True))
+        cls.xlsx = cls.out("req.xlsx")
+        tool("export", "--format", "xlsx", cls.req, "--limits", "1:5:15", "-o", cls.xlsx,
+             check_status=0)
+
+    def test_the_chart_draws_from_the_steps_of_the_readings(self):
+        with zipfile.ZipFile(self.xlsx) as z:
+            chart = ET.fromstring(z.read("xl/charts/chart1.xml"))
+            book = z.read("xl/workbook.xml").decode()
+        series = chart.findall(f".//{C}ser")[0]
+        self.assertEqual(series.find(f"{C}xVal//{C}f").text, "Steps!$A$2:$A$8")
+        self.assertEqual(series.find(f"{C}yVal//{C}f").text, "Steps!$B$2:$B$8")
+        self.assertRegex(book, r'<sheet name="Steps"[^>]*state="hidden"')
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", self.xlsx, self.out("req.csv")], check=True,
+                       capture_output=True)
+        with open(self.out("req.csv.3"), encoding="utf-8") as f:
+            steps = list(csv.reader(f))
+        day = "1991-06-04 "
+        self.assertEqual(steps[0][1], "Channel 1 (\u00b0C)")
+        self.assertEqual(steps[1:], [
+            [day + "12:00:00", "10.0"], [day + "22:00:00", "10.0"],
+            [day + "22:00:00", "20.0"], [day + "22:01:00", "20.0"],
+            [day + "22:01:00", ""], [day + "22:02:00", ""],  # missing: a gap
+            [day + "22:02:00", "2.0"]])
+
+    def test_libreoffice_draws_the_reading_held_for_ten_hours(self):
+        soffice(self.dir.name, "--convert-to", "pdf", "--outdir", self.out("lo"), self.xlsx)
+        pdf = self.out("lo/req.pdf")
+        self.assertEqual(len(pages_of(pdf)), 3)  # the steps are not printed
+        page = 1 + next(i for i, p in enumerate(pages_of(pdf)) if "Readings stored" in p)
+        subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), pdf,
+                        self.out("lo/p")], check=True)
+        ppm = next(n for n in os.listdir(self.out("lo")) if n.endswith(".ppm"))
+        with open(self.out("lo/" + ppm), "rb") as f:
+            width, height, rows = ppm_pixels(f.read())
+        curve, blank = [], 0  # the chart's curve, down to a run of blank rows (the legend)
+        for y in range(height):
+            found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
+            curve += found
+            blank = 0 if found else blank + 1
+            if curve and blank > 30:
+                break
+        xs = [x for x, _ in curve]
+        left, right = min(xs), max(xs)
+        # A slanted line from 10.0 to 20.0 would climb across the chart; the
+        # held reading stays on one row until the last few columns.
+        held = {y for x, y in curve if x < left + 0.95 * (right - left)}
+        self.assertGreater(right - left, 200)
+        self.assertLessEqual(max(held) - min(held), 2, sorted(held))
 
 
 class ChartShapes(Work):
