@@ -25,6 +25,7 @@
 #include <random>
 #include <utility>
 
+#include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/values.h"
 #include "documents/documents.h"
@@ -133,6 +134,21 @@ std::string ColumnTitle(const ChannelFacts& c) {
   return c.Unit.empty() ? t : t + " (" + c.Unit + ")";
 }
 
+// Record k's reading of a channel: the value at the reading's resolution
+// (the one the analysis and so the marks beyond the limits compare, 27.6
+// rather than the decoding's 27.60000038146973), with the program's
+// decimals as its format; none for a missing or out-of-range reading.
+void ReadingCell(Book& b, lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const ChannelFacts& c,
+                 uint32_t k) {
+  double v = b.Facts.Readings.Values[c.Channel][k];
+  if (std::isnan(v)) return;
+  // A fixed-decimal channel has one format; a scaled one, whose decimals
+  // follow the value, takes the program's decimals per reading.
+  int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
+  worksheet_write_number(ws, row, col, ComparedValue(b.Facts.Readings, c.Channel, v),
+                         DecimalsFormat(b, decimals));
+}
+
 void ReadingsSheetOf(Book& b) {
   const DataFacts& f = b.Facts;
   lxw_worksheet* ws = b.Sheets[0];
@@ -150,20 +166,12 @@ void ReadingsSheetOf(Book& b) {
   worksheet_freeze_panes(ws, 1, 0);
   worksheet_repeat_rows(ws, 0, 0);  // the heading on every printed page
   MarkBeyondLimits(b, ws);
-  // A fixed-decimal channel has one format; a scaled one, whose decimals
-  // follow the value, takes the program's decimals per reading.
   for (uint32_t k = 0; k < f.Records; ++k) {
     lxw_row_t row = static_cast<lxw_row_t>(k + 1);
     worksheet_write_number(ws, row, 0, k + 1, nullptr);
     worksheet_write_number(ws, row, 1, SerialAt(f, f.Readings.Seconds[k]), b.Time);
-    for (size_t i = 0; i < f.Channels.size(); ++i) {
-      const ChannelFacts& c = f.Channels[i];
-      double v = f.Readings.Values[c.Channel][k];
-      if (std::isnan(v)) continue;  // missing or out of range: an empty cell
-      int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
-      worksheet_write_number(ws, row, static_cast<lxw_col_t>(2 + i), v,
-                             DecimalsFormat(b, decimals));
-    }
+    for (size_t i = 0; i < f.Channels.size(); ++i)
+      ReadingCell(b, ws, row, static_cast<lxw_col_t>(2 + i), f.Channels[i], k);
   }
 }
 
@@ -183,14 +191,8 @@ void StepsSheetOf(Book& b) {
   for (uint32_t k = 0; k < f.Records; ++k) {
     for (uint32_t at = k; at <= k + 1 && at < f.Records; ++at, ++row) {
       worksheet_write_number(ws, row, 0, SerialAt(f, f.Readings.Seconds[at]), b.Time);
-      for (size_t i = 0; i < f.Channels.size(); ++i) {
-        const ChannelFacts& c = f.Channels[i];
-        double v = f.Readings.Values[c.Channel][k];
-        if (std::isnan(v)) continue;
-        int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
-        worksheet_write_number(ws, row, static_cast<lxw_col_t>(1 + i), v,
-                               DecimalsFormat(b, decimals));
-      }
+      for (size_t i = 0; i < f.Channels.size(); ++i)
+        ReadingCell(b, ws, row, static_cast<lxw_col_t>(1 + i), f.Channels[i], k);
     }
   }
 }

@@ -373,6 +373,28 @@ class WorkbookSteps(Work):
         self.assertLessEqual(max(held) - min(held), 2, sorted(held))
 
 
+class WorkbookCells(Work):
+    def test_readings_are_the_values_the_analysis_compares(self):
+        # A scaled channel, 0..100 over raw 0..1000, decoded in single
+        # precision (10.1 as 10.100000381469727): the cells hold the
+        # readings at their resolution, the CSV's figures.
+        path = self.out("SCALED.LBN")
+        with open(path, "wb") as f:
+            f.write(lbn([0xFB, 0, 0, 0], 1, [100 + r for r in range(60)],
+                        scales={0: (0, 100, 0, 1000, b"pa")}))
+        tool("export", "--format", "xlsx", path, "-o", self.out("s.xlsx"), check_status=0)
+        tool("export", "--format", "csv", path, "-o", self.out("s.csv"), check_status=0)
+        with zipfile.ZipFile(self.out("s.xlsx")) as z:
+            sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        cells = [float(c.find(S + "v").text) for c in sheet.iter(S + "c")
+                 if re.fullmatch(r"C\d+", c.get("r")) and c.get("r") != "C1"]
+        with open(self.out("s.csv"), encoding="utf-8") as f:
+            figures = [float(row[-1]) for row in list(csv.reader(f))[1:]]
+        self.assertEqual(len(cells), 60)
+        self.assertEqual(cells, figures)
+        self.assertEqual(cells[1], 10.1)
+
+
 class ChartShapes(Work):
     def points(self, svg):
         d = ET.parse(svg).getroot().find(f".//{SVG}path").get("d")
