@@ -165,6 +165,9 @@ void ReadingsSheetOf(Book& b) {
   }
   worksheet_freeze_panes(ws, 1, 0);
   worksheet_repeat_rows(ws, 0, 0);  // the heading on every printed page
+  // Every column on one page's width: printed, a record is one line of one
+  // page, not its last channels on pages of their own (and half the pages).
+  worksheet_fit_to_pages(ws, 1, 0);
   MarkBeyondLimits(b, ws);
   for (uint32_t k = 0; k < f.Records; ++k) {
     lxw_row_t row = static_cast<lxw_row_t>(k + 1);
