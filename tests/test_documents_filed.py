@@ -310,9 +310,9 @@ class WorkbookCharts(Work):
             self.assertIn(want, text.replace("\u2212", "-"), want)
 
 
-class WorkbookSteps(Work):
-    """Readings on request held until the next in the workbook's charts,
-    through the hidden sheet of steps."""
+class WorkbookPoints(Work):
+    """Charts drawn from the hidden sheet of points: readings on request held
+    until the next, and an envelope of many records."""
 
     @classmethod
     def setUpClass(cls):
@@ -331,9 +331,9 @@ class WorkbookSteps(Work):
             chart = ET.fromstring(z.read("xl/charts/chart1.xml"))
             book = z.read("xl/workbook.xml").decode()
         series = chart.findall(f".//{C}ser")[0]
-        self.assertEqual(series.find(f"{C}xVal//{C}f").text, "Steps!$A$2:$A$8")
-        self.assertEqual(series.find(f"{C}yVal//{C}f").text, "Steps!$B$2:$B$8")
-        self.assertRegex(book, r'<sheet name="Steps"[^>]*state="hidden"')
+        self.assertEqual(series.find(f"{C}xVal//{C}f").text, "Points!$A$2:$A$7")
+        self.assertEqual(series.find(f"{C}yVal//{C}f").text, "Points!$B$2:$B$7")
+        self.assertRegex(book, r'<sheet name="Points"[^>]*state="hidden"')
         subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
                         "format=preserve", self.xlsx, self.out("req.csv")], check=True,
                        capture_output=True)
@@ -344,8 +344,38 @@ class WorkbookSteps(Work):
         self.assertEqual(steps[1:], [
             [day + "12:00:00", "10.0"], [day + "22:00:00", "10.0"],
             [day + "22:00:00", "20.0"], [day + "22:01:00", "20.0"],
-            [day + "22:01:00", ""], [day + "22:02:00", ""],  # missing: a gap
+            [day + "22:01:00", ""],  # missing: a gap
             [day + "22:02:00", "2.0"]])
+
+    def test_many_records_an_envelope_with_every_peak_at_its_time(self):
+        # 8000 records a minute apart, one spike and one dip.
+        words = [900 if r == 5001 else -300 if r == 1234 else 200 + r % 50 for r in range(8000)]
+        path = self.out("LONG.LBN")
+        with open(path, "wb") as f:
+            f.write(lbn([1, 0, 0, 0], 1, words))
+        tool("export", "--format", "xlsx", path, "-o", self.out("long.xlsx"), check_status=0)
+        with zipfile.ZipFile(self.out("long.xlsx")) as z:
+            chart = ET.fromstring(z.read("xl/charts/chart1.xml"))
+        ranges = [f.text for f in chart.iter(C + "f")]
+        rows = int(re.fullmatch(r"Points!\$A\$2:\$A\$(\d+)", ranges[0]).group(1)) - 1
+        self.assertEqual(ranges[1], "Points!$B$2:$B$%d" % (rows + 1))
+        self.assertLessEqual(rows, 4000)
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", self.out("long.xlsx"), self.out("long.csv")],
+                       check=True, capture_output=True)
+        with open(self.out("long.csv.0"), encoding="utf-8") as f:
+            readings = {r[1]: r[2] for r in list(csv.reader(f))[1:]}
+        with open(self.out("long.csv.3"), encoding="utf-8") as f:
+            points = [r[:2] for r in list(csv.reader(f))[1:]]
+        self.assertEqual(len(points), rows)
+        # Each point a reading at its own time, in time order, the extremes
+        # among them.
+        self.assertEqual([readings[t] for t, _ in points], [v for _, v in points])
+        self.assertEqual([t for t, _ in points], sorted(t for t, _ in points))
+        self.assertIn(["1991-06-07 23:21:00", "90.0"], points)
+        self.assertIn(["1991-06-05 08:34:00", "-30.0"],
+                      [[t, v.replace("\u2212", "-")] for t, v in points])
+        self.assertEqual(points[0], ["1991-06-04 12:00:00", "20.0"])
 
     def test_libreoffice_draws_the_reading_held_for_ten_hours(self):
         soffice(self.dir.name, "--convert-to", "pdf", "--outdir", self.out("lo"), self.xlsx)
