@@ -326,7 +326,7 @@ TEST_F(MainLoopTest, AFailedSaveInAReadModeKeepsTheReadingForTheSummary) {
 TEST_F(MainLoopTest, AnAbandonedOperationRestartsAtTheMenuOnABlankScreen) {
   Read = [this](DataSet& d) -> bool {
     d.RecordCount = 4;  // a data set is loaded; the abort still shows the menu
-    program->App.ShowMessage("User abonded", -1);
+    program->App.ShowMessage("User abonded", MessageKey::Abandon);
     return true;
   };
   bool blank = false;
@@ -361,8 +361,8 @@ TEST_F(MainLoopTest, ReadModesRetryAnAbandonedReadAndEscAtAMessageEndsWithStatus
     // and Esc at its message ends the program.
     Read = [&](DataSet& d) {
       ++reads;
-      if (reads == 1) program->App.ShowMessage("User abonded", -1);
-      if (reads == 3) program->App.ShowMessage("Transmission error", -1);
+      if (reads == 1) program->App.ShowMessage("User abonded", MessageKey::Abandon);
+      if (reads == 3) program->App.ShowMessage("Transmission error", MessageKey::Abandon);
       Fill(d, 2, 1);
       return true;
     };

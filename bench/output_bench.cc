@@ -69,14 +69,14 @@ std::string ReadAll(const std::string& path) {
 // and the worksheet writer on a file stream.
 void ExportText() {
   DataSet& data = Data().rig.data;
-  FileStream stream(Data().rig.disk.Create("C:\\BENCH.TXT"));
+  FileStream stream(Data().rig.disk.Create("C:\\BENCH.TXT").Value);
   WriteReport(data, stream);
   stream.Close();
 }
 
 void ExportWorksheet() {
   DataSet& data = Data().rig.data;
-  WorksheetStream stream(Data().rig.disk.Create("C:\\BENCH.WKS"));
+  WorksheetStream stream(Data().rig.disk.Create("C:\\BENCH.WKS").Value);
   WriteWorksheet(data, stream);
   stream.Close();
 }

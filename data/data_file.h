@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "data/byte_stream.h"
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -26,8 +26,8 @@
 
 #include "data/date_time.h"
 #include "data/limits.h"
-#include "data/status.h"
 #include "names/file_name.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -41,7 +41,6 @@ Status ReadLimitsFrom(ByteSource& source, LimitSet& limits) {
 }
 
 Status ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits) {
-  int error = 0;
   int found = dosPath.empty() ? DosError::FileNotFound : disk.GetAttributes(dosPath);
   // Beside a data file just read, the disk denies only a link it will not
   // follow, one that leads outside the drive: said, for the tool would not
@@ -49,9 +48,9 @@ Status ReadLimitsFile(Disk& disk, const std::string& dosPath, LimitSet& limits) 
   if (found == DosError::AccessDenied)
     return Status::Notice("outside the drive, not read", DosError::AccessDenied);
   if (found != DosError::None) return Status::Done();
-  std::unique_ptr<DiskFile> file = disk.Open(dosPath, &error);
-  if (!file) return Status::Notice("cannot be read", error);
-  FileSource source(*file);
+  OpenedFile file = disk.Open(dosPath);
+  if (!file.Value) return Status::Notice("cannot be read", file.Error.DosError());
+  FileSource source(*file.Value);
   return ReadLimitsFrom(source, limits);
 }
 
@@ -80,11 +79,10 @@ Status LoadLimitsOf(Disk& disk, DataSet& data) {
 Status WriteLimitsFile(Disk& disk, const std::string& dosPath, const LimitSet& limits) {
   constexpr const char* Refused = "Cannot write limits file";
   if (dosPath.empty()) return Status::Failure(Refused, DosError::PathNotFound);
-  int error = 0;
-  std::unique_ptr<DiskFile> file = disk.Create(dosPath, &error);
-  if (!file) return Status::Failure(Refused, error);
+  OpenedFile file = disk.Create(dosPath);
+  if (!file.Value) return Status::Failure(Refused, file.Error.DosError());
   std::string text = FormatLimitsFile(limits);
-  if (!file->Write(text.data(), text.size()) || !file->Commit())
+  if (!file.Value->Write(text.data(), text.size()) || !file.Value->Commit())
     return Status::Failure(Refused, DosError::WriteFault);
   return Status::Done();
 }

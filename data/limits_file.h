@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/limits.h"
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 // or PNG, the report as a PDF, the readings as an XLSX workbook, and the
 // summary as JSON. Each writer reads the data set (leaving its cursor
 // alone) and writes the bytes to a file it is given; the caller commits the
-// file. False (with the reason) when the document could not be made or
+// file. A failure, with the reason, when the document could not be made or
 // written.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/facts.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -67,21 +68,20 @@ struct ReportSource {
 
 // The analysis settings give the limits drawn and analysed, the rules and
 // how times are stamped (see facts.h).
-bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
-               const AnalysisSettings& settings = {});
+Status WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out,
+                 const AnalysisSettings& settings = {});
 // The sources on one time axis (options.Channels is not used).
-bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
-                      DiskFile& out, std::string* error);
-bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
-                    const AnalysisSettings& settings = {});
+Status WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
+                        DiskFile& out);
+Status WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out,
+                      const AnalysisSettings& settings = {});
 // Several sources in one report: page one gives each source's summary and
 // verdict, then the charts (overlaid with options.Overlay, else each
 // source's own), then each source's analysis and downloads; no readings
 // table.
-bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
-                        DiskFile& out, std::string* error);
-bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
-                   const AnalysisSettings& settings = {});
+Status WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                          DiskFile& out);
+Status WriteWorkbook(DataSet& data, DiskFile& out, const AnalysisSettings& settings = {});
 
 // The JSON object of one data file (see the manual page for its fields).
 std::string InfoJson(DataSet& data, const std::string& path, const AnalysisSettings& settings = {});

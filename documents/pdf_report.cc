@@ -446,8 +446,8 @@ int RunSourceSections(cairo_t* cr, double w, double h, const SourcesContext& s, 
 
 // The document through its two passes: the first counts the pages.
 template <typename Run>
-bool WritePdf(DiskFile& out, std::string* error, const ReportOptions& options, const Dated& now,
-              const std::string& title, Run run) {
+Status WritePdf(DiskFile& out, const ReportOptions& options, const Dated& now,
+                const std::string& title, Run run) {
   double w = options.Size == Paper::A4 ? 595.276 : 612.0;
   double h = options.Size == Paper::A4 ? 841.890 : 792.0;
   int total = run(nullptr, w, h, 0);
@@ -464,15 +464,15 @@ bool WritePdf(DiskFile& out, std::string* error, const ReportOptions& options, c
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
-  return status == CAIRO_STATUS_SUCCESS;
+  if (status != CAIRO_STATUS_SUCCESS) return Status::Failure(cairo_status_to_string(status));
+  return Status::Done();
 }
 
 }  // namespace
 
-bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
-                        DiskFile& out, std::string* error) {
-  if (sources.empty()) return false;
+Status WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOptions& options,
+                          DiskFile& out) {
+  if (sources.empty()) return Status::Failure(std::string());
   std::vector<DataFacts> facts;
   std::vector<ReportOptions> each;
   facts.reserve(sources.size());
@@ -489,20 +489,20 @@ bool WriteSourcesReport(const std::vector<ReportSource>& sources, const ReportOp
   }
   Dated now = Now(*sources[0].Data, facts[0]);
   s.Head = {title, now.Heading, "Times: " + ClockName(sources[0].Settings.Stamping), Software()};
-  return WritePdf(out, error, options, now, title, [&](cairo_t* cr, double w, double h, int total) {
+  return WritePdf(out, options, now, title, [&](cairo_t* cr, double w, double h, int total) {
     return RunSourceSections(cr, w, h, s, total);
   });
 }
 
-bool WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out, std::string* error,
-                    const AnalysisSettings& settings) {
+Status WritePdfReport(DataSet& data, const ReportOptions& options, DiskFile& out,
+                      const AnalysisSettings& settings) {
   DataFacts facts = GatherFacts(data, settings);
   ReportContext r{data, facts, options};
   Dated now = Now(data, facts);
   const std::string& file = settings.Source.File.empty() ? facts.Name : settings.Source.File;
   PageHeading head{"Logger File: " + facts.Name, now.Heading,
                    "Times: " + ClockName(settings.Stamping), file + "  \u00b7  " + Software()};
-  return WritePdf(out, error, options, now, "Logger File " + facts.Name,
+  return WritePdf(out, options, now, "Logger File " + facts.Name,
                   [&](cairo_t* cr, double w, double h, int total) {
                     return RunSections(cr, w, h, r, head, total);
                   });

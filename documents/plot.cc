@@ -15,7 +15,7 @@ cairo_status_t ToDisk(void* closure, const unsigned char* data, unsigned int len
                                                               : CAIRO_STATUS_WRITE_ERROR;
 }
 
-bool WritePng(const ChartLayout& chart, DiskFile& out, std::string* error) {
+Status WritePng(const ChartLayout& chart, DiskFile& out) {
   cairo_surface_t* surface = cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(chart.Width), static_cast<int>(chart.Height));
   cairo_t* cr = cairo_create(surface);
@@ -28,26 +28,25 @@ bool WritePng(const ChartLayout& chart, DiskFile& out, std::string* error) {
   if (status == CAIRO_STATUS_SUCCESS)
     status = cairo_surface_write_to_png_stream(surface, ToDisk, &out);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) *error = cairo_status_to_string(status);
-  return status == CAIRO_STATUS_SUCCESS;
+  if (status != CAIRO_STATUS_SUCCESS) return Status::Failure(cairo_status_to_string(status));
+  return Status::Done();
 }
 
 }  // namespace
 
 namespace {
 
-bool WriteChart(const ChartLayout& chart, PlotFormat format, DiskFile& out, std::string* error) {
-  if (format == PlotFormat::Png) return WritePng(chart, out, error);
+Status WriteChart(const ChartLayout& chart, PlotFormat format, DiskFile& out) {
+  if (format == PlotFormat::Png) return WritePng(chart, out);
   std::string svg = ChartSvg(chart);
-  if (out.Write(svg.data(), svg.size())) return true;
-  *error = "cannot be written";
-  return false;
+  if (out.Write(svg.data(), svg.size())) return Status::Done();
+  return Status::Failure("cannot be written");
 }
 
 }  // namespace
 
-bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
-                      DiskFile& out, std::string* error) {
+Status WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions& options,
+                        DiskFile& out) {
   std::vector<DataFacts> facts;
   facts.reserve(sources.size());
   for (const PlotSource& s : sources) facts.push_back(GatherFacts(*s.Data, s.Settings));
@@ -56,30 +55,24 @@ bool WriteSourcesPlot(const std::vector<PlotSource>& sources, const PlotOptions&
   size_t bands = SourceBands(chart, options.Overlay);
   int height = options.Height ? options.Height : static_cast<int>(86 + 182 * bands);
   return WriteChart(LayOutSources(chart, options.Overlay, options.Width, height), options.Format,
-                    out, error);
+                    out);
 }
 
-bool WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out, std::string* error,
-               const AnalysisSettings& settings) {
+Status WritePlot(DataSet& data, const PlotOptions& options, DiskFile& out,
+                 const AnalysisSettings& settings) {
   DataFacts facts = GatherFacts(data, settings);
   std::vector<int> shown;
   for (int number : options.Channels) {
     size_t i = 0;
     while (i < facts.Channels.size() && facts.Channels[i].Channel != number - 1) ++i;
-    if (i == facts.Channels.size()) {
-      *error = "channel " + std::to_string(number) + " is not logged";
-      return false;
-    }
+    if (i == facts.Channels.size())
+      return Status::Failure("channel " + std::to_string(number) + " is not logged");
     shown.push_back(static_cast<int>(i));
   }
   size_t bands = shown.empty() ? facts.Channels.size() : shown.size();
   int height = options.Height ? options.Height : static_cast<int>(86 + 182 * bands);
   ChartLayout chart = LayOutChart(facts, shown, options.Width, height);
-  if (options.Format == PlotFormat::Png) return WritePng(chart, out, error);
-  std::string svg = ChartSvg(chart);
-  if (out.Write(svg.data(), svg.size())) return true;
-  *error = "cannot be written";
-  return false;
+  return WriteChart(chart, options.Format, out);
 }
 
 }  // namespace vx

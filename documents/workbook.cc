@@ -497,8 +497,8 @@ bool CopyInto(const std::filesystem::path& from, DiskFile& out) {
 
 }  // namespace
 
-bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
-                   const AnalysisSettings& settings) {
+Status WriteWorkbook(DataSet& data, DiskFile& out, const AnalysisSettings& settings) {
+  std::string why;
   DataFacts facts = GatherFacts(data, settings);
   std::error_code ec;
   std::filesystem::path dir = ScratchDirectory();
@@ -546,18 +546,18 @@ bool WriteWorkbook(DataSet& data, DiskFile& out, std::string* error,
     for (const Sheet& s : Sheets()) s(b);
     lxw_error status = workbook_close(wb);
     if (status != LXW_NO_ERROR) {
-      *error = lxw_strerror(status);
+      why = lxw_strerror(status);
       ok = false;
     }
   } else {
-    *error = "the workbook cannot be started";
+    why = "the workbook cannot be started";
   }
   if (ok && !CopyInto(file, out)) {
-    *error = "cannot be written";
+    why = "cannot be written";
     ok = false;
   }
   std::filesystem::remove_all(dir, ec);
-  return ok;
+  return ok ? Status::Done() : Status::Failure(std::move(why));
 }
 
 }  // namespace vx

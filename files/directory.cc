@@ -150,13 +150,6 @@ std::string DirectoryPattern(const FileName& name) {
   return pattern + "*.lbn";
 }
 
-const char* FileNameMessage(int status) {
-  if (status >= FileNameStatus::DriveOutOfRange && status <= FileNameStatus::IllegalCharacter)
-    return FileNameMessages[status - FileNameStatus::DriveOutOfRange];
-  if (status == FileNameStatus::NoMemory) return "Insufficient memory";
-  return "No file name";
-}
-
 int16_t ShowDirectory(Shell& shell, FileScreenState& state, FileName& name, int16_t again) {
   const std::string pattern = DirectoryPattern(name);
   DeviceErrorGuard guard(shell, DiskErrorHandler);

@@ -37,10 +37,6 @@ std::string DriveAndDirectory(const FileName& name);
 // The drive, the directory and "*.lbn": A:\DATA\*.lbn, A:\*.lbn, *.lbn.
 std::string DirectoryPattern(const FileName& name);
 
-// The message to show for a refused file name status: the FileNameMessages
-// entry for 340..346, a plain text for the codes that have none.
-const char* FileNameMessage(int status);
-
 // Lists the directory of name (the data file's name). Returns Chosen when
 // name now names the chosen file (its value before in NameBeforeChoice),
 // Left when the user left or the drive could not be read, and again when the

@@ -169,7 +169,7 @@ TEST(AskFileName, DeleteOldIsCarriedOutByTheWriteThatReplacesTheFile) {
   rig.Name("log1");
   rig.Press({'d'});
   ASSERT_TRUE(rig.Save());
-  auto file = rig.Files.Create(rig.Data.DataFileName.FullPath());
+  auto file = rig.Files.Create(rig.Data.DataFileName.FullPath()).Value;
   ASSERT_TRUE(file);
   ASSERT_TRUE(file->Write("new", 3));
   ASSERT_TRUE(file->Commit());

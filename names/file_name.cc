@@ -9,12 +9,29 @@ namespace vx {
 
 const char* const IllegalCharacters = " *+=[]:;\",.?/";
 
-const char* const FileNameMessages[7] = {
-    "Drive letter out of range",  "Drive specifier incorrect",
-    "Pathname too long",          "Directory names 8 letters only",
-    "File name - 8 letters only", "Extension - 3 letters only",
-    "Illegal character",
-};
+const char* FileNameMessage(int code) {
+  using namespace FileNameStatus;
+  switch (code) {
+    case DriveOutOfRange:
+      return "Drive letter out of range";
+    case DriveSpecifier:
+      return "Drive specifier incorrect";
+    case PathTooLong:
+      return "Pathname too long";
+    case DirectoryName:
+      return "Directory names 8 letters only";
+    case NameTooLong:
+      return "File name - 8 letters only";
+    case ExtensionTooLong:
+      return "Extension - 3 letters only";
+    case IllegalCharacter:
+      return "Illegal character";
+    case NoMemory:
+      return "Insufficient memory";
+    default:
+      return "No file name";
+  }
+}
 
 namespace {
 

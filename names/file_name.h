@@ -2,8 +2,8 @@
 // each tested against the DOS rules when set and joined into a full path on
 // demand.
 //
-// Setting a part returns a FileNameStatus code; the callers show
-// FileNameMessages for the codes 340..346. The directory is held without the drive and without a
+// Setting a part returns a FileNameStatus code; the callers show its
+// FileNameMessage. The directory is held without the drive and without a
 // final backslash ("\DATA"); an empty directory is the root, and "no
 // directory" means the current one.
 #pragma once
@@ -17,9 +17,6 @@ namespace vx {
 // Refused in every part. The backslash separates directories, so it is also
 // refused in a name and an extension, as are control characters.
 extern const char* const IllegalCharacters;
-// The message of code c (DriveOutOfRange..IllegalCharacter) is
-// FileNameMessages[c - DriveOutOfRange].
-extern const char* const FileNameMessages[7];
 
 // Unscoped, so that a code kept beside the program's other status numbers
 // (8 is "no memory" everywhere) is still an int.
@@ -34,9 +31,14 @@ enum Code : int {
   NameTooLong = 344,
   ExtensionTooLong = 345,
   IllegalCharacter = 346,  // or two backslashes in a row
-  NoName = 347,            // no path text, or no name in it; no message
+  NoName = 347,            // no path text, or no name in it; no message of its own
 };
 }  // namespace FileNameStatus
+
+// The message the screens show for a refused name: the program's own text
+// for 340 to 346, "Insufficient memory" for 8, and "No file name" for any
+// other code.
+const char* FileNameMessage(int code);
 
 class FileName {
  public:

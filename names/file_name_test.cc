@@ -36,7 +36,9 @@ TEST(FileNameTest, MessagesAndIllegalSet) {
                               "File name - 8 letters only", "Extension - 3 letters only",
                               "Illegal character"};
   for (int c = DriveOutOfRange; c <= IllegalCharacter; ++c)
-    EXPECT_STREQ(FileNameMessages[c - DriveOutOfRange], want[c - DriveOutOfRange]) << c;
+    EXPECT_STREQ(FileNameMessage(c), want[c - DriveOutOfRange]) << c;
+  EXPECT_STREQ(FileNameMessage(NoMemory), "Insufficient memory");
+  EXPECT_STREQ(FileNameMessage(NoName), "No file name");
   EXPECT_STREQ(IllegalCharacters, " *+=[]:;\",.?/");
 }
 

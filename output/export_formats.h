@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/status.h"
 #include "output/csv_export.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/status.h"
 #include "output/stream.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -80,17 +80,14 @@ std::vector<std::string> Merged(const std::vector<std::string>& additions) {
 
 }  // namespace
 
-bool ChildProcess::Start(const ChildSpec& spec, std::string* error) {
-  if (spec.Words.empty()) {
-    *error = "no command";
-    return false;
-  }
+Status ChildProcess::Start(const ChildSpec& spec) {
+  if (spec.Words.empty()) return Status::Failure("no command");
   int input = InputFile(spec.Input);
   int report[2];
   if (input < 0 || pipe2(report, O_CLOEXEC) != 0) {
-    *error = std::strerror(errno);
+    Status failed = Status::Failure(std::strerror(errno));
     if (input >= 0) close(input);
-    return false;
+    return failed;
   }
   std::vector<char*> argv;
   for (const std::string& w : spec.Words) argv.push_back(const_cast<char*>(w.c_str()));
@@ -106,8 +103,7 @@ bool ChildProcess::Start(const ChildSpec& spec, std::string* error) {
   close(report[1]);
   if (pid < 0) {
     close(report[0]);
-    *error = std::strerror(forkError);
-    return false;
+    return Status::Failure(std::strerror(forkError));
   }
   setpgid(pid, pid);  // also here, so that a kill right away reaches the group
   int code = 0;
@@ -117,11 +113,10 @@ bool ChildProcess::Start(const ChildSpec& spec, std::string* error) {
   close(report[0]);
   if (n == sizeof code) {
     waitpid(pid, nullptr, 0);
-    *error = code == ENOENT ? "no such program" : std::strerror(code);
-    return false;
+    return Status::Failure(code == ENOENT ? "no such program" : std::strerror(code));
   }
   pid_ = pid;
-  return true;
+  return Status::Done();
 }
 
 ChildProcess::~ChildProcess() = default;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 struct ChildSpec {
@@ -22,9 +24,9 @@ struct ChildSpec {
 
 class ChildProcess {
  public:
-  // Started, or false with the reason ("no such file", the exec's error)
-  // in *error.
-  bool Start(const ChildSpec& spec, std::string* error);
+  // Started, or a failure with the reason ("no such program", the exec's
+  // error).
+  Status Start(const ChildSpec& spec);
   ~ChildProcess();  // a child still running is left to run
   ChildProcess() = default;
   ChildProcess(const ChildProcess&) = delete;

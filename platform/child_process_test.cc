@@ -21,8 +21,8 @@ TEST(ChildProcess, InputWordsAndEnvironmentAsGiven) {
   spec.Environment = {"VX_ONE=one two", "PATH=/usr/bin:/bin"};
   spec.Input = std::string(200000, 'j') + "\n";
   ChildProcess child;
-  std::string error;
-  ASSERT_TRUE(child.Start(spec, &error)) << error;
+  Status started = child.Start(spec);
+  ASSERT_TRUE(started.Ok()) << started.Message();
   EXPECT_EQ(child.Finish(10), "");
   EXPECT_EQ(dir.Read("in"), spec.Input);
   EXPECT_EQ(dir.Read("in.env"), "$X; rm -rf /|one two");
@@ -39,24 +39,25 @@ TEST(ChildProcess, Outcomes) {
   };
   for (const Case& c : cases) {
     ChildProcess child;
-    std::string error;
-    ASSERT_TRUE(child.Start({c.Words, {}, "", true}, &error)) << error;
+    Status started = child.Start({c.Words, {}, "", true});
+    ASSERT_TRUE(started.Ok()) << started.Message();
     EXPECT_EQ(child.Finish(10), c.Outcome) << c.Words.back();
   }
   ChildProcess missing;
-  std::string error;
-  EXPECT_FALSE(missing.Start({{"/no/such/program"}, {}, "", true}, &error));
-  EXPECT_EQ(error, "no such program");
-  EXPECT_FALSE(missing.Start({{}, {}, "", true}, &error));
+  Status started = missing.Start({{"/no/such/program"}, {}, "", true});
+  EXPECT_TRUE(started.Failed());
+  EXPECT_STREQ(started.Message(), "no such program");
+  EXPECT_TRUE(missing.Start({{}, {}, "", true}).Failed());
 }
 
 TEST(ChildProcess, AKillEndsWhatTheChildStarted) {
   TempDir dir;
   ChildProcess child;
-  std::string error;
   // The grandchild would write its file after a second unless killed too.
-  ASSERT_TRUE(child.Start(
-      {{"sh", "-c", "(sleep 1; touch \"$0\") & sleep 30", dir.At("late")}, {}, "", true}, &error));
+  ASSERT_TRUE(
+      child
+          .Start({{"sh", "-c", "(sleep 1; touch \"$0\") & sleep 30", dir.At("late")}, {}, "", true})
+          .Ok());
   std::string outcome;
   EXPECT_FALSE(child.Ended(&outcome));
   auto start = std::chrono::steady_clock::now();

@@ -540,9 +540,19 @@ int HostDisk::Locate(const std::string& dosPath, bool forPattern, Location* at, 
   return 0;
 }
 
-std::unique_ptr<DiskFile> HostDisk::Open(const std::string& dosPath, int* error) {
-  int ignored;
-  int& e = error ? *error : ignored;
+OpenedFile HostDisk::Open(const std::string& dosPath) {
+  int e = 0;
+  std::unique_ptr<DiskFile> file = OpenForReading(dosPath, e);
+  return {std::move(file), DiskStatus(e)};
+}
+
+OpenedFile HostDisk::Create(const std::string& dosPath) {
+  int e = 0;
+  std::unique_ptr<DiskFile> file = CreateForWriting(dosPath, e);
+  return {std::move(file), DiskStatus(e)};
+}
+
+std::unique_ptr<DiskFile> HostDisk::OpenForReading(const std::string& dosPath, int& e) {
   Location at;
   e = Locate(dosPath, false, &at, true);
   if (e == 0 && at.Type == Location::Missing) e = DosError::FileNotFound;
@@ -568,9 +578,7 @@ std::unique_ptr<DiskFile> HostDisk::Open(const std::string& dosPath, int* error)
   return std::make_unique<HostReadFile>(*this, file.Release());
 }
 
-std::unique_ptr<DiskFile> HostDisk::Create(const std::string& dosPath, int* error) {
-  int ignored;
-  int& e = error ? *error : ignored;
+std::unique_ptr<DiskFile> HostDisk::CreateForWriting(const std::string& dosPath, int& e) {
   Location at;
   e = Locate(dosPath, false, &at, true);
   if (e == DosError::FileNotFound) e = DosError::PathNotFound;

@@ -2,7 +2,8 @@
 // which puts it on a Linux file system.
 //
 // A Disk takes DOS paths (with a drive letter, or relative to the current
-// directory "C:\") and answers with the DOS error codes below. Open gives a
+// directory "C:\") and answers with the DOS error codes below (as the
+// DosError of a failed Status where a call makes a file). Open gives a
 // regular file to read. Create gives a file to write whose bytes replace the
 // target only at DiskFile::Commit, so a failed or abandoned write never
 // destroys an existing file and leaves nothing beside it. GetAttributes and
@@ -41,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // DOS error codes returned by the disk calls.
@@ -49,6 +52,12 @@ constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4
 constexpr int AccessDenied = 5, NoMemory = 8, InvalidDrive = 15, NoMoreFiles = 18;
 constexpr int NotReady = 21, WriteFault = 29, ReadFault = 30;
 }  // namespace DosError
+
+// A disk call's code as a Status: done for None, else a failure with the
+// code and no text of its own (the screens word the codes).
+inline Status DiskStatus(int dosError) {
+  return dosError == DosError::None ? Status::Done() : Status::Failure(std::string(), dosError);
+}
 
 // The device error codes of a critical error.
 namespace CriticalCode {
@@ -60,12 +69,17 @@ constexpr uint8_t ReadOnly = 0x01, Hidden = 0x02, System = 0x04, Directory = 0x1
 constexpr uint8_t Archive = 0x20;
 }  // namespace DosAttribute
 
+// A critical-error handler's answer, as DOS numbered them.
+namespace CriticalAnswer {
+constexpr int Ignore = 0, Fail = 2;
+}  // namespace CriticalAnswer
+
 class CriticalErrorSink {
  public:
   virtual ~CriticalErrorSink() = default;
   // drive: 'A' + drive number, or 0 when the device is not a disk. info:
   // the error-kind byte (bit 0 write, bits 1-2 area, bits 3-5 the actions
-  // allowed) times 256 plus the drive number. Returns 0 ignore or 2 abort.
+  // allowed) times 256 plus the drive number. Returns a CriticalAnswer.
   virtual int CriticalError(uint16_t drive, uint16_t info, uint16_t code) = 0;
 };
 
@@ -90,6 +104,9 @@ class DiskFile {
   virtual bool Commit() = 0;
 };
 
+// A file opened or created, or the DOS code of why not.
+using OpenedFile = Result<std::unique_ptr<DiskFile>>;
+
 // Where a disk's critical error happened (the area bits of the error-kind
 // byte), and the error information word DOS passes with it: the kind byte,
 // with the actions the program's handlers allow, times 256 plus the drive
@@ -108,9 +125,9 @@ class Disk {
   virtual std::string CurrentDirectory() const = 0;
 
   // Opens an existing regular file for reading.
-  virtual std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr) = 0;
+  virtual OpenedFile Open(const std::string& dosPath) = 0;
   // Starts writing a file; nothing on the disk changes before Commit.
-  virtual std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr) = 0;
+  virtual OpenedFile Create(const std::string& dosPath) = 0;
   // 0 and the DOS attribute byte when the file or directory exists.
   virtual int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr) = 0;
   virtual int Delete(const std::string& dosPath) = 0;
@@ -139,14 +156,16 @@ class HostDisk : public Disk {
   void SetCriticalErrorSink(CriticalErrorSink* sink) override { sink_ = sink; }
 
   std::string CurrentDirectory() const override;
-  std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr) override;
-  std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr) override;
+  OpenedFile Open(const std::string& dosPath) override;
+  OpenedFile Create(const std::string& dosPath) override;
   int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr) override;
   int Delete(const std::string& dosPath) override;
   int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) override;
   int FindNext(FindResult* result) override;
 
  private:
+  std::unique_ptr<DiskFile> OpenForReading(const std::string& dosPath, int& e);
+  std::unique_ptr<DiskFile> CreateForWriting(const std::string& dosPath, int& e);
   friend class HostWriteFile;
   friend class HostReadFile;
   struct Location;

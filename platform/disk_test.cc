@@ -29,7 +29,9 @@ class DiskTest : public ::testing::Test {
   DiskTest() { disk.SetCriticalErrorSink(&sink); }
 
   std::string ReadAll(const std::string& dosPath, int* error = nullptr) {
-    std::unique_ptr<DiskFile> file = disk.Open(dosPath, error);
+    OpenedFile opened = disk.Open(dosPath);
+    if (error) *error = opened.Error.DosError();
+    std::unique_ptr<DiskFile> file = std::move(opened.Value);
     if (!file) return "(none)";
     std::string text;
     char buffer[7];  // small, so that reads end in the middle of a file
@@ -41,7 +43,9 @@ class DiskTest : public ::testing::Test {
   }
 
   bool WriteAll(const std::string& dosPath, const std::string& bytes, int* error = nullptr) {
-    std::unique_ptr<DiskFile> file = disk.Create(dosPath, error);
+    OpenedFile created = disk.Create(dosPath);
+    if (error) *error = created.Error.DosError();
+    std::unique_ptr<DiskFile>& file = created.Value;
     return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
   }
 
@@ -106,7 +110,7 @@ TEST_F(DiskTest, ResolvesDosPathsInsideDriveC) {
     SCOPED_TRACE(c.Dos);
     uint8_t attribute = 0;
     if (!c.Host) {
-      EXPECT_EQ(disk.Open(c.Dos), nullptr);
+      EXPECT_EQ(disk.Open(c.Dos).Value, nullptr);
       EXPECT_FALSE(WriteAll(c.Dos, "new"));
     } else if (!*c.Host || std::filesystem::is_directory(dir.At(c.Host))) {
       EXPECT_EQ(disk.GetAttributes(c.Dos, &attribute), 0);
@@ -149,9 +153,10 @@ TEST_F(DiskTest, OpenReadsRegularFilesOnly) {
       {"Q:\\A.LBN", DosError::NotReady},        {"#:\\A.LBN", DosError::InvalidDrive},
   };
   for (const Case& c : cases) {
-    int error = -1;
-    EXPECT_EQ(disk.Open(c.Dos, &error), nullptr) << c.Dos;
-    EXPECT_EQ(error, c.Error) << c.Dos;
+    OpenedFile opened = disk.Open(c.Dos);
+    EXPECT_EQ(opened.Value, nullptr) << c.Dos;
+    EXPECT_TRUE(opened.Error.Failed()) << c.Dos;
+    EXPECT_EQ(opened.Error.DosError(), c.Error) << c.Dos;
   }
 }
 
@@ -161,18 +166,8 @@ TEST_F(DiskTest, OtherDrivesAreNotReadyAndReachTheSink) {
     const char* What;
     Operation Run;
   } cases[] = {
-      {"open",
-       [](Disk& d, const std::string& p) {
-         int e;
-         d.Open(p, &e);
-         return e;
-       }},
-      {"create",
-       [](Disk& d, const std::string& p) {
-         int e;
-         d.Create(p, &e);
-         return e;
-       }},
+      {"open", [](Disk& d, const std::string& p) { return d.Open(p).Error.DosError(); }},
+      {"create", [](Disk& d, const std::string& p) { return d.Create(p).Error.DosError(); }},
       {"attributes", [](Disk& d, const std::string& p) { return d.GetAttributes(p); }},
       {"delete", [](Disk& d, const std::string& p) { return d.Delete(p); }},
       {"find",
@@ -202,7 +197,7 @@ TEST_F(DiskTest, OtherDrivesAreNotReadyAndReachTheSink) {
 TEST_F(DiskTest, CreateWritesNothingBeforeCommit) {
   dir.Write("old.lbn", "old contents");
   {
-    std::unique_ptr<DiskFile> file = disk.Create("C:\\OLD.LBN");
+    std::unique_ptr<DiskFile> file = disk.Create("C:\\OLD.LBN").Value;
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->Write("new", 3));
     EXPECT_EQ(dir.Read("old.lbn"), "old contents");
@@ -221,7 +216,7 @@ TEST_F(DiskTest, CreateWritesNothingBeforeCommit) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"NEW.LBN", "old.lbn"}));
 
   // A failed or repeated commit replaces nothing more.
-  std::unique_ptr<DiskFile> file = disk.Create("C:\\NEW.LBN");
+  std::unique_ptr<DiskFile> file = disk.Create("C:\\NEW.LBN").Value;
   ASSERT_TRUE(file->Commit());
   EXPECT_FALSE(file->Commit());
   EXPECT_FALSE(file->Write("x", 1));

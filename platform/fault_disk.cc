@@ -147,24 +147,22 @@ int FaultDisk::Check(const std::string& dosPath, bool search) {
   return 0;
 }
 
-std::unique_ptr<DiskFile> FaultDisk::Open(const std::string& dosPath, int* error) {
-  int ignored;
-  int& e = error ? *error : ignored;
-  if ((e = Check(dosPath, false)) != 0) return nullptr;
-  std::unique_ptr<DiskFile> file = inner_.Open(dosPath, &e);
-  if (!file) return nullptr;
-  return std::make_unique<File>(*this, std::move(file),
-                                Components(dosPath, inner_.CurrentDirectory())[0][0], false);
+OpenedFile FaultDisk::Open(const std::string& dosPath) {
+  if (int e = Check(dosPath, false)) return {nullptr, DiskStatus(e)};
+  OpenedFile opened = inner_.Open(dosPath);
+  if (!opened.Value) return opened;
+  return {std::make_unique<File>(*this, std::move(opened.Value),
+                                 Components(dosPath, inner_.CurrentDirectory())[0][0], false),
+          Status::Done()};
 }
 
-std::unique_ptr<DiskFile> FaultDisk::Create(const std::string& dosPath, int* error) {
-  int ignored;
-  int& e = error ? *error : ignored;
-  if ((e = Check(dosPath, false)) != 0) return nullptr;
-  std::unique_ptr<DiskFile> file = inner_.Create(dosPath, &e);
-  if (!file) return nullptr;
-  return std::make_unique<File>(*this, std::move(file),
-                                Components(dosPath, inner_.CurrentDirectory())[0][0], true);
+OpenedFile FaultDisk::Create(const std::string& dosPath) {
+  if (int e = Check(dosPath, false)) return {nullptr, DiskStatus(e)};
+  OpenedFile created = inner_.Create(dosPath);
+  if (!created.Value) return created;
+  return {std::make_unique<File>(*this, std::move(created.Value),
+                                 Components(dosPath, inner_.CurrentDirectory())[0][0], true),
+          Status::Done()};
 }
 
 int FaultDisk::GetAttributes(const std::string& dosPath, uint8_t* attribute) {

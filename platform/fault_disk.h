@@ -44,8 +44,8 @@ class FaultDisk : public Disk {
 
   void SetCriticalErrorSink(CriticalErrorSink* sink) override;
   std::string CurrentDirectory() const override { return inner_.CurrentDirectory(); }
-  std::unique_ptr<DiskFile> Open(const std::string& dosPath, int* error = nullptr) override;
-  std::unique_ptr<DiskFile> Create(const std::string& dosPath, int* error = nullptr) override;
+  OpenedFile Open(const std::string& dosPath) override;
+  OpenedFile Create(const std::string& dosPath) override;
   int GetAttributes(const std::string& dosPath, uint8_t* attribute = nullptr) override;
   int Delete(const std::string& dosPath) override;
   int FindFirst(const std::string& pattern, uint8_t attributeMask, FindResult* result) override;

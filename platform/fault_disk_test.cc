@@ -24,7 +24,7 @@ class FaultDiskTest : public ::testing::Test {
 
   // Writes the bytes in chunks of 10 and commits: false when any step failed.
   bool WriteAll(Disk& on, const std::string& dosPath, const std::string& bytes) {
-    std::unique_ptr<DiskFile> file = on.Create(dosPath);
+    std::unique_ptr<DiskFile> file = on.Create(dosPath).Value;
     if (!file) return false;
     bool wrote = true;
     for (size_t at = 0; at < bytes.size(); at += 10)
@@ -52,7 +52,7 @@ TEST_F(FaultDiskTest, UnarmedItIsTheDiskItWraps) {
   EXPECT_EQ(disk.CurrentDirectory(), "C:\\");
   ASSERT_TRUE(WriteAll(disk, "C:\\SUB\\B.LBN", std::string(95, 'b')));
   EXPECT_EQ(dir.Read("SUB/B.LBN"), std::string(95, 'b'));
-  std::unique_ptr<DiskFile> file = disk.Open("SUB\\A.LBN");
+  std::unique_ptr<DiskFile> file = disk.Open("SUB\\A.LBN").Value;
   ASSERT_NE(file, nullptr);
   char buffer[16];
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 8);
@@ -92,7 +92,7 @@ TEST_F(FaultDiskTest, FailedCommitReplacesNothing) {
   EXPECT_EQ(dir.Read("KEEP.LBN"), "precious");
   // Reading a file commits nothing, so it does not take the fault.
   disk.FailCommit();
-  EXPECT_TRUE(disk.Open("C:\\KEEP.LBN")->Commit());
+  EXPECT_TRUE(disk.Open("C:\\KEEP.LBN").Value->Commit());
   EXPECT_FALSE(WriteAll(disk, "C:\\KEEP.LBN", "new"));
   EXPECT_TRUE(WriteAll(disk, "C:\\KEEP.LBN", "new"));
   EXPECT_EQ(dir.Read("KEEP.LBN"), "new");
@@ -104,7 +104,7 @@ TEST_F(FaultDiskTest, FailedCommitReplacesNothing) {
 TEST_F(FaultDiskTest, FailedReadIsAReadFault) {
   dir.Write("A.LBN", std::string(30, 'a'));
   disk.FailRead(2);
-  std::unique_ptr<DiskFile> file = disk.Open("C:\\A.LBN");
+  std::unique_ptr<DiskFile> file = disk.Open("C:\\A.LBN").Value;
   ASSERT_NE(file, nullptr);
   char buffer[10];
   EXPECT_EQ(file->Read(buffer, sizeof buffer), 10);
@@ -138,11 +138,12 @@ TEST_F(FaultDiskTest, UnreadableDirectory) {
     EXPECT_EQ(sink.Calls, std::vector<Call>{readFault});
   }
   sink.Calls.clear();
-  int error = 0;
-  EXPECT_EQ(disk.Open("C:\\LOCKED\\A.LBN", &error), nullptr);
-  EXPECT_EQ(error, DosError::AccessDenied);
-  EXPECT_EQ(disk.Create("C:\\LOCKED\\SUB\\N.LBN", &error), nullptr);
-  EXPECT_EQ(error, DosError::AccessDenied);
+  OpenedFile opened = disk.Open("C:\\LOCKED\\A.LBN");
+  EXPECT_EQ(opened.Value, nullptr);
+  EXPECT_EQ(opened.Error.DosError(), DosError::AccessDenied);
+  OpenedFile created = disk.Create("C:\\LOCKED\\SUB\\N.LBN");
+  EXPECT_EQ(created.Value, nullptr);
+  EXPECT_EQ(created.Error.DosError(), DosError::AccessDenied);
   EXPECT_EQ(disk.Delete("C:\\LOCKED\\A.LBN"), DosError::AccessDenied);
   EXPECT_EQ(disk.GetAttributes("C:\\LOCKED\\A.LBN"), DosError::AccessDenied);
   EXPECT_TRUE(sink.Calls.empty());
@@ -163,16 +164,8 @@ TEST_F(FaultDiskTest, DriveNotReadyAsTheHostRaisesIt) {
   dir.Write("A.LBN", "x");
   using Operation = int (*)(Disk&, const std::string&);
   const Operation operations[] = {
-      [](Disk& d, const std::string& p) {
-        int e;
-        d.Open(p + "A.LBN", &e);
-        return e;
-      },
-      [](Disk& d, const std::string& p) {
-        int e;
-        d.Create(p + "N.LBN", &e);
-        return e;
-      },
+      [](Disk& d, const std::string& p) { return d.Open(p + "A.LBN").Error.DosError(); },
+      [](Disk& d, const std::string& p) { return d.Create(p + "N.LBN").Error.DosError(); },
       [](Disk& d, const std::string& p) { return d.GetAttributes(p + "A.LBN"); },
       [](Disk& d, const std::string& p) { return d.Delete(p + "A.LBN"); },
       [](Disk& d, const std::string& p) {
@@ -198,8 +191,7 @@ TEST_F(FaultDiskTest, DriveNotReadyAsTheHostRaisesIt) {
   EXPECT_FALSE(dir.Exists("N.LBN"));
 
   disk.Clear();
-  int error;
-  EXPECT_NE(disk.Open("C:\\A.LBN", &error), nullptr);
+  EXPECT_NE(disk.Open("C:\\A.LBN").Value, nullptr);
 }
 
 // A search that failed ends the last one: FindNext has nothing more.

@@ -119,11 +119,8 @@ class ReadingFile : public DiskFile {
 
 }  // namespace
 
-std::unique_ptr<DiskFile> OpenHostRegularFile(const std::string& path, std::string* error) {
-  auto fail = [error](const char* why) -> std::unique_ptr<DiskFile> {
-    if (error) *error = why;
-    return nullptr;
-  };
+OpenedFile OpenHostRegularFile(const std::string& path) {
+  auto fail = [](const char* why) { return OpenedFile{nullptr, Status::Failure(why)}; };
   // Opening a device can act on it, so it is never opened; O_NONBLOCK makes
   // the open of a FIFO that took the file's place meanwhile return at once,
   // and fstat refuses it then.
@@ -136,16 +133,12 @@ std::unique_ptr<DiskFile> OpenHostRegularFile(const std::string& path, std::stri
     ::close(fd);
     return fail("not a regular file");
   }
-  return std::make_unique<ReadingFile>(fd);
+  return {std::make_unique<ReadingFile>(fd)};
 }
 
-std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* error,
-                                         StopGuard* guard) {
-  auto fail = [error](int e) -> std::unique_ptr<DiskFile> {
-    if (error) *error = std::strerror(e);
-    return nullptr;
-  };
-  if (path == "-") return std::make_unique<StreamFile>(STDOUT_FILENO, false);
+OpenedFile CreateHostFile(const std::string& path, StopGuard* guard) {
+  auto fail = [](int e) { return OpenedFile{nullptr, Status::Failure(std::strerror(e))}; };
+  if (path == "-") return {std::make_unique<StreamFile>(STDOUT_FILENO, false)};
   if (path.empty()) return fail(ENOENT);
 
   struct stat st;
@@ -155,7 +148,7 @@ std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* e
     if (!S_ISREG(st.st_mode)) {
       int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) return fail(errno);
-      return std::make_unique<StreamFile>(fd, true);
+      return {std::make_unique<StreamFile>(fd, true)};
     }
     // Replacing a file keeps its permissions, and a file the user may not
     // write stays as it is.
@@ -177,7 +170,7 @@ std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* e
     mode &= ~mask;
   }
   ::fchmod(fd, mode);
-  return std::make_unique<ReplacingFile>(fd, std::move(temp), path, guard);
+  return {std::make_unique<ReplacingFile>(fd, std::move(temp), path, guard)};
 }
 
 std::optional<HostFileId> HostFileIdOf(const std::string& path) {

@@ -19,16 +19,16 @@ class StopGuard;
 // before Commit, and a file destroyed uncommitted leaves no trace. "-" is
 // standard output, written as it comes. A path that names an existing
 // device or pipe (/dev/null, a FIFO) is written in place, never replaced.
-// Null, with the reason in error, when the file cannot be started. With a
-// guard, a stop signal removes the temporary file (stop_guard.h).
-std::unique_ptr<DiskFile> CreateHostFile(const std::string& path, std::string* error,
-                                         StopGuard* guard = nullptr);
+// Null, with the reason as the Error's message, when the file cannot be
+// started. With a guard, a stop signal removes the temporary file
+// (stop_guard.h).
+OpenedFile CreateHostFile(const std::string& path, StopGuard* guard = nullptr);
 
 // A regular file at a host path, opened for reading without ever waiting
 // (a FIFO or a device is refused, not opened for good), links followed, as
-// a DiskFile. Null, with the reason in error ("not a regular file", or the
-// system's), when it cannot be.
-std::unique_ptr<DiskFile> OpenHostRegularFile(const std::string& path, std::string* error);
+// a DiskFile. Null, with the reason ("not a regular file", or the system's),
+// when it cannot be.
+OpenedFile OpenHostRegularFile(const std::string& path);
 
 // Which file a host path names, links followed ("-": standard output): its
 // device and inode, which two names of one file share; none when there is

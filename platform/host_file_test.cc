@@ -16,17 +16,17 @@ TEST(HostFile, ReplacesTheTargetOnlyWhenCommitted) {
   TempDir dir;
   dir.Write("out.csv", "old");
   ::chmod(dir.At("out.csv").c_str(), 0640);
-  std::string error;
   {
-    auto file = CreateHostFile(dir.At("out.csv"), &error);
-    ASSERT_TRUE(file) << error;
+    OpenedFile created = CreateHostFile(dir.At("out.csv"));
+    auto& file = created.Value;
+    ASSERT_TRUE(file) << created.Error.Message();
     ASSERT_TRUE(file->Write("new", 3));
     EXPECT_EQ(dir.Read("out.csv"), "old");
   }  // dropped uncommitted
   EXPECT_EQ(dir.List(), std::vector<std::string>{"out.csv"});
   EXPECT_EQ(dir.Read("out.csv"), "old");
 
-  auto file = CreateHostFile(dir.At("out.csv"), &error);
+  auto file = CreateHostFile(dir.At("out.csv")).Value;
   ASSERT_TRUE(file->Write("new", 3));
   ASSERT_TRUE(file->Commit());
   EXPECT_EQ(dir.Read("out.csv"), "new");
@@ -39,17 +39,18 @@ TEST(HostFile, ReplacesTheTargetOnlyWhenCommitted) {
 TEST(HostFile, RefusalsSayWhy) {
   TempDir dir;
   dir.MakeDirectory("sub");
-  std::string error;
-  EXPECT_FALSE(CreateHostFile(dir.At("sub"), &error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_FALSE(CreateHostFile(dir.At("none/x.csv"), &error));
-  EXPECT_EQ(error, "No such file or directory");
+  OpenedFile created = CreateHostFile(dir.At("sub"));
+  EXPECT_FALSE(created.Value);
+  EXPECT_STREQ(created.Error.Message(), "Is a directory");
+  created = CreateHostFile(dir.At("none/x.csv"));
+  EXPECT_FALSE(created.Value);
+  EXPECT_STREQ(created.Error.Message(), "No such file or directory");
 }
 
 TEST(HostFile, ADeviceIsWrittenInPlace) {
-  std::string error;
-  auto file = CreateHostFile("/dev/null", &error);
-  ASSERT_TRUE(file) << error;
+  OpenedFile created = CreateHostFile("/dev/null");
+  auto& file = created.Value;
+  ASSERT_TRUE(file) << created.Error.Message();
   EXPECT_TRUE(file->Write("x", 1));
   EXPECT_TRUE(file->Commit());
   struct stat st;
@@ -75,21 +76,21 @@ TEST(HostFile, OnlyARegularFileIsOpenedForReadingAndNothingWaits) {
                {"none", "No such file or directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::string error;
-    std::unique_ptr<DiskFile> file = OpenHostRegularFile(dir.At(c.Name), &error);
+    OpenedFile opened = OpenHostRegularFile(dir.At(c.Name));
+    std::unique_ptr<DiskFile>& file = opened.Value;
     if (c.Error) {
       EXPECT_FALSE(file);
-      EXPECT_EQ(error, c.Error);
+      EXPECT_STREQ(opened.Error.Message(), c.Error);
       continue;
     }
-    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file) << opened.Error.Message();
     char text[64] = {};
     EXPECT_EQ(file->Read(text, sizeof text), 16);
     EXPECT_STREQ(text, "channel 1 low 2\n");
   }
-  std::string error;
-  EXPECT_FALSE(OpenHostRegularFile("/dev/null", &error));
-  EXPECT_EQ(error, "not a regular file");
+  OpenedFile device = OpenHostRegularFile("/dev/null");
+  EXPECT_FALSE(device.Value);
+  EXPECT_STREQ(device.Error.Message(), "not a regular file");
 }
 
 TEST(HostFile, OneFileByAnyNameHasOneIdentity) {

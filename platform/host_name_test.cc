@@ -70,16 +70,16 @@ TEST(HostName, DiskListsOpensAndCreatesUtf8Names) {
     names.push_back(r.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"\x81N\x8B.LBN", "\x8FR"}));
 
-  std::unique_ptr<DiskFile> in = disk.Open("C:\\\x81n\x8B.LBN");
+  std::unique_ptr<DiskFile> in = disk.Open("C:\\\x81n\x8B.LBN").Value;
   ASSERT_TRUE(in);
   char buffer[8] = {};
   EXPECT_EQ(in->Read(buffer, sizeof buffer), 4);
   EXPECT_STREQ(buffer, "data");
-  EXPECT_TRUE(disk.Open("C:\\\x8Fr\\IN.TXT"));
+  EXPECT_TRUE(disk.Open("C:\\\x8Fr\\IN.TXT").Value);
   EXPECT_EQ(disk.FindFirst("C:\\\x8FR\\*.*", 0, &r), 0);
   EXPECT_STREQ(r.Name, "IN.TXT");
 
-  std::unique_ptr<DiskFile> out = disk.Create("C:\\\x81\x82.LBN");
+  std::unique_ptr<DiskFile> out = disk.Create("C:\\\x81\x82.LBN").Value;
   ASSERT_TRUE(out);
   ASSERT_TRUE(out->Write("new", 3) && out->Commit());
   EXPECT_EQ(dir.Read("\xC3\xBC\xC3\xA9.LBN"), "new");

@@ -11,13 +11,13 @@
 
 namespace vx {
 
-NewFileOutcome WriteNewFile(const std::string& path, std::string_view bytes, std::string* error) {
-  auto fail = [error](int code) {
-    *error = std::strerror(code);
-    return NewFileOutcome::Failed;
+Result<NewFileOutcome> WriteNewFile(const std::string& path, std::string_view bytes) {
+  using Outcome = Result<NewFileOutcome>;
+  auto fail = [](int code) {
+    return Outcome{NewFileOutcome::Failed, Status::Failure(std::strerror(code))};
   };
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return NewFileOutcome::Taken;
+  if (lstat(path.c_str(), &st) == 0) return {NewFileOutcome::Taken};
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string temp = dir + ".new-" + path.substr(dir.size()).substr(0, 200) + ".XXXXXX";
@@ -38,7 +38,7 @@ NewFileOutcome WriteNewFile(const std::string& path, std::string_view bytes, std
   }
   if (!code && fsync(fd) != 0) code = errno;
   if (close(fd) != 0 && !code) code = errno;
-  NewFileOutcome outcome = NewFileOutcome::Written;
+  Outcome outcome{NewFileOutcome::Written};
   if (code) {
     outcome = fail(code);
   } else if (link(temp.c_str(), path.c_str()) != 0) {
@@ -46,7 +46,7 @@ NewFileOutcome WriteNewFile(const std::string& path, std::string_view bytes, std
     bool noLinks = errno == EPERM || errno == EOPNOTSUPP;
     if (noLinks && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
       return outcome;
-    outcome = errno == EEXIST ? NewFileOutcome::Taken : fail(errno);
+    outcome = errno == EEXIST ? Outcome{NewFileOutcome::Taken} : fail(errno);
   }
   unlink(temp.c_str());
   return outcome;

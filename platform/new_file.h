@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace vx {
 
-enum class NewFileOutcome { Written, Taken, Failed };
+enum class NewFileOutcome { Failed, Written, Taken };
 
 // Taken: a file (or anything else) is at the path; nothing was written.
-// Failed: *error says why; nothing is left behind.
-NewFileOutcome WriteNewFile(const std::string& path, std::string_view bytes, std::string* error);
+// Failed: the Error says why; nothing is left behind.
+Result<NewFileOutcome> WriteNewFile(const std::string& path, std::string_view bytes);
 
 }  // namespace vx

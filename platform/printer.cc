@@ -340,7 +340,7 @@ void PrinterDevice::Fail(uint16_t code) {
   failed_ = true;
   kept_.clear();
   CloseJob(false);
-  if (sink_ && sink_->CriticalError(0, ErrorInfo, code) == 2) aborted_ = true;
+  if (sink_ && sink_->CriticalError(0, ErrorInfo, code) == CriticalAnswer::Fail) aborted_ = true;
 }
 
 // The hook stopped the print: what was written goes to the printer if it

@@ -20,7 +20,7 @@ std::string RunningProgramFolder() {
   return self.parent_path().string();
 }
 
-bool ReplaceProcess(const std::string& path, char* const* argv, std::string* error) {
+Status ReplaceProcess(const std::string& path, char* const* argv) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
@@ -33,10 +33,8 @@ bool ReplaceProcess(const std::string& path, char* const* argv, std::string* err
   execv(path.c_str(), argv);
   int code = errno;
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  error->clear();
-  if (code == ENOENT || code == ENOTDIR) return true;
-  *error = std::strerror(code);
-  return false;
+  if (code == ENOENT || code == ENOTDIR) return Status::Done();
+  return Status::Failure(std::strerror(code));
 }
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
 
 // The folder of the running executable, links resolved; empty when the
@@ -15,8 +17,8 @@ std::string RunningProgramFolder();
 // as its words, the standard streams flushed first; SIGINT, SIGTERM and
 // SIGHUP are held across, so one that comes meanwhile reaches the new
 // program (which takes it once it lets them through). Returns only when the
-// program could not be started: true with an empty error when no file is
-// at path, else false with the reason.
-bool ReplaceProcess(const std::string& path, char* const* argv, std::string* error);
+// program could not be started: done when no file is at path (the caller
+// may look elsewhere), else a failure with the reason.
+Status ReplaceProcess(const std::string& path, char* const* argv);
 
 }  // namespace vx

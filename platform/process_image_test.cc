@@ -25,15 +25,16 @@ TEST(ProcessImage, MissingAndUnstartablePrograms) {
   TempDir dir;
   char name[] = "x";
   char* argv[] = {name, nullptr};
-  std::string error = "stale";
-  EXPECT_TRUE(ReplaceProcess(dir.At("absent"), argv, &error));
-  EXPECT_EQ(error, "");
-  EXPECT_TRUE(ReplaceProcess(dir.At("absent/deeper"), argv, &error));
+  Status absent = ReplaceProcess(dir.At("absent"), argv);
+  EXPECT_TRUE(absent.Ok());
+  EXPECT_EQ(absent.Message(), nullptr);
+  EXPECT_TRUE(ReplaceProcess(dir.At("absent/deeper"), argv).Ok());
 
   dir.Write("plain", "#!/bin/sh\nexit 0\n");
   ::chmod(dir.At("plain").c_str(), 0644);  // no execute bit: not even root may run it
-  EXPECT_FALSE(ReplaceProcess(dir.At("plain"), argv, &error));
-  EXPECT_FALSE(error.empty());
+  Status unstartable = ReplaceProcess(dir.At("plain"), argv);
+  EXPECT_TRUE(unstartable.Failed());
+  EXPECT_NE(unstartable.Message(), nullptr);
 }
 
 TEST(ProcessImage, TheProgramTakesOverWithItsWords) {
@@ -46,8 +47,7 @@ TEST(ProcessImage, TheProgramTakesOverWithItsWords) {
   if (child == 0) {
     char name[] = "exits", seven[] = "7";
     char* argv[] = {name, seven, nullptr};
-    std::string error;
-    ReplaceProcess(path, argv, &error);
+    ReplaceProcess(path, argv);
     ::_exit(99);
   }
   int status = 0;

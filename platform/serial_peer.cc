@@ -33,6 +33,14 @@ std::string ErrorText(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
+OpenedPeer Refused(std::string why) {
+  return {nullptr, Status::Failure(std::move(why))};
+}
+
+OpenedPeer Refused(const std::string& what, int error) {
+  return Refused(ErrorText(what, error));
+}
+
 }  // namespace
 
 int64_t MonotonicNanoseconds() {
@@ -41,46 +49,38 @@ int64_t MonotonicNanoseconds() {
   return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
-std::unique_ptr<PeerLine> PeerLine::OpenDevice(const std::string& path, uint32_t speed,
-                                               std::string* error) {
+OpenedPeer PeerLine::OpenDevice(const std::string& path, uint32_t speed) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = ErrorText(path, errno);
-    return nullptr;
-  }
+  if (fd < 0) return Refused(path, errno);
   termios t;
   if (tcgetattr(fd, &t) != 0) {
-    *error = ErrorText(path, errno);
+    OpenedPeer refused = Refused(path, errno);
     close(fd);
-    return nullptr;
+    return refused;
   }
   MakeRaw(t);
   bool set = tcsetattr(fd, TCSANOW, &t) == 0 && SetCustomSpeed(fd, speed);
   if (!set) {
-    *error = ErrorText(path, errno);
+    OpenedPeer refused = Refused(path, errno);
     close(fd);
-    return nullptr;
+    return refused;
   }
   std::unique_ptr<PeerLine> line(new PeerLine);
   line->fd_ = fd;
   line->name_ = path;
   int bits = TIOCM_DTR | TIOCM_RTS;
   line->modemLines_ = ioctl(fd, TIOCMBIS, &bits) == 0;
-  return line;
+  return {std::move(line), Status::Done()};
 }
 
-std::unique_ptr<PeerLine> PeerLine::CreatePty(const std::string& linkPath, std::string* error) {
+OpenedPeer PeerLine::CreatePty(const std::string& linkPath) {
   struct stat st;
-  if (lstat(linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    *error = linkPath + ": exists and is not a symbolic link";
-    return nullptr;
-  }
+  if (lstat(linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+    return Refused(linkPath + ": exists and is not a symbolic link");
   int master = -1, slave = -1;
   char name[256];
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-    *error = ErrorText("pseudo-terminal", errno);
-    return nullptr;
-  }
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+    return Refused("pseudo-terminal", errno);
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -98,12 +98,12 @@ std::unique_ptr<PeerLine> PeerLine::CreatePty(const std::string& linkPath, std::
   std::string temporary = linkPath + ".new";
   unlink(temporary.c_str());
   if (symlink(name, temporary.c_str()) != 0 || rename(temporary.c_str(), linkPath.c_str()) != 0) {
-    *error = ErrorText(linkPath, errno);
+    OpenedPeer refused = Refused(linkPath, errno);
     unlink(temporary.c_str());
-    return nullptr;
+    return refused;
   }
   line->link_ = linkPath;
-  return line;
+  return {std::move(line), Status::Done()};
 }
 
 PeerLine::~PeerLine() {

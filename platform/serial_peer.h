@@ -15,15 +15,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
+
 namespace vx {
+
+class PeerLine;
+// The line, or why it cannot be had.
+using OpenedPeer = Result<std::unique_ptr<PeerLine>>;
 
 class PeerLine {
  public:
-  // Null with the reason in error when the line cannot be had.
-  static std::unique_ptr<PeerLine> OpenDevice(const std::string& path, uint32_t speed,
-                                              std::string* error);
+  static OpenedPeer OpenDevice(const std::string& path, uint32_t speed);
   // Replaces an existing symbolic link at linkPath, never another file.
-  static std::unique_ptr<PeerLine> CreatePty(const std::string& linkPath, std::string* error);
+  static OpenedPeer CreatePty(const std::string& linkPath);
 
   ~PeerLine();  // hangs up; removes the link
   PeerLine(const PeerLine&) = delete;

@@ -21,8 +21,7 @@ namespace {
 // process with the signal and waits for the guard to end it.
 [[noreturn]] void StopAmidAWrite(const TempDir& dir, int signal) {
   StopGuard guard("tool");
-  std::string error;
-  std::unique_ptr<DiskFile> file = CreateHostFile(dir.At("out.txt"), &error, &guard);
+  std::unique_ptr<DiskFile> file = CreateHostFile(dir.At("out.txt"), &guard).Value;
   if (!file || !file->Write("new", 3)) std::_Exit(2);
   std::ofstream(std::string(std::getenv("TMPDIR")) + "/scratch") << "a library's";
   ::kill(::getpid(), signal);
@@ -69,11 +68,10 @@ TEST(StopGuard, WithoutAStopTheOutputIsCommittedAndTmpdirPutBack) {
     EXPECT_NE(scratch, tmp.Path());
     EXPECT_EQ(scratch.rfind(tmp.Path() + "/", 0), 0u);
     std::ofstream(scratch + "/left") << "x";
-    std::string error;
-    std::unique_ptr<DiskFile> file = CreateHostFile(dir.At("out.txt"), &error, &guard);
+    std::unique_ptr<DiskFile> file = CreateHostFile(dir.At("out.txt"), &guard).Value;
     ASSERT_TRUE(file && file->Write("new", 3) && file->Commit());
     // A second output dropped uncommitted leaves nothing.
-    file = CreateHostFile(dir.At("other.txt"), &error, &guard);
+    file = CreateHostFile(dir.At("other.txt"), &guard).Value;
     ASSERT_TRUE(file && file->Write("x", 1));
     file.reset();
   }

@@ -44,7 +44,7 @@ std::string FitMessageBox(const std::string& text) {
 
 void SaveDataFile(Shell& app, DataSet& data) {
   if (!data.Unsaved) return;
-  std::unique_ptr<DiskFile> file = app.Files.Create(data.DataFileName.FullPath());
+  std::unique_ptr<DiskFile> file = app.Files.Create(data.DataFileName.FullPath()).Value;
   if (!file) {
     app.ShowMessage("Cannot create file", MessageKey::GoOn);
     return;
@@ -71,7 +71,7 @@ void SaveDataFile(Shell& app, DataSet& data) {
 
 // A load that fails leaves the data set as it was.
 bool LoadDataFile(Shell& app, DataSet& data) {
-  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath());
+  std::unique_ptr<DiskFile> file = app.Files.Open(data.DataFileName.FullPath()).Value;
   if (!file) {
     app.ShowMessage("Cannot find file", MessageKey::GoOn);
     return false;

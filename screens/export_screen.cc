@@ -75,7 +75,7 @@ int ExportFile(Shell& shell, DataSet& data, const ExportFormat& format, FileStre
   FileName name = data.DataFileName;
   name.SetParts(0, nullptr, nullptr, format.Extension, true);
   if (!AskSaveName(shell, name, FileNameMode::Save)) return 0;
-  std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath());
+  std::unique_ptr<DiskFile> file = shell.Files.Create(name.FullPath()).Value;
   if (!file) shell.ShowMessage("Cannot create file", MessageKey::Abandon);
   stream.Attach(std::move(file));
   WriteExportFile(shell, data, format, stream);

@@ -11,7 +11,7 @@
 namespace vx {
 
 int HandlerStack::Dispatch(Shell& shell, uint16_t drive, uint16_t info, uint16_t code) const {
-  if (handlers_.empty()) return 2;
+  if (handlers_.empty()) return CriticalAnswer::Fail;
   return handlers_.back()(shell, drive, info, code) & 0xFF;
 }
 
@@ -26,20 +26,21 @@ DeviceErrorGuard::~DeviceErrorGuard() {
 int GeneralErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
   shell.ShowMessage("General error", MessageKey::AnyKey);
-  return 0;
+  return CriticalAnswer::Ignore;
 }
 
 int DiskErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
   ShowErrorBox(shell, "Disk error");
-  return 0;
+  return CriticalAnswer::Ignore;
 }
 
 // With the spooler's reason when it refused the job.
 int PrinterErrorHandler(Shell& shell, uint16_t, uint16_t, uint16_t) {
   shell.State.DeviceErrorCount++;
   std::string reason = shell.Printer ? shell.Printer->FailureReason() : "";
-  return ShowErrorBox(shell, "Disk/Printer error", reason) == Keys::Esc ? 2 : 0;
+  return ShowErrorBox(shell, "Disk/Printer error", reason) == Keys::Esc ? CriticalAnswer::Fail
+                                                                        : CriticalAnswer::Ignore;
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 // The device-error handler stack: the critical errors of the disk and the
 // printer go to the handler on top, which answers as the PC's critical
-// error handler did (0 ignore, 2 fail the call). DeviceErrorGuard pushes a
+// error handler did (CriticalAnswer in platform/disk.h: ignore, or fail the
+// call). DeviceErrorGuard pushes a
 // handler for one scope, so an abandoned operation never leaves one behind.
 #pragma once
 
@@ -19,7 +20,7 @@ class HandlerStack {
   void Pop() {
     if (!handlers_.empty()) handlers_.pop_back();
   }
-  // The top handler's answer; 2 (fail) with none.
+  // The top handler's answer; Fail with none.
   int Dispatch(Shell& shell, uint16_t drive, uint16_t info, uint16_t code) const;
 
  private:

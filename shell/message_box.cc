@@ -33,13 +33,13 @@ Window MakeBox(Shell& shell) {
 
 }  // namespace
 
-int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
+MessageAnswer ShowMessageBox(Shell& shell, const char* text, MessageKey expectedKey) {
   char line[80];
   std::snprintf(line, sizeof line, "%s", text);
   bool aborts = expectedKey == MessageKey::Abandon;
   if (std::strcmp(text, "Transmission error") == 0 || std::strstr(text, "response")) {
     size_t len = std::strlen(line);
-    std::snprintf(line + len, sizeof line - len, " %d", expectedKey);
+    std::snprintf(line + len, sizeof line - len, " %d", static_cast<int>(expectedKey));
     aborts = true;
   }
   Window* link = shell.LinkStatusWindow;
@@ -56,7 +56,8 @@ int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey) {
   if (aborts) shell.AbortToMainLoop();
   if (linkWasOpen) link->Open();
   box.Destroy();
-  return (expectedKey == MessageKey::AnyKey || key == static_cast<uint16_t>(expectedKey)) ? 0 : 1;
+  bool expected = expectedKey == MessageKey::AnyKey || key == static_cast<uint16_t>(expectedKey);
+  return expected ? MessageAnswer::Expected : MessageAnswer::OtherKey;
 }
 
 uint16_t ShowErrorBox(Shell& shell, const char* text, const std::string& detail) {

@@ -10,6 +10,8 @@ namespace vx {
 
 class Shell;
 class TextScreen;
+enum class MessageKey : int16_t;
+enum class MessageAnswer : int16_t;
 
 namespace MessageBoxPlace {
 constexpr int Top = 18, Left = 19, Rows = 5, Columns = 40;
@@ -17,7 +19,7 @@ constexpr int TextRow = Top + 2;
 }  // namespace MessageBoxPlace
 
 // Shell::ShowMessage's work; see shell.h for the expected-key rules.
-int16_t ShowMessageBox(Shell& shell, const char* text, int16_t expectedKey);
+MessageAnswer ShowMessageBox(Shell& shell, const char* text, MessageKey expectedKey);
 // A box of the device-error handlers: no link window handling, no abort;
 // a detail goes on the row under the text, cut at a word to the box's
 // width. Returns the key pressed.

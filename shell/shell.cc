@@ -14,7 +14,7 @@ Shell::~Shell() {
   Files.SetCriticalErrorSink(nullptr);
 }
 
-int16_t Shell::ShowMessage(const char* text, int16_t expectedKey) {
+MessageAnswer Shell::ShowMessage(const char* text, MessageKey expectedKey) {
   return ShowMessageBox(*this, text, expectedKey);
 }
 

@@ -35,17 +35,23 @@ struct ShellServices {
   Window* LinkStatusWindow = nullptr;  // program-lifetime, set by the program
 };
 
-// ShowMessage's expected keys, as the program's messages use them.
-namespace MessageKey {
-// A notice any key acknowledges.
-constexpr int16_t AnyKey = 0;
-// Key codes not typed in practice, for a notice after which the caller goes
-// on: any ordinary key answers 1. The file name prompt's messages expect 1,
-// the others 254.
-constexpr int16_t GoOn = 254, GoOnAtPrompt = 1;
-// The operation is abandoned: ShowMessage does not return.
-constexpr int16_t Abandon = -1;
-}  // namespace MessageKey
+// ShowMessage's expected keys, as the program's messages use them and
+// number them (a message about the line shows the number after its text).
+enum class MessageKey : int16_t {
+  // A notice any key acknowledges.
+  AnyKey = 0,
+  // Key codes not typed in practice, for a notice after which the caller
+  // goes on: any ordinary key answers OtherKey. The file name prompt's
+  // messages expect 1, the others 254.
+  GoOnAtPrompt = 1,
+  GoOn = 254,
+  // The operation is abandoned: ShowMessage does not return.
+  Abandon = -1,
+};
+
+// What ShowMessage returns: the expected key (or, for AnyKey, any key) was
+// pressed, or another one.
+enum class MessageAnswer : int16_t { Expected = 0, OtherKey = 1 };
 
 class Shell : public Console, public ShellServices, public TextRing, public CriticalErrorSink {
  public:
@@ -56,10 +62,10 @@ class Shell : public Console, public ShellServices, public TextRing, public Crit
 
   AppState State;
 
-  // expectedKey (MessageKey) 0: any key, returns 0. 254 or 1: returns 0 if
-  // that key was pressed, else 1. -1: abandons the operation (does not
-  // return).
-  int16_t ShowMessage(const char* text, int16_t expectedKey);
+  // AnyKey: any key, returns Expected. GoOn or GoOnAtPrompt: returns
+  // Expected if that key was pressed, else OtherKey. Abandon: abandons the
+  // operation (does not return).
+  MessageAnswer ShowMessage(const char* text, MessageKey expectedKey);
   [[noreturn]] void AbortToMainLoop();
   [[noreturn]] void EndProgram(int status);
 

@@ -41,14 +41,18 @@ struct ShellFixture : ::testing::Test {
 using ShowMessageTest = ShellFixture;
 
 TEST_F(ShowMessageTest, ExpectedKeysDecideTheResultAndTheScreenComesBack) {
+  using enum MessageKey;
+  using enum MessageAnswer;
   struct {
-    int16_t Expected;
+    MessageKey Expected;
     uint16_t Key;
-    int16_t Result;
-  } cases[] = {{0, 'x', 0},           {0, Keys::Enter, 0}, {0, Keys::Esc, 0}, {254, 'x', 1},
-               {254, Keys::Enter, 1}, {254, 254, 0},       {1, 'a', 1},       {1, 1, 0}};
+    MessageAnswer Result;
+  } cases[] = {{AnyKey, 'x', Expected},       {AnyKey, Keys::Enter, Expected},
+               {AnyKey, Keys::Esc, Expected}, {GoOn, 'x', OtherKey},
+               {GoOn, Keys::Enter, OtherKey}, {GoOn, 254, Expected},
+               {GoOnAtPrompt, 'a', OtherKey}, {GoOnAtPrompt, 1, Expected}};
   for (auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Expected) + " key " + std::to_string(c.Key));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Expected)) + " key " + std::to_string(c.Key));
     TextScreen::Grid before = screen.Cells();
     std::string shown;
     uint8_t attr = 0;
@@ -67,18 +71,19 @@ TEST_F(ShowMessageTest, ExpectedKeysDecideTheResultAndTheScreenComesBack) {
 }
 
 TEST_F(ShowMessageTest, AbortingMessagesAppendTheirKeyAndLeaveTheBoxOnScreen) {
+  using enum MessageKey;
   struct {
     const char* Text;
-    int16_t Expected;
+    MessageKey Expected;
     const char* Shown;
     bool Aborts;
   } cases[] = {
-      {"Transmission error", -1, "Transmission error -1", true},
-      {"User abonded", -1, "User abonded", true},
-      {"No response from Organiser", 254, "No response from Organiser 254", true},
-      {"response", 0, "response 0", true},
-      {"Transmission errors", 0, "Transmission errors", false},
-      {"Response", 0, "Response", false},
+      {"Transmission error", Abandon, "Transmission error -1", true},
+      {"User abonded", Abandon, "User abonded", true},
+      {"No response from Organiser", GoOn, "No response from Organiser 254", true},
+      {"response", AnyKey, "response 0", true},
+      {"Transmission errors", AnyKey, "Transmission errors", false},
+      {"Response", AnyKey, "Response", false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -112,7 +117,7 @@ TEST_F(ShowMessageTest, ALongTextIsCutAtSeventyNineCharactersAndStaysInTheBox) {
     EXPECT_EQ(screen.ReadCell(20, 18).Char, 'A' + (20 * 7 + 18) % 26);
   };
   keys.Push('x');
-  shell.ShowMessage(text.c_str(), 0);
+  shell.ShowMessage(text.c_str(), MessageKey::AnyKey);
 }
 
 TEST_F(ShowMessageTest, AMessageWiderThanTheBoxBreaksAtAWordOnItsTwoFreeRows) {
@@ -122,7 +127,7 @@ TEST_F(ShowMessageTest, AMessageWiderThanTheBoxBreaksAtAWordOnItsTwoFreeRows) {
               std::string(16, ' ') + "device" + std::string(16, ' '));
   };
   keys.Push('x');
-  shell.ShowMessage("Cannot open /dev/ttyUSB0: no such device", 0);
+  shell.ShowMessage("Cannot open /dev/ttyUSB0: no such device", MessageKey::AnyKey);
 }
 
 TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
@@ -133,7 +138,7 @@ TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
   bool wasOpen = true;
   keys.OnRead = [&] { wasOpen = link.IsOpen(); };
   keys.Push('x');
-  shell.ShowMessage("Cannot find file", 254);
+  shell.ShowMessage("Cannot find file", MessageKey::GoOn);
   EXPECT_FALSE(wasOpen);
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(screen.ReadCell(9, 15).Char, 0xDA);
@@ -141,14 +146,15 @@ TEST_F(ShowMessageTest, TheLinkWindowIsClosedForTheMessageAndReopenedBlank) {
 
   // An aborting message leaves it closed.
   keys.Push('x');
-  EXPECT_THROW(shell.ShowMessage("User abonded", -1), AbortToMainLoopSignal);
+  EXPECT_THROW(shell.ShowMessage("User abonded", MessageKey::Abandon), AbortToMainLoopSignal);
   EXPECT_FALSE(link.IsOpen());
   shell.LinkStatusWindow = nullptr;
 }
 
 TEST_F(ShowMessageTest, EscInTheReadModesEndsTheProgramWithStatusOne) {
-  for (int16_t expected : {0, 254, 1, -1}) {
-    SCOPED_TRACE(expected);
+  for (MessageKey expected :
+       {MessageKey::AnyKey, MessageKey::GoOn, MessageKey::GoOnAtPrompt, MessageKey::Abandon}) {
+    SCOPED_TRACE(static_cast<int>(expected));
     shell.State.ReadAtStart = 1;
     keys.Push(Keys::Esc);
     try {
@@ -160,13 +166,13 @@ TEST_F(ShowMessageTest, EscInTheReadModesEndsTheProgramWithStatusOne) {
   }
   // Any other key in the read modes behaves as usual.
   keys.Push('x');
-  EXPECT_EQ(shell.ShowMessage("File not found", 254), 1);
+  EXPECT_EQ(shell.ShowMessage("File not found", MessageKey::GoOn), MessageAnswer::OtherKey);
 }
 
 TEST_F(ShowMessageTest, ATerminationRequestWhileWaitingEndsTheProgram) {
   keys.Push(Keys::Terminate);
   try {
-    shell.ShowMessage("General error", 0);
+    shell.ShowMessage("General error", MessageKey::AnyKey);
     ADD_FAILURE() << "returned";
   } catch (const EndProgramSignal& end) {
     EXPECT_EQ(end.Status, 1);
@@ -250,9 +256,9 @@ TEST_F(HandlerTest, ADriveThatIsNotReadyReachesTheGeneralHandlerAndTheCallStillF
   std::string shown;
   keys.OnRead = [&] { shown = BoxLine(screen); };
   keys.Push('x');
-  int error = 0;
-  EXPECT_EQ(disk.Open("A:\\DATA.LBN", &error), nullptr);
-  EXPECT_EQ(error, DosError::NotReady);
+  OpenedFile opened = disk.Open("A:\\DATA.LBN");
+  EXPECT_EQ(opened.Value, nullptr);
+  EXPECT_EQ(opened.Error.DosError(), DosError::NotReady);
   EXPECT_EQ(shown, Centred("General error"));
   EXPECT_EQ(shell.State.DeviceErrorCount, 1);
 

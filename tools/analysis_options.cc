@@ -132,14 +132,13 @@ Status ReadHostLimitsFile(const std::string& hostPath, LimitSet& limits) {
   if (hostPath.empty()) return Status::Done();
   if (LinksOutOfItsFolder(hostPath))
     return Status::Notice("a link to outside the data file's folder, not read");
-  std::string why;
-  std::unique_ptr<DiskFile> file = OpenHostRegularFile(hostPath, &why);
-  if (!file) {
+  OpenedFile file = OpenHostRegularFile(hostPath);
+  if (!file.Value) {
     std::string message = "cannot be read (";
-    message.append(why).append(")");
+    message.append(file.Error.Message()).append(")");
     return Status::Notice(std::move(message));
   }
-  FileSource source(*file);
+  FileSource source(*file.Value);
   return ReadLimitsFrom(source, limits);
 }
 

@@ -80,8 +80,7 @@ int Add(const std::vector<std::string>& files, const std::string& url, const std
   if (!archive) return ToolStatus::Failed;
   int status = ToolStatus::Done;
   for (const std::string& path : files) {
-    int error = 0;
-    std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
+    std::unique_ptr<ByteSource> source = OpenHostSource(path).Value;
     std::string bytes;
     char buffer[65536];
     long n = 0;

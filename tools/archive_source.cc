@@ -85,7 +85,7 @@ namespace {
 
 LoadedSource Refused(const std::string& why, int status = 1) {
   LoadedSource s;
-  s.File.Error = why;
+  s.File.Error = Status::Failure(why);
   s.Status = status;
   return s;
 }
@@ -97,7 +97,7 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
   if (!IsArchiveSource(word)) {
     LoadedSource s;
     s.File = LoadHostDataFile(word, clock);
-    s.Status = s.File.Error.empty() ? 0 : 1;
+    s.Status = s.File.Error.Ok() ? 0 : 1;
     return s;
   }
   std::string logger = word.substr(8);
@@ -118,7 +118,7 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
   if (!archive->Readings(logger, period, &s.Series, &error) ||
       !archive->Limits(logger, &s.StoredLimits, &error))
     return Refused(error);
-  s.File.Loaded = std::make_unique<ToolData>(clock);
+  s.File.Value = std::make_unique<ToolData>(clock);
   if (FillDataSet(s.Series, s.File.Data(), &error)) return s;
   if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(error);
   ArchiveSeries head = s.Series;

@@ -41,7 +41,7 @@ struct LoadedSource {
   bool Archived = false;
   ArchiveSeries Series;  // Archived: the readings and the downloads they came from
   LimitSet StoredLimits{};
-  int Status = 0;  // non-zero with File.Error: the exit status (2 for a bad --since)
+  int Status = 0;  // non-zero with File.Error failed: the exit status (2 for a bad --since)
   // The series holds more records than a data set takes: the data set has
   // its first records only (for the settings), the writer reads Series.
   bool Long = false;

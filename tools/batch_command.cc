@@ -65,10 +65,9 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
   // An output replaces its target, so a target that is one of the inputs
   // would destroy it.
   std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-  std::string clash =
-      OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
-  if (!clash.empty()) {
-    in.Fail(clash);
+  Status clash = OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
+  if (clash.Failed()) {
+    in.Fail(clash.Message());
     return {};
   }
   return targets;
@@ -92,7 +91,8 @@ int RunSourceBatch(const BatchPlace& place, const std::vector<std::string>& inpu
   int status = ToolStatus::Done;
   for (size_t i = 0; i < inputs.size(); ++i) {
     LoadedSource loaded = LoadSource(inputs[i], clock, place.Sources, analysis, place.LongSeries);
-    std::string error = loaded.File.Error;
+    const Status& load = loaded.File.Error;
+    std::string error = load.Failed() ? (load.Message() ? load.Message() : "cannot be read") : "";
     if (loaded.Status == ToolStatus::Usage) {
       Complain(place.Command, inputs[i] + ": " + error);
       return loaded.Status;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/status.h"
+#include "platform/status.h"
 #include "tools/archive_source.h"
 
 namespace vx {

@@ -98,11 +98,11 @@ SIGTERM, SIGHUP), the output being written left as it was.
 template <typename Writer>
 Status WriteDocument(DataSet& data, const std::string& target, RunOutputs& outputs, Writer write) {
   if (data.RecordCount == 0) return Status::Failure("holds no records");
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return OutputFailure(target, error);
-  if (!write(*file, &error)) return OutputFailure(target, error);
-  if (!file->Commit()) return OutputFailure(target, "");
+  OpenedFile file = outputs.Create(target);
+  if (!file.Value) return OutputFailure(target, file.Error.Message());
+  if (Status written = write(*file.Value); written.Failed())
+    return OutputFailure(target, written.Message());
+  if (!file.Value->Commit()) return OutputFailure(target);
   return Status::Done();
 }
 
@@ -125,8 +125,8 @@ int SettleSources(const char* command, const std::vector<std::string>& inputs,
     settled->push_back({LoadSource(input, clock, request, analysis), {}, {}});
     SettledSource& s = settled->back();
     LoadedSource& source = s.Source;
-    if (!source.File.Error.empty()) {
-      Complain(command, input + ": " + source.File.Error);
+    if (source.File.Error.Failed()) {
+      Complain(command, input + ": " + source.File.Error.Message());
       return source.Status ? source.Status : ToolStatus::Failed;
     }
     int refused = 0;
@@ -155,9 +155,8 @@ int PlotSources(const std::vector<std::string>& inputs, const PlotOptions& plot,
   std::vector<PlotSource> sources;
   for (SettledSource& s : settled) sources.push_back({&s.Source.File.Data(), s.Settings, s.Name});
   return WrittenOrComplain(
-      "plot", WriteDocument(*sources[0].Data, output, outputs, [&](DiskFile& f, std::string* why) {
-        return WriteSourcesPlot(sources, plot, f, why);
-      }));
+      "plot", WriteDocument(*sources[0].Data, output, outputs,
+                            [&](DiskFile& f) { return WriteSourcesPlot(sources, plot, f); }));
 }
 
 // Several sources in one report, each with the downloads it drew on.
@@ -176,10 +175,8 @@ int ReportSources(const std::vector<std::string>& inputs, const ReportOptions& r
     sources.push_back(std::move(r));
   }
   return WrittenOrComplain(
-      "report",
-      WriteDocument(*sources[0].Data, output, outputs, [&](DiskFile& f, std::string* why) {
-        return WriteSourcesReport(sources, report, f, why);
-      }));
+      "report", WriteDocument(*sources[0].Data, output, outputs,
+                              [&](DiskFile& f) { return WriteSourcesReport(sources, report, f); }));
 }
 
 }  // namespace
@@ -232,8 +229,8 @@ int RunPlot(const std::vector<std::string>& words) {
   if (inputs.size() > 1 || plot.Overlay) {
     if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
     if (!in.Failed()) {
-      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (!clash.empty()) in.Fail(clash);
+      Status clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (clash.Failed()) in.Fail(clash.Message());
     }
     if (in.Failed()) return UsageError("plot", in);
     RunOutputs outputs("plot");
@@ -255,9 +252,8 @@ int RunPlot(const std::vector<std::string>& words) {
       place, inputs, targets, analysis,
       [&](DataSet& data, const std::string& target, const AnalysisSettings& settings,
           RunOutputs& outputs) {
-        return WriteDocument(data, target, outputs, [&](DiskFile& f, std::string* why) {
-          return WritePlot(data, plot, f, why, settings);
-        });
+        return WriteDocument(data, target, outputs,
+                             [&](DiskFile& f) { return WritePlot(data, plot, f, settings); });
       },
       logged);
 }
@@ -316,8 +312,8 @@ int RunReport(const std::vector<std::string>& words) {
   if (!output.empty() && (inputs.size() > 1 || report.Overlay)) {
     if (!in.Failed() && !directory.empty()) in.Fail("give either -o OUT or -d DIR, not both");
     if (!in.Failed()) {
-      std::string clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (!clash.empty()) in.Fail(clash);
+      Status clash = OutputOverInput({output}, {{"data file", inputs}});
+      if (clash.Failed()) in.Fail(clash.Message());
     }
     if (in.Failed()) return UsageError("report", in);
     RunOutputs outputs("report");
@@ -334,10 +330,9 @@ int RunReport(const std::vector<std::string>& words) {
                           for (const DownloadSummary& d : source.Series.Downloads)
                             options.Downloads.emplace_back(DownloadLine(d), d.Sha256);
                           DataSet& data = source.File.Data();
-                          return WriteDocument(
-                              data, target, outputs, [&](DiskFile& f, std::string* why) {
-                                return WritePdfReport(data, options, f, why, settings);
-                              });
+                          return WriteDocument(data, target, outputs, [&](DiskFile& f) {
+                            return WritePdfReport(data, options, f, settings);
+                          });
                         });
 }
 

@@ -25,10 +25,9 @@ int RunInDocumentsProgram(char* const* argv) {
     return ToolStatus::Failed;
   }
   std::vector<std::string> places = DocumentsProgramPlaces(folder);
-  std::string error;
   for (const std::string& place : places) {
-    if (!ReplaceProcess(place, argv, &error)) {
-      Complain(command, place + " cannot be started: " + error);
+    if (Status replaced = ReplaceProcess(place, argv); replaced.Failed()) {
+      Complain(command, place + " cannot be started: " + replaced.Message());
       return ToolStatus::Failed;
     }
   }

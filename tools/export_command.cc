@@ -96,33 +96,32 @@ bool OneCharacter(OptionReader& in, const char* option, char* c) {
 Status ExportOne(DataSet& data, const Request& q, const std::string& target,
                  const AnalysisSettings& analysis, WorkbookWriter workbook, RunOutputs& outputs) {
   if (data.RecordCount == 0) return Status::Failure("holds no records");
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return OutputFailure(target, error);
+  OpenedFile file = outputs.Create(target);
+  if (!file.Value) return OutputFailure(target, file.Error.Message());
   if (!q.Kind->Write) {
-    if (!workbook(data, *file, &error, analysis) || !file->Commit())
-      return OutputFailure(target, error);
+    if (Status written = workbook(data, *file.Value, analysis); written.Failed())
+      return OutputFailure(target, written.Message());
+    if (!file.Value->Commit()) return OutputFailure(target);
     return Status::Done();
   }
   ExportSettings settings = q.Settings;
   settings.Csv.Stamping = analysis.Stamping;
-  FileStream stream(std::move(file));
+  FileStream stream(std::move(file.Value));
   Status status = q.Kind->Write(data, stream, settings, nullptr);
-  if (status.Failed() || !stream.Close()) return OutputFailure(target, "");
+  if (status.Failed() || !stream.Close()) return OutputFailure(target);
   return Status::Done();
 }
 
 // A series too long for a data set, as CSV straight from the archive.
 Status ExportSeries(LoadedSource& source, const Request& q, const std::string& target,
                     const AnalysisSettings& analysis, RunOutputs& outputs) {
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(target, &error);
-  if (!file) return OutputFailure(target, error);
+  OpenedFile file = outputs.Create(target);
+  if (!file.Value) return OutputFailure(target, file.Error.Message());
   CsvOptions options = q.Settings.Csv;
   options.Stamping = analysis.Stamping;
-  FileStream stream(std::move(file));
+  FileStream stream(std::move(file.Value));
   WriteSeriesCsv(source.Series, source.File.Data(), stream, options);
-  if (!stream.Close()) return OutputFailure(target, "");
+  if (!stream.Close()) return OutputFailure(target);
   return Status::Done();
 }
 

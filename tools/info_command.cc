@@ -227,9 +227,8 @@ int RunInfo(const std::vector<std::string>& words) {
   if (!in.Failed() && inputs.empty()) in.Fail("name at least one data file");
   if (!in.Failed()) {
     std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
-    std::string clash =
-        OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({output}, {{"data file", inputs}, {"limits file", limitsFiles}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) return UsageError("info", in);
   if (json && !DocumentSupport) {
@@ -245,8 +244,8 @@ int RunInfo(const std::vector<std::string>& words) {
   std::vector<std::string> texts;
   for (const std::string& path : inputs) {
     LoadedSource loaded = LoadSource(path, clock, sources, analysis);
-    if (!loaded.File.Error.empty()) {
-      Complain("info", path + ": " + loaded.File.Error);
+    if (loaded.File.Error.Failed()) {
+      Complain("info", path + ": " + loaded.File.Error.Message());
       if (loaded.Status == ToolStatus::Usage) return loaded.Status;
       status = ToolStatus::Failed;
       continue;
@@ -266,13 +265,12 @@ int RunInfo(const std::vector<std::string>& words) {
     Complain("info", output + ": left as it was");
     return status;
   }
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
-  if (!file) {
-    Complain("info", output + ": " + error);
+  OpenedFile file = outputs.Create(output);
+  if (!file.Value) {
+    Complain("info", output + ": " + file.Error.Message());
     return ToolStatus::Failed;
   }
-  FileStream out(std::move(file));
+  FileStream out(std::move(file.Value));
   for (size_t i = 0; i < texts.size() && !json; ++i) {
     if (i > 0) out.WriteText("\n");
     out.WriteText(texts[i].c_str());

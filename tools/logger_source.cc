@@ -30,7 +30,7 @@ class EpochClock : public Clock {
 
 }  // namespace
 
-bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* error) {
+Status LoggerFileFromLbn(const std::string& bytes, LoggerFile* file) {
   EpochClock clock;
   DateSettings dates;
   auto data = std::make_unique<DataSet>(clock, dates);
@@ -40,10 +40,9 @@ bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* 
   if (status.Ok()) status = ReadDataFile(source, *data, &stored);
   if (status.Message()) {
     const std::string message = status.Message();
-    *error = message == "File error 1" || message == "File error 2"
-                 ? LoadErrorText(message, bytes.size())
-                 : "the file holds more readings than the program keeps";
-    return false;
+    return message == "File error 1" || message == "File error 2"
+               ? LoadFailure(message, bytes.size())
+               : Status::Failure("the file holds more readings than the program keeps");
   }
   LoggerFile f;
   f.Name = file->Name;
@@ -71,7 +70,7 @@ bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* 
   f.Type = anyScaled ? TypeWithUnits : TypeWithoutUnits;
   FillDefaultUnits(f);
   *file = std::move(f);
-  return true;
+  return Status::Done();
 }
 
 void FillDefaultUnits(LoggerFile& file) {

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "link/logger_file.h"
+#include "platform/status.h"
 
 namespace vx {
 
 // The channels, scaling, interval, flags, start and readings of an lbn
-// file's bytes; the name is left to the caller. False with the reason when
-// the bytes end before the end marker.
-bool LoggerFileFromLbn(const std::string& bytes, LoggerFile* file, std::string* error);
+// file's bytes; the name is left to the caller. A failure with the reason
+// when the bytes end before the end marker.
+Status LoggerFileFromLbn(const std::string& bytes, LoggerFile* file);
 
 struct Generation {
   uint32_t Records = 240;

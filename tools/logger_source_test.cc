@@ -20,8 +20,8 @@ TEST(LoggerFileFromLbn, IntervalFileWithAPlainChannel) {
       Bytes({0x01, 0,    0,    0,    0x00, 0x0F, 0,    0,    0,    0,    0,    0x5B, 0x05,
              0x04, 0x0C, 0x1E, 0x00, 0,    0,    0x00, 0xEB, 0x00, 0xF0, 0xD0, 0xD0});
   LoggerFile f;
-  std::string why;
-  ASSERT_TRUE(LoggerFileFromLbn(lbn, &f, &why)) << why;
+  Status read = LoggerFileFromLbn(lbn, &f);
+  ASSERT_TRUE(read.Ok()) << read.Message();
   EXPECT_EQ(f.Type, 19);
   EXPECT_EQ(f.ChannelType[0], 1);
   EXPECT_EQ(f.ChannelType[1], 0);
@@ -39,8 +39,8 @@ TEST(LoggerFileFromLbn, ScaledChannelOnRequestNeedsTheUnitsBlock) {
                            0x00, 0x05, 1,    1,    0,    0,    0,    91,   0,    1,    0,   0, 0, 0,
                            0,    0,    0,    0x01, 0x00, 0x00, 0x05, 0x02, 0x00, 0xD0, 0xD0});
   LoggerFile f;
-  std::string why;
-  ASSERT_TRUE(LoggerFileFromLbn(lbn, &f, &why)) << why;
+  Status read = LoggerFileFromLbn(lbn, &f);
+  ASSERT_TRUE(read.Ok()) << read.Message();
   EXPECT_EQ(f.Type, 18);
   EXPECT_EQ(f.ScaleLow[0], -50);
   EXPECT_EQ(f.ScaleSpan[0], 200);
@@ -56,9 +56,9 @@ TEST(LoggerFileFromLbn, CutFilesAreRefused) {
                             0x05, 0x04, 0x0C, 0x1E, 0x00, 0,    0, 0x00, 0xEB, 0xD0, 0xD0});
   for (size_t cut : {size_t{0}, size_t{3}, size_t{18}, size_t{20}, size_t{22}}) {
     LoggerFile f;
-    std::string why;
-    EXPECT_FALSE(LoggerFileFromLbn(full.substr(0, cut), &f, &why)) << cut;
-    EXPECT_FALSE(why.empty());
+    Status read = LoggerFileFromLbn(full.substr(0, cut), &f);
+    EXPECT_TRUE(read.Failed()) << cut;
+    EXPECT_NE(read.Message(), nullptr);
   }
 }
 

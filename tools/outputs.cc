@@ -8,30 +8,31 @@
 
 namespace vx {
 
-Status OutputFailure(const std::string& output, const std::string& why) {
+Status OutputFailure(const std::string& output, const char* why) {
   std::string message = output;
-  message.append(": ").append(why.empty() ? "cannot be written" : why);
+  message.append(": ").append(why && *why ? why : "cannot be written");
   return Status::Failure(std::move(message));
 }
 
-std::string OutputOverInput(const std::vector<std::string>& outputs,
-                            std::initializer_list<NamedInputs> inputs) {
+Status OutputOverInput(const std::vector<std::string>& outputs,
+                       std::initializer_list<NamedInputs> inputs) {
   for (const std::string& output : outputs) {
     std::optional<HostFileId> written = HostFileIdOf(output);
     if (!written) continue;
     for (const NamedInputs& kind : inputs)
       for (const std::string& input : kind.Paths)
         if (input != "-" && HostFileIdOf(input) == written)
-          return "the output " + (output == "-" ? std::string("(standard output)") : output) +
-                 " is the " + kind.Kind + " " + input + "; it would be overwritten";
+          return Status::Failure(
+              "the output " + (output == "-" ? std::string("(standard output)") : output) +
+              " is the " + kind.Kind + " " + input + "; it would be overwritten");
   }
-  return "";
+  return Status::Done();
 }
 
 RunOutputs::RunOutputs(const char* command) : guard_(std::string("vantrex-tool ") + command) {}
 
-std::unique_ptr<DiskFile> RunOutputs::Create(const std::string& path, std::string* error) {
-  return CreateHostFile(path, error, &guard_);
+OpenedFile RunOutputs::Create(const std::string& path) {
+  return CreateHostFile(path, &guard_);
 }
 
 }  // namespace vx

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/status.h"
 #include "platform/disk.h"
+#include "platform/status.h"
 #include "platform/stop_guard.h"
 
 namespace vx {
@@ -23,14 +23,14 @@ struct NamedInputs {
 };
 
 // The usage error for the first output that is one of the inputs, "the
-// output OUT is the KIND IN; it would be overwritten", or empty when none
+// output OUT is the KIND IN; it would be overwritten", or done when none
 // is. "-" stands for standard output, which counts as the file it is.
-std::string OutputOverInput(const std::vector<std::string>& outputs,
-                            std::initializer_list<NamedInputs> inputs);
+Status OutputOverInput(const std::vector<std::string>& outputs,
+                       std::initializer_list<NamedInputs> inputs);
 
 // A failure to write an output: "OUTPUT: why", and "OUTPUT: cannot be
-// written" when the writer said no more.
-Status OutputFailure(const std::string& output, const std::string& why);
+// written" when the writer said no more (why null or empty).
+Status OutputFailure(const std::string& output, const char* why = nullptr);
 
 // The outputs of one run. While it lives, SIGINT, SIGTERM and SIGHUP end
 // the process at once with status 128 + the signal's number, "vantrex-tool
@@ -41,7 +41,7 @@ class RunOutputs {
  public:
   explicit RunOutputs(const char* command);
   // The output at a host path (CreateHostFile); null with the reason.
-  std::unique_ptr<DiskFile> Create(const std::string& path, std::string* error);
+  OpenedFile Create(const std::string& path);
 
  private:
   StopGuard guard_;

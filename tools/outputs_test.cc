@@ -38,12 +38,14 @@ TEST(OutputOverInput, OneFileByAnyNameIsRefusedAndNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);
-    std::string said = OutputOverInput({dir.At("x.csv"), c.Output},
-                                       {{"data file", data}, {"limits file", limits}});
-    if (c.Said.empty())
-      EXPECT_EQ(said, "");
-    else
-      EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+    Status said = OutputOverInput({dir.At("x.csv"), c.Output},
+                                  {{"data file", data}, {"limits file", limits}});
+    if (c.Said.empty()) {
+      EXPECT_TRUE(said.Ok()) << said.Message();
+    } else {
+      ASSERT_TRUE(said.Failed());
+      EXPECT_NE(std::string(said.Message()).find(c.Said), std::string::npos) << said.Message();
+    }
   }
 }
 
@@ -55,13 +57,14 @@ TEST(OutputOverInput, StandardOutputIsTheFileItIs) {
   FILE* file = std::fopen(dir.At("A.LBN").c_str(), "a");
   ASSERT_TRUE(file);
   ::dup2(::fileno(file), STDOUT_FILENO);
-  std::string said = OutputOverInput({"-"}, {{"data file", data}});
+  Status said = OutputOverInput({"-"}, {{"data file", data}});
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   std::fclose(file);
-  EXPECT_EQ(said, "the output (standard output) is the data file " + dir.At("A.LBN") +
-                      "; it would be overwritten");
-  EXPECT_EQ(OutputOverInput({"-"}, {{"data file", data}}), "");
+  ASSERT_TRUE(said.Failed());
+  EXPECT_EQ(said.Message(), "the output (standard output) is the data file " + dir.At("A.LBN") +
+                                "; it would be overwritten");
+  EXPECT_TRUE(OutputOverInput({"-"}, {{"data file", data}}).Ok());
 }
 
 }  // namespace

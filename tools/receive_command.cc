@@ -161,11 +161,10 @@ Status Archived(const DataSet& data, const std::string& url, const std::string& 
 // The data file written beside the output and renamed over it only when
 // whole.
 Status SaveAs(const DataSet& data, const std::string& output, RunOutputs& outputs) {
-  std::string error;
-  std::unique_ptr<DiskFile> file = outputs.Create(output, &error);
-  if (!file) return OutputFailure(output, error);
-  FileSink sink(*file);
-  if (WriteDataFile(data, sink).Failed() || !file->Commit()) return OutputFailure(output, "");
+  OpenedFile file = outputs.Create(output);
+  if (!file.Value) return OutputFailure(output, file.Error.Message());
+  FileSink sink(*file.Value);
+  if (WriteDataFile(data, sink).Failed() || !file.Value->Commit()) return OutputFailure(output);
   return Status::Done();
 }
 
@@ -210,8 +209,8 @@ int RunReceive(const std::vector<std::string>& words) {
   if (!in.Failed() && !archive && (!logger.empty() || !zone.empty()))
     in.Fail("--logger and --tz go with --archive");
   if (!in.Failed() && !output.empty()) {
-    std::string clash = OutputOverInput({output}, {{"device", {device}}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({output}, {{"device", {device}}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) return UsageError("receive", in);
 

@@ -224,8 +224,8 @@ int Parse(const std::vector<std::string>& args, Request& q) {
     in.Fail("--fahrenheit needs a units block (--type 18)");
   // The link is renamed over its path, which must not be a file it sends.
   if (!in.Failed() && !q.PtyLink.empty()) {
-    std::string clash = OutputOverInput({q.PtyLink}, {{"data file", q.From}});
-    if (!clash.empty()) in.Fail(clash);
+    Status clash = OutputOverInput({q.PtyLink}, {{"data file", q.From}});
+    if (clash.Failed()) in.Fail(clash.Message());
   }
   if (in.Failed()) {
     std::cerr << "vantrex-tool simulate: " << in.Error() << "\n"
@@ -251,9 +251,10 @@ bool BuildFiles(Request& q) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LoggerFile f;
     f.Name = q.Name.empty() ? NameOf(path) : q.Name;
-    std::string why = in.bad() || !in.is_open() ? "cannot be read" : "";
-    if (!why.empty() || !LoggerFileFromLbn(bytes, &f, &why)) {
-      std::cerr << "vantrex-tool simulate: " << path << ": " << why << "\n";
+    Status read = in.bad() || !in.is_open() ? Status::Failure("cannot be read")
+                                            : LoggerFileFromLbn(bytes, &f);
+    if (read.Failed()) {
+      std::cerr << "vantrex-tool simulate: " << path << ": " << read.Message() << "\n";
       return false;
     }
     if (q.Fahrenheit) f.Type = TypeWithUnits;
@@ -275,14 +276,13 @@ int RunSimulate(const std::vector<std::string>& args) {
   if (int status = Parse(args, q); status >= 0) return status;
   if (!BuildFiles(q)) return ToolStatus::Failed;
 
-  std::string error;
-  std::unique_ptr<PeerLine> line = q.Device.empty()
-                                       ? PeerLine::CreatePty(q.PtyLink, &error)
-                                       : PeerLine::OpenDevice(q.Device, q.Options.Baud, &error);
-  if (!line) {
-    std::cerr << "vantrex-tool simulate: " << error << "\n";
+  OpenedPeer opened = q.Device.empty() ? PeerLine::CreatePty(q.PtyLink)
+                                       : PeerLine::OpenDevice(q.Device, q.Options.Baud);
+  if (!opened.Value) {
+    std::cerr << "vantrex-tool simulate: " << opened.Error.Message() << "\n";
     return ToolStatus::Failed;
   }
+  std::unique_ptr<PeerLine> line = std::move(opened.Value);
   line->StopOnSignals();
   std::cerr << "vantrex-tool simulate: logger on " << line->Name() << "\n";
   SimulateResult result = Simulate(*line, q.Options);

@@ -56,9 +56,9 @@ LoggerFile TwoBlockFile() {
 class OverPtyTest : public ::testing::Test {
  protected:
   explicit OverPtyTest(uint32_t storeBytes = 65536) {
-    std::string error;
-    line = PeerLine::CreatePty(drive.At("com1"), &error);
-    EXPECT_TRUE(line) << error;
+    OpenedPeer opened = PeerLine::CreatePty(drive.At("com1"));
+    line = std::move(opened.Value);
+    EXPECT_TRUE(line) << opened.Error.Message();
     shell.State.ComPort = 1;
     shell.State.ComBase = 0x300;
     shell.Serial = &uart;

@@ -226,9 +226,9 @@ Attempt Station::Listen() {
 
 int Station::Run() {
   log_ = std::make_unique<EventLog>(options_.JsonLog, options_.LogPath);
-  std::string error;
-  if (!log_->Reopen(&error)) log_->Write(Event("log-failed").Add("reason", error));
-  names_ = NameTemplate::Parse(options_.Name, &error);
+  if (Status opened = log_->Reopen(); opened.Failed())
+    log_->Write(Event("log-failed").Add("reason", opened.Message()));
+  names_ = NameTemplate::Parse(options_.Name).Value;
   if (!OpenArchive()) return 1;
   log_->Write(Event("start").Add("device", options_.Port).Add("version", SoftwareVersion));
   for (;;) {
@@ -269,19 +269,20 @@ int Station::Run() {
 void Station::Reload() {
   reloadAsked_ = false;
   StationOptions fresh = options_;
-  std::string error;
-  if (!reload_ || !reload_(&fresh, &error)) {
-    log_->Write(Event("reload-failed").Add("reason", error));
+  Status reloaded = reload_ ? reload_(&fresh) : Status::Failure(std::string());
+  if (reloaded.Failed()) {
+    log_->Write(Event("reload-failed").Add("reason", reloaded.Message() ? reloaded.Message() : ""));
     return;
   }
-  std::optional<NameTemplate> names = NameTemplate::Parse(fresh.Name, &error);
+  std::optional<NameTemplate> names = NameTemplate::Parse(fresh.Name).Value;
   bool archiveChanged = fresh.Archive != options_.Archive;
   bool logChanged = fresh.LogPath != options_.LogPath;
   options_ = fresh;
   names_ = names;
   if (logChanged) log_ = std::make_unique<EventLog>(options_.JsonLog, options_.LogPath);
   log_->SetJson(options_.JsonLog);
-  if (!log_->Reopen(&error)) log_->Write(Event("log-failed").Add("reason", error));
+  if (Status opened = log_->Reopen(); opened.Failed())
+    log_->Write(Event("log-failed").Add("reason", opened.Message()));
   if (archiveChanged) OpenArchive();
   listening_ = false;
   deviceReason_ = "-";
@@ -337,18 +338,17 @@ void Station::Store(const std::string& logger, const std::string& bytes, DataSet
   fields.Start = TmOf(data.StartTime);
   std::time_t now = std::time(nullptr);
   localtime_r(&now, &fields.Received);
-  std::string error;
   for (int attempt = 1; attempt <= 100000; ++attempt) {
     std::string name = names_->Name(fields, attempt);
     std::string full = (std::filesystem::path(options_.Dir) / name).string();
-    NewFileOutcome outcome = WriteNewFile(full, bytes, &error);
-    if (outcome == NewFileOutcome::Written) {
+    Result<NewFileOutcome> outcome = WriteNewFile(full, bytes);
+    if (outcome.Value == NewFileOutcome::Written) {
       e.Add("file", name);
       *path = full;
       return;
     }
-    if (outcome == NewFileOutcome::Failed) {
-      e.Add("file_error", full + ": " + error);
+    if (outcome.Value == NewFileOutcome::Failed) {
+      e.Add("file_error", full + ": " + outcome.Error.Message());
       return;
     }
   }
@@ -462,12 +462,11 @@ void Station::StartCommand(const std::shared_ptr<const Notice>& n) {
   spec.Environment = {"VANTREX_LOGGER=" + n->Logger, "VANTREX_ALARM_TIME=" + n->AlarmTime};
   spec.Input = n->Json;
   auto child = std::make_unique<ChildProcess>();
-  std::string error;
-  if (!child->Start(spec, &error)) {
+  if (Status started = child->Start(spec); started.Failed()) {
     log_->Write(Event("alarm-command-failed")
                     .Add("logger", n->Logger)
                     .Add("command", options_.OnAlarm[0])
-                    .Add("reason", error));
+                    .Add("reason", started.Message()));
     Queue({Pending::Kind::Command, n});
     return;
   }
@@ -533,12 +532,13 @@ std::string Station::Report(const Notice& n, const std::filesystem::path& folder
   ChildSpec spec;
   spec.Words = {"", "report", data.string(), "--format", "pdf", "-o", pdf.string()};
   for (std::string& w : ReportAnalysisWords(options_.Analysis)) spec.Words.push_back(std::move(w));
-  std::string programs = RunningProgramFolder(), why;
+  std::string programs = RunningProgramFolder();
   for (const std::string& place : DocumentsProgramPlaces(programs)) {
     if (programs.empty() || !std::filesystem::exists(place)) continue;
     spec.Words[0] = place;
     ChildProcess child;
-    if (!child.Start(spec, &why)) return place + ": " + why;
+    if (Status started = child.Start(spec); started.Failed())
+      return place + ": " + started.Message();
     std::string outcome = child.Finish(120);
     return outcome.empty() ? "" : std::string(DocumentsProgram) + " report: " + outcome;
   }

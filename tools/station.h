@@ -34,9 +34,9 @@ struct StationOptions {
 // How long an alarm command may run before it is killed.
 constexpr int AlarmCommandSeconds = 60;
 
-// Reads the options afresh (the configuration file again) for SIGHUP;
-// false with the reason when they are no longer sound.
-using StationReload = std::function<bool(StationOptions* options, std::string* error)>;
+// Reads the options afresh (the configuration file again) for SIGHUP; a
+// failure with the reason when they are no longer sound.
+using StationReload = std::function<Status(StationOptions* options)>;
 
 // The exit status: 0 after a stop while waiting, 128 + the signal after a
 // stop during a download, 1 when the archive cannot be opened.

@@ -113,16 +113,16 @@ void CheckServer(const std::string& url, OptionReader& in) {
 }
 
 // The options of the words (the configuration file's, then the command
-// line's); false with the usage error in *error.
-bool ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOptions* o,
-                 std::string* error, bool* help) {
+// line's); a failure with the usage error.
+Status ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOptions* o,
+                   bool* help) {
   OptionReader in(words);
   std::string name, text;
   int64_t n = 0;
   while (in.Next(&name)) {
     if (name == "help") {
       *help = true;
-      return true;
+      return Status::Done();
     } else if (ReadAnalysisOption(name, in, o->Analysis)) {
       continue;
     } else if (name == "port") {
@@ -164,21 +164,18 @@ bool ReadOptions(const std::vector<std::string>& words, bool fromFile, StationOp
     }
   }
   if (!in.Failed() && !in.Operands().empty()) in.Fail("unexpected word '" + in.Operands()[0] + "'");
-  if (in.Failed()) {
-    *error = in.Error();
-    return false;
-  }
-  return true;
+  if (in.Failed()) return Status::Failure(in.Error());
+  return Status::Done();
 }
 
 // The whole set's own rules, once every word is read.
 std::string Unsound(const StationOptions& o, bool nameGiven) {
-  std::string error;
   if (o.Port.empty()) return "give the serial device with --port DEV";
   if (o.Dir.empty() && o.Archive.empty())
     return "give --dir DIR or --archive URL to store the files in";
   if (nameGiven && o.Dir.empty()) return "--name needs --dir";
-  if (!NameTemplate::Parse(o.Name, &error)) return "--name: " + error;
+  if (Result<std::optional<NameTemplate>> t = NameTemplate::Parse(o.Name); !t.Value)
+    return "--name: " + std::string(t.Error.Message());
   std::error_code ec;
   if (!o.Dir.empty() && !std::filesystem::is_directory(o.Dir, ec))
     return "--dir " + o.Dir + ": not a folder";
@@ -198,38 +195,30 @@ struct Command {
   std::vector<std::string> Words;  // the command line's
   std::string Config;              // the configuration file, or empty
 
-  // The options of the file and the command line; false with *error.
-  bool Options(StationOptions* o, std::string* error, bool* help) const {
+  // The options of the file and the command line, or the usage error.
+  Status Options(StationOptions* o, bool* help) const {
     std::vector<std::string> words;
     if (!Config.empty()) {
       std::ifstream in(Config, std::ios::binary);
       std::stringstream text;
       text << in.rdbuf();
-      if (!in) {
-        *error = Config + ": cannot be read";
-        return false;
-      }
+      if (!in) return Status::Failure(Config + ": cannot be read");
       ConfigWords file = ParseStationConfig(text.str());
-      if (!file.Error.empty()) {
-        *error = Config + ": " + file.Error;
-        return false;
-      }
-      words = file.Words;
+      if (file.Error.Failed()) return Status::Failure(Config + ": " + file.Error.Message());
+      words = file.Value;
       StationOptions fromFile;
-      if (!ReadOptions(words, true, &fromFile, error, help)) {
-        *error = Config + ": " + *error;
-        return false;
-      }
+      if (Status read = ReadOptions(words, true, &fromFile, help); read.Failed())
+        return Status::Failure(Config + ": " + read.Message());
     }
     words.insert(words.end(), Words.begin(), Words.end());
     *o = StationOptions();
-    if (!ReadOptions(words, false, o, error, help)) return false;
-    if (*help) return true;
+    if (Status read = ReadOptions(words, false, o, help); read.Failed()) return read;
+    if (*help) return Status::Done();
     bool nameGiven = false;
     for (const std::string& w : words) nameGiven |= w == "--name" || w.rfind("--name=", 0) == 0;
     if (o->Mail.From.empty()) o->Mail.From = "vantrex-station@" + HostName();
-    *error = Unsound(*o, nameGiven);
-    return error->empty();
+    std::string unsound = Unsound(*o, nameGiven);
+    return unsound.empty() ? Status::Done() : Status::Failure(std::move(unsound));
   }
 };
 
@@ -250,10 +239,9 @@ std::string ConfigOf(const std::vector<std::string>& words) {
 int RunStation(const std::vector<std::string>& words) {
   Command command{words, ConfigOf(words)};
   StationOptions options;
-  std::string error;
   bool help = false;
-  if (!command.Options(&options, &error, &help)) {
-    Complain("station", error);
+  if (Status read = command.Options(&options, &help); read.Failed()) {
+    Complain("station", read.Message());
     std::cerr << "Try 'vantrex-tool station --help'.\n";
     return ToolStatus::Usage;
   }
@@ -261,9 +249,9 @@ int RunStation(const std::vector<std::string>& words) {
     std::cout << Help << AnalysisHelp << HelpEnd;
     return ToolStatus::Done;
   }
-  StationReload reload = [&command](StationOptions* o, std::string* why) {
+  StationReload reload = [&command](StationOptions* o) {
     bool ignored = false;
-    return command.Options(o, why, &ignored);
+    return command.Options(o, &ignored);
   };
   return RunStationLoop(options, reload);
 }

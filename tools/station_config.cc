@@ -35,8 +35,7 @@ ConfigWords ParseStationConfig(const std::string& text) {
     if (line.empty() || line[0] == '#') continue;
     std::string where = "line " + std::to_string(number) + ": ";
     if (line.find('\0') != std::string::npos) {
-      out.Error = where + "a NUL byte";
-      return out;
+      return {{}, Status::Failure(where + "a NUL byte")};
     }
     size_t blank = 0;
     while (blank < line.size() && !Blank(line[blank])) ++blank;
@@ -50,10 +49,9 @@ ConfigWords ParseStationConfig(const std::string& text) {
     }
     if (name.rfind("--", 0) == 0) name = name.substr(2);
     if (!OptionName(name)) {
-      out.Error = where + "'" + line.substr(0, blank) + "' is not an option name";
-      return out;
+      return {{}, Status::Failure(where + "'" + line.substr(0, blank) + "' is not an option name")};
     }
-    out.Words.push_back("--" + name + (valued ? "=" + value : ""));
+    out.Value.push_back("--" + name + (valued ? "=" + value : ""));
   }
   return out;
 }

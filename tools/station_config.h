@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
-struct ConfigWords {
-  std::vector<std::string> Words;  // "--name" or "--name=value", in the file's order
-  std::string Error;               // "line N: ..." when the file is malformed
-};
+// "--name" or "--name=value", in the file's order; a failure "line N: ..."
+// when the file is malformed.
+using ConfigWords = Result<std::vector<std::string>>;
 
 ConfigWords ParseStationConfig(const std::string& text);
 

@@ -11,11 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   vx::ConfigWords w = vx::ParseStationConfig(text);
-  if (!w.Error.empty()) {
-    if (w.Error.rfind("line ", 0) != 0) std::abort();
+  if (w.Error.Failed()) {
+    if (!w.Error.Message() || std::string(w.Error.Message()).rfind("line ", 0) != 0) std::abort();
     return 0;
   }
-  for (const std::string& word : w.Words) {
+  for (const std::string& word : w.Value) {
     if (word.size() < 3 || word.rfind("--", 0) != 0 || word[2] == '-') std::abort();
     if (word.find('\n') != std::string::npos || word.find('\0') != std::string::npos) std::abort();
     std::string name = word.substr(2, word.find('=') - 2);

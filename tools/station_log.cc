@@ -97,12 +97,12 @@ EventLog::~EventLog() {
   if (file_) std::fclose(file_);
 }
 
-bool EventLog::Reopen(std::string* error) {
-  if (path_.empty()) return true;
+Status EventLog::Reopen() {
+  if (path_.empty()) return Status::Done();
   if (file_) std::fclose(file_);
   file_ = std::fopen(path_.c_str(), "ae");
-  if (!file_) *error = path_ + ": " + std::strerror(errno);
-  return file_ != nullptr;
+  if (!file_) return Status::Failure(path_ + ": " + std::strerror(errno));
+  return Status::Done();
 }
 
 void EventLog::Write(const Event& event) {

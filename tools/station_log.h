@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 class Event {
@@ -40,9 +42,9 @@ class EventLog {
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
-  // Opens (again) the file; false with the reason when it cannot be
+  // Opens (again) the file; a failure with the reason when it cannot be
   // opened, and the log goes on standard error until it can.
-  bool Reopen(std::string* error);
+  Status Reopen();
   void SetJson(bool json) { json_ = json; }
   void Write(const Event& event);
 

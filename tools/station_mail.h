@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/status.h"
+#include "platform/status.h"
 
 namespace vx {
 

@@ -43,7 +43,10 @@ std::string Leading(std::string name) {
 
 }  // namespace
 
-std::optional<NameTemplate> NameTemplate::Parse(const std::string& text, std::string* error) {
+Result<std::optional<NameTemplate>> NameTemplate::Parse(const std::string& text) {
+  auto refused = [](std::string why) {
+    return Result<std::optional<NameTemplate>>{std::nullopt, Status::Failure(std::move(why))};
+  };
   NameTemplate t;
   std::string literal;
   auto flush = [&] {
@@ -56,14 +59,10 @@ std::optional<NameTemplate> NameTemplate::Parse(const std::string& text, std::st
       literal += c;
       ++i;
     } else if (c == '}') {
-      *error = "a '}' without its '{' (write }} for the brace)";
-      return std::nullopt;
+      return refused("a '}' without its '{' (write }} for the brace)");
     } else if (c == '{') {
       size_t end = text.find('}', i);
-      if (end == std::string::npos) {
-        *error = "a '{' without its '}'";
-        return std::nullopt;
-      }
+      if (end == std::string::npos) return refused("a '{' without its '}'");
       std::string field = text.substr(i + 1, end - i - 1);
       std::string name = field.substr(0, field.find(':'));
       bool formatted = field.size() > name.size();
@@ -74,29 +73,21 @@ std::optional<NameTemplate> NameTemplate::Parse(const std::string& text, std::st
       } else if (name == "n" && !formatted) {
         t.pieces_.push_back({Kind::Counter, ""});
       } else if (name == "start" || name == "received") {
-        if (format.empty()) {
-          *error = "{" + field + "}: the time format is empty";
-          return std::nullopt;
-        }
+        if (format.empty()) return refused("{" + field + "}: the time format is empty");
         t.pieces_.push_back({name == "start" ? Kind::Start : Kind::Received, format});
       } else {
-        *error = "{" + field + "}: not a field (logger, start:FORMAT, received:FORMAT, n)";
-        return std::nullopt;
+        return refused("{" + field + "}: not a field (logger, start:FORMAT, received:FORMAT, n)");
       }
       i = end;
     } else if (c == '/') {
-      *error = "a file name, not a path: give the folder with --dir";
-      return std::nullopt;
+      return refused("a file name, not a path: give the folder with --dir");
     } else {
       literal += c;
     }
   }
   flush();
-  if (t.pieces_.empty()) {
-    *error = "the name is empty";
-    return std::nullopt;
-  }
-  return t;
+  if (t.pieces_.empty()) return refused("the name is empty");
+  return {t};
 }
 
 bool NameTemplate::HasCounter() const {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 constexpr const char* DefaultNameTemplate = "{logger}-{received:%Y%m%d-%H%M%S}.LBN";
@@ -24,8 +26,8 @@ struct NameFields {
 
 class NameTemplate {
  public:
-  // The template, or none with *error saying what is wrong.
-  static std::optional<NameTemplate> Parse(const std::string& text, std::string* error);
+  // The template, or none with the Error saying what is wrong.
+  static Result<std::optional<NameTemplate>> Parse(const std::string& text);
 
   bool HasCounter() const;
   // The name of the attempt'th try (from 1): {n} is the attempt; a

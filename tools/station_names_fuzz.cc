@@ -30,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fields.Start.tm_year = 126;
   fields.Start.tm_mday = 1;
   fields.Received = fields.Start;
-  std::string error;
-  std::optional<vx::NameTemplate> t = vx::NameTemplate::Parse(templateText, &error);
-  if (!t) {
-    if (error.empty()) std::abort();
+  vx::Result<std::optional<vx::NameTemplate>> t = vx::NameTemplate::Parse(templateText);
+  if (!t.Value) {
+    if (t.Error.Ok() || !t.Error.Message()) std::abort();
     return 0;
   }
-  std::string first = t->Name(fields, 1), second = t->Name(fields, 2);
+  std::string first = t.Value->Name(fields, 1), second = t.Value->Name(fields, 2);
   Check(first);
   Check(second);
   // A name that stays the same on every try would never get past a

@@ -32,10 +32,9 @@ NameFields Fields(const std::string& logger = "FRIDGE1") {
 }
 
 std::string Expand(const std::string& text, int attempt = 1, const NameFields& f = Fields()) {
-  std::string error;
-  std::optional<NameTemplate> t = NameTemplate::Parse(text, &error);
-  EXPECT_TRUE(t) << text << ": " << error;
-  return t ? t->Name(f, attempt) : "";
+  Result<std::optional<NameTemplate>> t = NameTemplate::Parse(text);
+  EXPECT_TRUE(t.Value) << text << ": " << t.Error.Message();
+  return t.Value ? t.Value->Name(f, attempt) : "";
 }
 
 TEST(NameTemplate, FieldsAndTheTriesAfterACollision) {
@@ -91,9 +90,10 @@ TEST(NameTemplate, ALongNameKeepsItsExtensionAndItsNumber) {
 TEST(NameTemplate, RefusedTemplates) {
   for (const char* text : {"", "{logger", "logger}", "{nope}", "{logger:%Y}", "{n:3}", "{start:}",
                            "sub/{logger}.LBN"}) {
-    std::string error;
-    EXPECT_FALSE(NameTemplate::Parse(text, &error)) << text;
-    EXPECT_NE(error, "") << text;
+    Result<std::optional<NameTemplate>> t = NameTemplate::Parse(text);
+    EXPECT_FALSE(t.Value) << text;
+    EXPECT_TRUE(t.Error.Failed()) << text;
+    EXPECT_NE(t.Error.Message(), nullptr) << text;
   }
 }
 
@@ -107,8 +107,8 @@ TEST(StationConfig, OneOptionALineAsItStands) {
       "json-log\n"
       "name={logger} {n}.LBN\n"
       "dir /srv/loggers");
-  ASSERT_EQ(w.Error, "");
-  EXPECT_EQ(w.Words, (std::vector<std::string>{"--port=/dev/ttyUSB0", "--mail-to=duty@example.org",
+  ASSERT_TRUE(w.Error.Ok()) << w.Error.Message();
+  EXPECT_EQ(w.Value, (std::vector<std::string>{"--port=/dev/ttyUSB0", "--mail-to=duty@example.org",
                                                "--on-alarm=/usr/local/bin/page duty \"$HOME\" `x`",
                                                "--json-log", "--name={logger} {n}.LBN",
                                                "--dir=/srv/loggers"}));
@@ -116,8 +116,9 @@ TEST(StationConfig, OneOptionALineAsItStands) {
        {std::pair{"port x\n$(rm) y\n", "line 2: '$(rm)' is not an option name"},
         std::pair{"---port x", "line 1: '---port' is not an option name"},
         std::pair{"Port x", "line 1: 'Port' is not an option name"}})
-    EXPECT_EQ(ParseStationConfig(text).Error, error) << text;
-  EXPECT_EQ(ParseStationConfig(std::string("port a\0b", 8)).Error, "line 1: a NUL byte");
+    EXPECT_STREQ(ParseStationConfig(text).Error.Message(), error) << text;
+  EXPECT_STREQ(ParseStationConfig(std::string("port a\0b", 8)).Error.Message(),
+               "line 1: a NUL byte");
 }
 
 TEST(StationLog, WordsAndJsonOfOneEvent) {
@@ -149,7 +150,7 @@ TEST(StationAlarm, TheVerdictIsTheExcursionThatRaisedTheAlarm) {
   dir.Write("FRIDGE1.LBN", testing::LbnFile({{1}}, 1, false, false, words));
   FixedClock clock;
   LoadedFile f = LoadHostDataFile(dir.At("FRIDGE1.LBN"), clock);
-  ASSERT_EQ(f.Error, "");
+  ASSERT_TRUE(f.Error.Ok()) << f.Error.Message();
   struct Case {
     std::optional<int64_t> Delay;
     const char* Subject;

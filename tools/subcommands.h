@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace vx {
 
 namespace ToolStatus {
@@ -31,8 +33,7 @@ struct Subcommand {
 class DataSet;
 class DiskFile;
 struct AnalysisSettings;
-using WorkbookWriter = bool (*)(DataSet& data, DiskFile& out, std::string* error,
-                                const AnalysisSettings& settings);
+using WorkbookWriter = Status (*)(DataSet& data, DiskFile& out, const AnalysisSettings& settings);
 
 int RunSimulate(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);

@@ -33,11 +33,12 @@ class HostSource : public ByteSource {
 
 }  // namespace
 
-std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size) {
-  if (message == "File error 1") return "not a data file (File error 1)";
-  if (message != "File error 2") return message;
-  return (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
-         " (File error 2)";
+Status LoadFailure(const std::string& message, std::optional<uintmax_t> size) {
+  if (message == "File error 1") return Status::Failure("not a data file (File error 1)");
+  if (message != "File error 2") return Status::Failure(message);
+  return Status::Failure(
+      (size ? "cut short at byte " + std::to_string(*size) : std::string("cut short")) +
+      " (File error 2)");
 }
 
 ToolClock::ToolClock() {
@@ -58,10 +59,11 @@ LocalTime ToolClock::Now() {
   return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
 }
 
-std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error) {
+Result<std::unique_ptr<ByteSource>> OpenHostSource(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file && error) *error = errno;
-  return file ? std::make_unique<HostSource>(file) : nullptr;
+  if (file) return {std::make_unique<HostSource>(file)};
+  return {nullptr, Status::Failure(errno == ENOENT || errno == ENOTDIR ? "no such file"
+                                                                       : "cannot be opened")};
 }
 
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
@@ -69,15 +71,15 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   LoadedFile result;
   std::error_code ec;
   if (path.empty() || fs::is_directory(path, ec)) {
-    result.Error = "not a file";
+    result.Error = Status::Failure("not a file");
     return result;
   }
-  int error = 0;
-  std::unique_ptr<ByteSource> source = OpenHostSource(path, &error);
-  if (!source) {
-    result.Error = error == ENOENT || error == ENOTDIR ? "no such file" : "cannot be opened";
+  Result<std::unique_ptr<ByteSource>> opened = OpenHostSource(path);
+  if (!opened.Value) {
+    result.Error = opened.Error;
     return result;
   }
+  std::unique_ptr<ByteSource> source = std::move(opened.Value);
   auto loaded = std::make_unique<ToolData>(clock);
   DataSet& data = loaded->Data();
   Status status = data.ReserveStore(MaxStoreBytes);
@@ -87,11 +89,11 @@ LoadedFile LoadHostDataFile(const std::string& path, Clock& clock) {
   if (status.Message()) {
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(path, ec);
-    result.Error = LoadErrorText(status.Message(), ec ? std::nullopt : std::optional(size));
+    result.Error = LoadFailure(status.Message(), ec ? std::nullopt : std::optional(size));
     return result;
   }
   ComputeStatistics(data, 32767, -32768);
-  result.Loaded = std::move(loaded);
+  result.Value = std::move(loaded);
   return result;
 }
 

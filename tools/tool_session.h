@@ -17,6 +17,7 @@
 #include "data/date_time.h"
 #include "names/file_name.h"
 #include "platform/clock.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -46,27 +47,25 @@ class ToolData {
   DataSet data_;
 };
 
-// A data file loaded, with its statistics. On failure Loaded is null and
+// A data file loaded, with its statistics. On failure Value is null and
 // Error says why: the load's own message in words with the program's code
 // after them ("not a data file (File error 1)", "cut short at byte N (File
 // error 2)"), "Insufficient memory", or the host's reason ("no such file",
 // "not a file", "cannot be opened").
-struct LoadedFile {
-  std::unique_ptr<ToolData> Loaded;
-  std::string Error;
-  DataSet& Data() { return Loaded->Data(); }
+struct LoadedFile : Result<std::unique_ptr<ToolData>> {
+  DataSet& Data() { return Value->Data(); }
 };
 
-// The load's message in words with the program's code after them: "not a
+// The load's failure in words with the program's code after them: "not a
 // data file (File error 1)", "cut short at byte N (File error 2)" for a file
 // of `size` bytes; other messages as they are.
-std::string LoadErrorText(const std::string& message, std::optional<uintmax_t> size);
+Status LoadFailure(const std::string& message, std::optional<uintmax_t> size);
 
 // Any host path, symbolic links followed.
 LoadedFile LoadHostDataFile(const std::string& path, Clock& clock);
 
-// A host file to read, symbolic links followed; null, with errno in error,
-// when it cannot be opened.
-std::unique_ptr<ByteSource> OpenHostSource(const std::string& path, int* error = nullptr);
+// A host file to read, symbolic links followed; null when it cannot be
+// opened, with "no such file" or "cannot be opened".
+Result<std::unique_ptr<ByteSource>> OpenHostSource(const std::string& path);
 
 }  // namespace vx

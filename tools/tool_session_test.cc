@@ -24,7 +24,7 @@ TEST(LoadHostDataFile, LoadsWithStatisticsWhateverTheCase) {
   dir.Write("sub/field.lbn", LbnFile({{1}}, 1, false, false, {215, 100, 300}));
   FixedClock clock;
   LoadedFile f = LoadHostDataFile(dir.At("sub/field.lbn"), clock);
-  ASSERT_EQ(f.Error, "");
+  ASSERT_TRUE(f.Error.Ok()) << f.Error.Message();
   DataSet& data = f.Data();
   EXPECT_EQ(data.RecordCount, 3);
   EXPECT_DOUBLE_EQ(data.ChannelMaximum[0], 30.0);
@@ -47,8 +47,8 @@ TEST(LoadHostDataFile, OpensThePathItIsGiven) {
   for (const char* name :
        {"a/fridge-december.lbn", "a/doc25.read.lbn", "a/.hidden", "b/link.lbn"}) {
     LoadedFile f = LoadHostDataFile(dir.At(name), clock);
-    EXPECT_EQ(f.Error, "") << name;
-    if (f.Loaded) {
+    EXPECT_TRUE(f.Error.Ok()) << name << ": " << f.Error.Message();
+    if (f.Value) {
       EXPECT_EQ(f.Data().RecordCount, 2) << name;
     }
   }
@@ -74,8 +74,9 @@ TEST(LoadHostDataFile, SaysWhyAFileIsNotLoaded) {
   FixedClock clock;
   for (const Case& c : cases) {
     LoadedFile f = LoadHostDataFile(dir.At(c.Name), clock);
-    EXPECT_EQ(f.Error, c.Error) << c.Name;
-    EXPECT_FALSE(f.Loaded) << c.Name;
+    EXPECT_TRUE(f.Error.Failed()) << c.Name;
+    EXPECT_STREQ(f.Error.Message(), c.Error.c_str()) << c.Name;
+    EXPECT_FALSE(f.Value) << c.Name;
   }
 }
 

@@ -1,8 +1,9 @@
-// The result of an engine operation, below the screens: done, done with a
-// notice for the user, or failed. The message is the text the program's
-// screens show for it, a fixed text or one made at run time ("line 2: bad
-// number"); the DOS error code says more where the failure came from the
-// disk.
+// The result of an operation below the screens: done, done with a notice
+// for the user, or failed. The message is the text the program's screens
+// show for it, a fixed text or one made at run time ("line 2: bad number");
+// the DOS error code says more where the failure came from the disk.
+// Result<T> is what an operation that makes something gives back: the thing,
+// and the Status that says why it is empty.
 #pragma once
 
 #include <string>
@@ -35,6 +36,16 @@ class Status {
   bool failed_;
   std::string message_;
   int dosError_;
+};
+
+// A value made, or why not: on failure Value is its empty or failed value
+// (null, nullopt, false, an outcome's Failed) and Error says why.
+template <class T>
+struct Result {
+  T Value{};
+  Status Error = Status::Done();
+
+  bool Ok() const { return Error.Ok(); }
 };
 
 }  // namespace vx
