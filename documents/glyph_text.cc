@@ -49,9 +49,16 @@ const GlyphText::Glyph* GlyphText::Next(Font& font, std::string_view utf8, size_
     ++at;
     return &g;
   }
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  std::string_view character = utf8.substr(at, length);
-  at += character.size();
+  const size_t length = lead >= 0xF8   ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC0 ? 2
+                                       : 1;
+  size_t end = at + 1;
+  while (end < at + length && end < utf8.size() && (utf8[end] & 0xC0) == 0x80) ++end;
+  std::string_view character = utf8.substr(at, end - at);
+  at = end;
+  // A stray continuation byte, or a character cut short: nothing to draw.
   if (length == 1 || character.size() < length) return nullptr;
   uint32_t key = 0;
   for (char c : character) key = key << 8 | static_cast<unsigned char>(c);

@@ -2,8 +2,9 @@
 // and font: cairo_show_text maps every string anew (the font chosen, each
 // character through the font's cache), which a readings table of a
 // quarter of a million cells pays for on every line. The glyphs stand
-// where cairo_show_text would put them: each at the sum of the advances
-// before it, as the font's metrics give them on this context.
+// where cairo_show_text would put them (each at the sum of the advances
+// before it, as the font's metrics give them on this context), to within
+// the 1/256 pt to which cairo_show_text rounds the start.
 #pragma once
 
 #include <cairo.h>
