@@ -17,8 +17,7 @@ void ArchiveReceivedFile(const DataSet& data) {
   if (!url || !*url) return;
   MemorySink bytes;
   if (WriteDataFile(data, bytes).Failed()) return;
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::Open(url, &error);
+  std::unique_ptr<Archive> archive = Archive::Open(url).Value;
   if (!archive) return;
   DownloadOrigin origin;
   origin.Logger = data.DataFileName.Name();

@@ -27,45 +27,30 @@ bool IsPostgresUrl(const std::string& url) {
   return StartsWith(url, "postgresql://") || StartsWith(url, "postgres://");
 }
 
-JournalEntry Entry(const std::string& action, const std::string& logger, int64_t download,
-                   const std::string& detail) {
-  JournalEntry e;
-  e.When = static_cast<int64_t>(std::time(nullptr));
-  e.User = UserName();
-  e.Host = MachineName();
-  e.Action = action;
-  e.Logger = logger;
-  e.Download = download;
-  e.Detail = detail;
-  return e;
-}
-
-AddResult Failed(ArchiveBackend& db, const std::string& why) {
+AddResult Failed(ArchiveBackend& db, const Status& why) {
   db.Rollback();
   AddResult r;
   r.What = AddResult::Outcome::Failed;
-  r.Message = why;
+  r.Said = why;
   return r;
 }
 
 // The logger's id, made when it is new.
-bool EnsureLogger(ArchiveBackend& db, const std::string& logger, int64_t* id, std::string* error) {
-  if (!LoggerId(db, logger, id, error)) return false;
-  if (*id) return true;
-  return db.Run(
-             "SELECT COALESCE(MAX(id), 0) + 1 FROM loggers", {},
-             [&](const SqlRow& row) { *id = row.Integer(0); }, error) &&
-         db.Run("INSERT INTO loggers(id, name) VALUES($1, $2)",
-                {SqlValue::Int(*id), SqlValue::Str(logger)}, nullptr, error);
+Status EnsureLogger(ArchiveBackend& db, const std::string& logger, int64_t* id) {
+  Status s = LoggerId(db, logger, id);
+  if (s.Failed() || *id) return s;
+  s = db.Run("SELECT COALESCE(MAX(id), 0) + 1 FROM loggers", {},
+             [&](const SqlRow& row) { *id = row.Integer(0); });
+  if (s.Failed()) return s;
+  return db.Run("INSERT INTO loggers(id, name) VALUES($1, $2)",
+                {SqlValue::Int(*id), SqlValue::Str(logger)}, nullptr);
 }
 
 // The journal's note of a refused file, in a transaction of its own.
 void JournalRefusal(ArchiveBackend& db, const DownloadOrigin& origin, const std::string& why) {
-  std::string ignored;
-  if (!db.BeginWrite(&ignored)) return;
+  if (db.BeginWrite().Failed()) return;
   std::string detail = why + (origin.Source.empty() ? "" : " (" + origin.Source + ")");
-  if (AppendJournal(db, Entry("refused", origin.Logger, 0, detail), "", &ignored) &&
-      db.Commit(&ignored))
+  if (AppendJournal(db, Entry("refused", origin.Logger, 0, detail), "").Ok() && db.Commit().Ok())
     return;
   db.Rollback();
 }
@@ -99,23 +84,22 @@ std::string LimitsDetail(const LimitSet& limits) {
 
 }  // namespace
 
-std::unique_ptr<Archive> Archive::Open(const std::string& url, std::string* error) {
-  std::unique_ptr<ArchiveBackend> backend;
+Result<std::unique_ptr<Archive>> Archive::Open(const std::string& url) {
+  Result<std::unique_ptr<ArchiveBackend>> backend;
   if (IsPostgresUrl(url)) {
-    backend = OpenPostgresBackend(url, error);
+    backend = OpenPostgresBackend(url);
   } else {
     std::string path = StartsWith(url, "sqlite:") ? url.substr(7) : url;
-    if (path.empty()) {
-      *error = "no archive path given";
-      return nullptr;
-    }
+    if (path.empty()) return {nullptr, Status::Failure("no archive path given")};
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    backend = OpenSqliteBackend(path, error);
+    backend = OpenSqliteBackend(path);
   }
-  if (!backend || !EnsureSchema(*backend, error)) return nullptr;
-  return std::make_unique<Archive>(std::move(backend));
+  if (backend.Error.Failed()) return {nullptr, backend.Error};
+  Status schema = EnsureSchema(*backend.Value);
+  if (schema.Failed()) return {nullptr, schema};
+  return {std::make_unique<Archive>(std::move(backend.Value))};
 }
 
 std::string Archive::DefaultUrl(const std::string& given) {
@@ -135,25 +119,26 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
   AddResult result;
   result.Logger = origin.Logger;
   DecodedDownload decoded = DecodeDownload(bytes, origin.Zone);
-  if (origin.Logger.empty()) decoded.Refusal = "no logger name";
-  if (!decoded.Refusal.empty()) {
-    JournalRefusal(db, origin, decoded.Refusal);
+  if (origin.Logger.empty()) decoded.Said = Status::Failure("no logger name");
+  if (decoded.Said.Failed()) {
+    JournalRefusal(db, origin, decoded.Said.Message());
     result.What = AddResult::Outcome::Refused;
-    result.Message = decoded.Refusal;
+    result.Said = decoded.Said;
     return result;
   }
-  std::string sha = Sha256Hex(bytes), error;
-  if (!db.BeginWrite(&error)) return Failed(db, error);
+  std::string sha = Sha256Hex(bytes);
+  Status begun = db.BeginWrite();
   int64_t held = 0;
-  if (!db.Run(
-          "SELECT id FROM downloads WHERE sha256 = $1", {SqlValue::Str(sha)},
-          [&](const SqlRow& row) { held = row.Integer(0); }, &error))
-    return Failed(db, error);
+  if (begun.Ok())
+    begun = db.Run("SELECT id FROM downloads WHERE sha256 = $1", {SqlValue::Str(sha)},
+                   [&](const SqlRow& row) { held = row.Integer(0); });
+  if (begun.Failed()) return Failed(db, begun);
   if (held) {
     db.Rollback();
     result.What = AddResult::Outcome::AlreadyStored;
     result.Download = held;
-    result.Message = std::string("already in the archive, download ") + std::to_string(held);
+    result.Said =
+        Status::Notice(std::string("already in the archive, download ") + std::to_string(held));
     return result;
   }
 
@@ -175,13 +160,13 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
   row.Interval = decoded.Interval;
   row.Channels = ChannelsText(decoded.Channels, decoded.FahrenheitScale);
   int64_t logger = 0;
-  if (!EnsureLogger(db, origin.Logger, &logger, &error) ||
-      !ChainHead(db, &row.PreviousHash, &error) ||
-      !db.Run(
-          "SELECT COALESCE(MAX(id), 0) + 1 FROM downloads", {},
-          [&](const SqlRow& r) { s.Id = r.Integer(0); }, &error))
-    return Failed(db, error);
-  bool stored = db.Run(
+  Status done = EnsureLogger(db, origin.Logger, &logger);
+  if (done.Ok()) done = ChainHead(db, &row.PreviousHash);
+  if (done.Ok())
+    done = db.Run("SELECT COALESCE(MAX(id), 0) + 1 FROM downloads", {},
+                  [&](const SqlRow& r) { s.Id = r.Integer(0); });
+  if (done.Failed()) return Failed(db, done);
+  done = db.Run(
       "INSERT INTO downloads(id, logger, sha256, bytes, added, source, host, usr, version, "
       "utc_offset, first_t, last_t, records, readings, interval_s, channels, prev_hash) "
       "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)",
@@ -192,63 +177,67 @@ AddResult Archive::Add(std::string_view bytes, const DownloadOrigin& origin) {
        SqlValue::Int(static_cast<int64_t>(s.Records)),
        SqlValue::Int(static_cast<int64_t>(s.Readings)), SqlValue::Int(row.Interval),
        SqlValue::Str(row.Channels), SqlValue::Str(row.PreviousHash)},
-      nullptr, &error);
+      nullptr);
   StoreCounts counts;
-  stored = stored && db.StoreReadings(logger, s.Id, kept.Kept, &counts, &error);
+  if (done.Ok()) done = StoreReadings(db, logger, s.Id, kept.Kept, &counts);
   for (const ArchiveReading& r : kept.OwnConflicts) {
-    if (!stored) break;
-    stored = db.Run(
+    if (done.Failed()) break;
+    done = db.Run(
         "INSERT INTO conflicts(download, channel, t, raw, status, held) "
         "VALUES($1, $2, $3, $4, $5, $1) ON CONFLICT DO NOTHING",
         {SqlValue::Int(s.Id), SqlValue::Int(r.Channel), SqlValue::Int(r.Time), SqlValue::Int(r.Raw),
          SqlValue::Int(static_cast<int>(r.Status))},
-        nullptr, &error);
+        nullptr);
     ++counts.Conflicts;
     if (!counts.ConflictsWith) counts.ConflictsWith = s.Id;
   }
   std::string detail = std::to_string(s.Readings) + std::string(" readings, ") +
                        std::to_string(counts.New) + " new (" + origin.Source + ")";
-  stored = stored && AppendJournal(db, Entry("added", origin.Logger, s.Id, detail),
-                                   DownloadDigest(row), &error);
-  if (stored && counts.Conflicts)
-    stored = AppendJournal(db,
-                           Entry("conflicts", origin.Logger, s.Id,
-                                 ConflictText(counts.Conflicts, counts.ConflictsWith)),
-                           "", &error);
-  if (!stored || !db.Commit(&error)) return Failed(db, error);
+  if (done.Ok())
+    done = AppendJournal(db, Entry("added", origin.Logger, s.Id, detail), DownloadDigest(row));
+  if (done.Ok() && counts.Conflicts)
+    done = AppendJournal(db,
+                         Entry("conflicts", origin.Logger, s.Id,
+                               ConflictText(counts.Conflicts, counts.ConflictsWith)),
+                         "");
+  if (done.Ok()) done = db.Commit();
+  if (done.Failed()) return Failed(db, done);
   result.What = AddResult::Outcome::Added;
   result.Download = s.Id;
   result.Readings = s.Readings;
   result.NewReadings = counts.New;
   result.Conflicts = counts.Conflicts;
   result.ConflictsWith = counts.ConflictsWith;
-  if (counts.Conflicts) result.Message = ConflictText(counts.Conflicts, counts.ConflictsWith);
+  if (counts.Conflicts)
+    result.Said = Status::Notice(ConflictText(counts.Conflicts, counts.ConflictsWith));
   return result;
 }
 
-bool Archive::SetLimits(const std::string& logger, const LimitSet& limits, std::string* error) {
+Status Archive::SetLimits(const std::string& logger, const LimitSet& limits) {
   ArchiveBackend& db = *backend_;
   int64_t id = 0;
   std::string text = FormatLimitsFile(limits);
-  bool done = db.BeginWrite(error) && EnsureLogger(db, logger, &id, error) &&
-              db.Run("UPDATE loggers SET limits = $1 WHERE id = $2",
-                     {SqlValue::Str(text), SqlValue::Int(id)}, nullptr, error) &&
-              AppendJournal(db, Entry("limits", logger, 0, LimitsDetail(limits)), "", error) &&
-              db.Commit(error);
-  if (!done) db.Rollback();
-  return done;
+  Status s = db.BeginWrite();
+  if (s.Ok()) s = EnsureLogger(db, logger, &id);
+  if (s.Ok())
+    s = db.Run("UPDATE loggers SET limits = $1 WHERE id = $2",
+               {SqlValue::Str(text), SqlValue::Int(id)}, nullptr);
+  if (s.Ok()) s = AppendJournal(db, Entry("limits", logger, 0, LimitsDetail(limits)), "");
+  if (s.Ok()) s = db.Commit();
+  if (s.Failed()) db.Rollback();
+  return s;
 }
 
-bool Archive::Limits(const std::string& logger, LimitSet* out, std::string* error) {
+Status Archive::Limits(const std::string& logger, LimitSet* out) {
   *out = LimitSet{};
   std::string text;
-  if (!backend_->Run(
-          "SELECT limits FROM loggers WHERE name = $1", {SqlValue::Str(logger)},
-          [&](const SqlRow& row) { text = row.Text(0); }, error))
-    return false;
+  Status s = backend_->Run("SELECT limits FROM loggers WHERE name = $1", {SqlValue::Str(logger)},
+                           [&](const SqlRow& row) { text = row.Text(0); });
+  if (s.Failed()) return s;
   LimitsResult parsed = ParseLimitsFile(text, *out);
-  if (!parsed.Ok && error) *error = "the archive's limits of " + logger + ": " + parsed.Message;
-  return parsed.Ok;
+  if (!parsed.Ok)
+    return Status::Failure("the archive's limits of " + logger + ": " + parsed.Message);
+  return Status::Done();
 }
 
 std::string LoggerNameOfPath(const std::string& path) {

@@ -6,8 +6,8 @@
 // One interface over two back ends with the same schema and behaviour:
 // SQLite (a path or "sqlite:PATH"; WAL, a busy time-out, so several
 // processes may add at once) and PostgreSQL ("postgresql://..." or
-// "postgres://..."). The schema carries its version; it is created on first
-// use and an archive made by a newer version is refused.
+// "postgres://..."). The schema carries its version; it is created or
+// upgraded on first use and an archive made by a newer version is refused.
 //
 // A download is the bytes of one lbn data file as it was received or read.
 // Adding it stores, in one transaction, the bytes with their SHA-256, when,
@@ -15,6 +15,8 @@
 // by record time (UTC seconds): a reading already held for the same
 // logger, channel and time is not stored again; one with another raw word
 // is kept apart as a conflict.
+//
+// What fails says so in a Status whose message is the text the tool shows.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "data/limits.h"
+#include "platform/status.h"
 
 namespace vx {
 
@@ -50,9 +53,11 @@ struct AddResult {
   uint64_t NewReadings = 0;   // not held before
   uint64_t Conflicts = 0;     // readings that differ from ones held
   int64_t ConflictsWith = 0;  // the first download whose readings differ
-  // Refused: why the bytes are no data file ("not a data file", ...);
-  // Failed: the database's message.
-  std::string Message;
+  // Refused: a failure, why the bytes are no data file ("not a data
+  // file", ...); Failed: a failure, the database's message; AlreadyStored,
+  // or Added with conflicts: a notice ("already in the archive, download
+  // 17", "2 readings differ from download 17").
+  Status Said = Status::Done();
 };
 
 struct LoggerSummary {
@@ -86,11 +91,10 @@ struct JournalEntry {
 };
 
 struct VerifyResult {
-  bool Whole = false;
+  // Done when whole; else a failure naming the first row that differs
+  // ("download 17: ..." or "journal entry 5: ...").
+  Status Said = Status::Done();
   uint64_t Downloads = 0;
-  // The first row that differs ("download 17: ..." or "journal entry 5:
-  // ..."); empty when whole.
-  std::string Message;
 };
 
 // The channel settings a series is decoded with (those of the latest
@@ -124,10 +128,10 @@ class ArchiveBackend;
 
 class Archive {
  public:
-  // A path or "sqlite:PATH", or "postgresql://...". Null, with the reason
-  // in *error (libsqlite3's or libpq's message, a newer schema's version,
-  // a back end this build lacks), when it cannot be opened.
-  static std::unique_ptr<Archive> Open(const std::string& url, std::string* error);
+  // A path or "sqlite:PATH", or "postgresql://...". Fails with the reason
+  // (libsqlite3's or libpq's message, a newer schema's version, a back end
+  // this build lacks) when it cannot be opened.
+  static Result<std::unique_ptr<Archive>> Open(const std::string& url);
   // --archive's value when given, else VANTREX_ARCHIVE, else
   // $XDG_DATA_HOME/vantrex/archive.sqlite (~/.local/share/...).
   static std::string DefaultUrl(const std::string& given = "");
@@ -140,17 +144,16 @@ class Archive {
   // One download in one transaction; nothing of it stays when it fails.
   AddResult Add(std::string_view bytes, const DownloadOrigin& origin);
 
-  // False with the reason in *error when the database fails.
-  bool Loggers(std::vector<LoggerSummary>* out, std::string* error);
-  bool Downloads(const std::string& logger, std::vector<DownloadSummary>* out, std::string* error);
-  bool Readings(const std::string& logger, const Period& period, ArchiveSeries* out,
-                std::string* error);
-  bool Journal(std::vector<JournalEntry>* out, std::string* error);
+  // Each fails with the database's message.
+  Status Loggers(std::vector<LoggerSummary>* out);
+  Status Downloads(const std::string& logger, std::vector<DownloadSummary>* out);
+  Status Readings(const std::string& logger, const Period& period, ArchiveSeries* out);
+  Status Journal(std::vector<JournalEntry>* out);
   VerifyResult Verify();
 
   // The logger's limits, stored and journaled; none set: an empty set.
-  bool SetLimits(const std::string& logger, const LimitSet& limits, std::string* error);
-  bool Limits(const std::string& logger, LimitSet* out, std::string* error);
+  Status SetLimits(const std::string& logger, const LimitSet& limits);
+  Status Limits(const std::string& logger, LimitSet* out);
 
  private:
   std::unique_ptr<ArchiveBackend> backend_;
@@ -169,9 +172,9 @@ std::string LoggerNameOfPath(const std::string& path);
 
 // The series as a data set (interval mode when every step is one interval,
 // else on request), so that the summary, the analysis and the writers run
-// on it as on a file; its times are the logger's local times. False with
-// the reason when it holds more records than a data set takes.
-bool FillDataSet(const ArchiveSeries& series, DataSet& data, std::string* error);
+// on it as on a file; its times are the logger's local times. Fails when
+// it holds more records than a data set takes.
+Status FillDataSet(const ArchiveSeries& series, DataSet& data);
 // The channel settings alone, for decoding and the value texts of a series
 // too long for a data set.
 void ApplyChannelSettings(const ArchiveSeries& series, DataSet& data);

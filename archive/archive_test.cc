@@ -1,11 +1,13 @@
-// The archive's parts below the database: a series as a data set, and the
-// refusals of bytes that are no data file.
+// The archive's parts below the database: a series as a data set, the
+// refusals of bytes that are no data file, and a channel's readings packed
+// into a block and back.
 #include "archive/archive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "archive/blocks.h"
 #include "archive/download.h"
 #include "data/data_set.h"
 #include "data/series.h"
@@ -43,9 +45,9 @@ TEST(FillDataSet, KeepsEveryTimeAsStored) {
     SystemClock clock;
     DateSettings dates;
     DataSet data(clock, dates);
-    std::string error;
     ArchiveSeries s = OneChannel(c.Times);
-    ASSERT_TRUE(FillDataSet(s, data, &error)) << error;
+    Status filled = FillDataSet(s, data);
+    ASSERT_TRUE(filled.Ok()) << filled.Message();
     EXPECT_EQ(data.LogOnRequest != 0, c.OnRequest);
     Series out = ExtractSeries(data);
     // Every stored time is a record at its own time with its own value;
@@ -69,9 +71,9 @@ TEST(FillDataSet, RefusesMoreRecordsThanADataSetTakes) {
   SystemClock clock;
   DateSettings dates;
   DataSet data(clock, dates);
-  std::string error;
-  EXPECT_FALSE(FillDataSet(OneChannel(times), data, &error));
-  EXPECT_NE(error.find("--since"), std::string::npos) << error;
+  Status filled = FillDataSet(OneChannel(times), data);
+  ASSERT_TRUE(filled.Failed());
+  EXPECT_NE(std::string(filled.Message()).find("--since"), std::string::npos) << filled.Message();
 }
 
 TEST(DecodeDownload, RefusesWhatIsNoLoggersFileWithTheReason) {
@@ -93,7 +95,9 @@ TEST(DecodeDownload, RefusesWhatIsNoLoggersFileWithTheReason) {
   };
   for (const Case& c : cases) {
     DecodedDownload d = DecodeDownload(c.Bytes, "UTC");
-    EXPECT_EQ(d.Refusal.substr(0, std::string(c.Refusal).size()), c.Refusal) << d.Refusal;
+    std::string refusal = d.Said.Message() ? d.Said.Message() : "";
+    EXPECT_EQ(refusal.substr(0, std::string(c.Refusal).size()), c.Refusal) << refusal;
+    EXPECT_EQ(d.Said.Failed(), *c.Refusal != 0);
     if (*c.Refusal) {
       EXPECT_TRUE(d.Readings.empty());
     }
@@ -104,6 +108,70 @@ TEST(DecodeDownload, RefusesWhatIsNoLoggersFileWithTheReason) {
   EXPECT_EQ(d.First, 676036800);
   EXPECT_EQ(d.Last, 676036800 + 120);
   EXPECT_EQ(d.Readings[2].Raw, 42);
+}
+
+TEST(Blocks, GiveBackWhatWasPacked) {
+  auto readings = [](std::vector<int64_t> times) {
+    std::vector<ArchiveReading> out;
+    for (size_t i = 0; i < times.size(); ++i)
+      out.push_back({2, times[i], static_cast<uint16_t>(i * 4099),
+                     static_cast<ReadingStatus>(i % 7 == 3    ? 2
+                                                : i % 11 == 5 ? 1
+                                                              : 0)});
+    return out;
+  };
+  const int64_t t0 = 1700000000;
+  const std::vector<int64_t> cases[] = {
+      {t0},
+      {t0, t0 + 60, t0 + 120, t0 + 180},                           // one run
+      {t0, t0 + 1, t0 + 300, t0 + 600, t0 + 100000, t0 + 100001},  // steps change
+      {-5, 0, int64_t{1} << 40},                                   // wide steps
+  };
+  for (const auto& times : cases) {
+    std::vector<ArchiveReading> in = readings(times);
+    PackedBlock b = PackBlock(in);
+    EXPECT_EQ(b.Count, in.size());
+    std::vector<HeldReading> out = {{1, 1, 1, ReadingStatus::Valid}};
+    ASSERT_TRUE(UnpackBlock(b, 17, &out));
+    ASSERT_EQ(out.size(), in.size() + 1);
+    for (size_t i = 0; i < in.size(); ++i) {
+      EXPECT_EQ(out[i + 1].Time, in[i].Time);
+      EXPECT_EQ(out[i + 1].Raw, in[i].Raw);
+      EXPECT_EQ(out[i + 1].Status, in[i].Status);
+      EXPECT_EQ(out[i + 1].Download, 17);
+    }
+  }
+  // A regular download's times take a few bytes.
+  std::vector<int64_t> minutes;
+  for (int64_t i = 0; i < 65535; ++i) minutes.push_back(t0 + 60 * i);
+  EXPECT_LE(PackBlock(readings(minutes)).Times.size(), 4u);
+}
+
+TEST(Blocks, RefuseWhatIsNoBlockAndAppendNothing) {
+  std::vector<ArchiveReading> in = {{0, 100, 1, ReadingStatus::Valid},
+                                    {0, 160, 2, ReadingStatus::Valid},
+                                    {0, 220, 3, ReadingStatus::Over}};
+  const PackedBlock good = PackBlock(in);
+  auto changed = [&](auto change) {
+    PackedBlock b = good;
+    change(b);
+    return b;
+  };
+  const PackedBlock cases[] = {
+      changed([](PackedBlock& b) { b.Count = 4; }),                       // more than the raws
+      changed([](PackedBlock& b) { b.Raws.pop_back(); }),                 // an odd raw
+      changed([](PackedBlock& b) { b.Last = 221; }),                      // the runs end elsewhere
+      changed([](PackedBlock& b) { b.Times = std::string("\0\2", 2); }),  // a step of 0
+      changed([](PackedBlock& b) { b.Times += '\x80'; }),                 // a number cut short
+      changed([](PackedBlock& b) { b.Statuses = std::string("\7\3", 2); }),  // no status
+      changed([](PackedBlock& b) { b.Statuses = std::string("\0\2", 2); }),  // too few
+      changed([](PackedBlock& b) { b.Count = 0, b.Raws.clear(); }),
+  };
+  for (const PackedBlock& b : cases) {
+    std::vector<HeldReading> out(2);
+    EXPECT_FALSE(UnpackBlock(b, 1, &out));
+    EXPECT_EQ(out.size(), 2u);
+  }
 }
 
 TEST(LoggerNameOfPath, IsTheDosNameShown) {

@@ -99,47 +99,48 @@ DecodedDownload DecodeDownload(std::string_view bytes, const std::string& zone) 
   DateSettings dates;
   DataSet data(clock, dates);
   if (data.ReserveStore(MaxStoreBytes).Failed()) {
-    out.Refusal = "insufficient memory";
+    out.Said = Status::Failure("insufficient memory");
     return out;
   }
   MemorySource source(bytes);
   StoredSettings settings;
   Status status = ReadDataFile(source, data, &settings);
   if (!SettingsPlausible(bytes)) {
-    out.Refusal = "not a data file: its settings are no logger's";
+    out.Said = Status::Failure("not a data file: its settings are no logger's");
     return out;
   }
   if (status.Failed()) {
-    out.Refusal = status.Message() == std::string("File error 1")
-                      ? "not a data file: it ends within its settings (File error 1)"
-                      : "a cut file: it ends before its end marker (File error 2)";
+    bool inSettings = status.Message() && std::string(status.Message()) == "File error 1";
+    out.Said =
+        Status::Failure(inSettings ? "not a data file: it ends within its settings (File error 1)"
+                                   : "a cut file: it ends before its end marker (File error 2)");
     return out;
   }
   if (status.Message()) {
-    out.Refusal = "not a data file: it holds more readings than a logger keeps";
+    out.Said = Status::Failure("not a data file: it holds more readings than a logger keeps");
     return out;
   }
   if (data.ChannelCount == 0) {
-    out.Refusal = "not a data file: no channel is logged";
+    out.Said = Status::Failure("not a data file: no channel is logged");
     return out;
   }
   if (!EndsAtMarker(bytes, data)) {
-    out.Refusal = "not a data file: bytes follow its end marker";
+    out.Said = Status::Failure("not a data file: bytes follow its end marker");
     return out;
   }
   // The program reads such a file all the same (its records at one time, or
   // going back); no logger writes one, and its times would mean nothing.
   if (!data.LogOnRequest && data.Interval <= 0 && data.RecordCount > 1) {
-    out.Refusal = "not a data file: its interval is not a positive time";
+    out.Said = Status::Failure("not a data file: its interval is not a positive time");
     return out;
   }
   if (data.RecordCount == 0) {
-    out.Refusal = "the file has no records";
+    out.Said = Status::Failure("the file has no records");
     return out;
   }
   int64_t local = data.StartTime.Seconds();
   if (!OffsetOfZone(zone, local, &out.UtcOffset)) {
-    out.Refusal = "unknown time zone '" + zone + "'";
+    out.Said = Status::Failure("unknown time zone '" + zone + "'");
     return out;
   }
   for (int c = 0; c < 4; ++c) {

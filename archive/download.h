@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/backend.h"
+#include "archive/blocks.h"
+#include "platform/status.h"
 
 namespace vx {
 
 struct DecodedDownload {
-  std::string Refusal;  // empty: the bytes are a data file with records
+  // Done: the bytes are a data file with records; else a failure that
+  // says why they are refused.
+  Status Said = Status::Done();
   std::vector<ArchiveChannel> Channels;
   int16_t FahrenheitScale = 0;
   int32_t UtcOffset = 0;
@@ -22,7 +25,6 @@ struct DecodedDownload {
   uint64_t Records = 0;
   int64_t First = 0, Last = 0;           // UTC seconds
   std::vector<ArchiveReading> Readings;  // by record, then channel
-  std::string ZoneError;                 // the zone is unknown
 };
 
 // zone: the logger clock's zone (empty: the local zone), whose offset at the

@@ -18,9 +18,9 @@ std::string ChainHash(const std::vector<std::string>&) {
 #ifndef VX_ARCHIVE_WITHOUT
 #define VX_ARCHIVE_WITHOUT " (libsqlite3 was not found)"
 #endif
-std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string&, std::string* error) {
-  *error = "the archive is not built: this build has no SQLite back end" VX_ARCHIVE_WITHOUT;
-  return nullptr;
+Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string&) {
+  return {nullptr, Status::Failure("the archive is not built: this build has no SQLite back "
+                                   "end" VX_ARCHIVE_WITHOUT)};
 }
 #undef VX_ARCHIVE_WITHOUT
 #endif
@@ -31,9 +31,9 @@ std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string&, std::strin
 #else
 #define VX_ARCHIVE_WITHOUT " (libpq was not found)"
 #endif
-std::unique_ptr<ArchiveBackend> OpenPostgresBackend(const std::string&, std::string* error) {
-  *error = "the archive is not built: this build has no PostgreSQL back end" VX_ARCHIVE_WITHOUT;
-  return nullptr;
+Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string&) {
+  return {nullptr, Status::Failure("the archive is not built: this build has no PostgreSQL back "
+                                   "end" VX_ARCHIVE_WITHOUT)};
 }
 #endif
 

@@ -1,7 +1,7 @@
 // The archive on PostgreSQL, for a site where several stations download
 // into one archive: libpq, parameters sent as text (bytes as binary),
 // results read as text; writers serialize on one transaction-scoped
-// advisory lock, and a download's readings go in by COPY.
+// advisory lock.
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -18,7 +18,7 @@ constexpr const char* WriteLock = "SELECT pg_advisory_xact_lock(7270431)";
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
 };
-using Result = std::unique_ptr<PGresult, ResultFree>;
+using PgResult = std::unique_ptr<PGresult, ResultFree>;
 
 class Row : public SqlRow {
  public:
@@ -67,8 +67,8 @@ class PostgresBackend : public ArchiveBackend {
   ~PostgresBackend() override { PQfinish(c_); }
   Kind Which() const override { return Kind::Postgresql; }
 
-  bool Run(const std::string& sql, const std::vector<SqlValue>& params, const RowCallback& each,
-           std::string* error) override {
+  Status Run(const std::string& sql, const std::vector<SqlValue>& params,
+             const RowCallback& each) override {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
     std::vector<std::string> texts(params.size());
@@ -80,88 +80,36 @@ class PostgresBackend : public ArchiveBackend {
       lengths.push_back(static_cast<int>(text.size()));
       formats.push_back(p.Is == SqlValue::Kind::Blob ? 1 : 0);
     }
-    Result r(PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                          lengths.data(), formats.data(), 0));
-    if (!Good(r.get(), error)) return false;
-    if (each)
+    PgResult r(PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                            values.data(), lengths.data(), formats.data(), 0));
+    Status s = Good(r.get());
+    if (s.Ok() && each)
       for (int i = 0, n = PQntuples(r.get()); i < n; ++i) each(Row(r.get(), i));
-    last_ = std::strtoull(PQcmdTuples(r.get()), nullptr, 10);
-    return true;
+    return s;
   }
 
-  bool Script(const std::string& sql, std::string* error) override {
-    Result r(PQexec(c_, sql.c_str()));
-    return Good(r.get(), error);
+  Status Script(const std::string& sql) override {
+    PgResult r(PQexec(c_, sql.c_str()));
+    return Good(r.get());
   }
 
-  bool BeginWrite(std::string* error) override {
-    return Script("BEGIN", error) && Script(WriteLock, error);
+  Status BeginWrite() override {
+    Status s = Script("BEGIN");
+    return s.Ok() ? Script(WriteLock) : s;
   }
-  bool Commit(std::string* error) override { return Script("COMMIT", error); }
+  Status Commit() override { return Script("COMMIT"); }
   void Rollback() override {
-    if (PQtransactionStatus(c_) != PQTRANS_IDLE) Script("ROLLBACK", nullptr);
-  }
-
-  bool StoreReadings(int64_t logger, int64_t download, const std::vector<ArchiveReading>& readings,
-                     StoreCounts* counts, std::string* error) override {
-    if (!Script("CREATE TEMPORARY TABLE IF NOT EXISTS staged "
-                "(channel INTEGER, t BIGINT, raw INTEGER, status INTEGER) ON COMMIT DELETE ROWS",
-                error) ||
-        !Copy(readings, error))
-      return false;
-    std::vector<SqlValue> ids = {SqlValue::Int(logger), SqlValue::Int(download)};
-    if (!Run("INSERT INTO conflicts(download, channel, t, raw, status, held) "
-             "SELECT $2, s.channel, s.t, s.raw, s.status, r.download FROM staged s "
-             "JOIN readings r ON r.logger = $1 AND r.channel = s.channel AND r.t = s.t "
-             "WHERE r.raw <> s.raw ON CONFLICT DO NOTHING",
-             ids, nullptr, error))
-      return false;
-    counts->Conflicts = last_;
-    if (!Run("INSERT INTO readings(logger, channel, t, raw, status, download) "
-             "SELECT $1, channel, t, raw, status, $2 FROM staged ON CONFLICT DO NOTHING",
-             ids, nullptr, error))
-      return false;
-    counts->New = last_;
-    return Run(
-               "SELECT COALESCE(MIN(held), 0) FROM conflicts WHERE download = $1",
-               {SqlValue::Int(download)},
-               [&](const SqlRow& row) { counts->ConflictsWith = row.Integer(0); }, error) &&
-           Script("TRUNCATE staged", error);
+    if (PQtransactionStatus(c_) != PQTRANS_IDLE) Script("ROLLBACK");
   }
 
  private:
-  bool Copy(const std::vector<ArchiveReading>& readings, std::string* error) {
-    Result start(PQexec(c_, "COPY staged FROM STDIN"));
-    if (PQresultStatus(start.get()) != PGRES_COPY_IN) return Good(start.get(), error);
-    std::string chunk;
-    bool sent = true;
-    for (size_t i = 0; i < readings.size() && sent; ++i) {
-      const ArchiveReading& r = readings[i];
-      chunk += std::to_string(r.Channel) + '\t' + std::to_string(r.Time) + '\t' +
-               std::to_string(r.Raw) + '\t' + std::to_string(static_cast<int>(r.Status)) + '\n';
-      if (chunk.size() > 60000 || i + 1 == readings.size()) {
-        sent = PQputCopyData(c_, chunk.data(), static_cast<int>(chunk.size())) == 1;
-        chunk.clear();
-      }
-    }
-    PQputCopyEnd(c_, sent ? nullptr : "not sent");
-    bool good = true;
-    while (PGresult* r = PQgetResult(c_)) {
-      Result held(r);
-      good = Good(r, error) && good;
-    }
-    return good;
-  }
-
-  bool Good(PGresult* r, std::string* error) {
+  Status Good(PGresult* r) {
     ExecStatusType s = PQresultStatus(r);
-    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return true;
-    if (error) *error = Trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(c_));
-    return false;
+    if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return Status::Done();
+    return Status::Failure(Trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(c_)));
   }
 
   PGconn* c_;
-  uint64_t last_ = 0;
 };
 
 void IgnoreNotice(void*, const char*) {}
@@ -174,14 +122,14 @@ namespace {
 // password in the URL is refused (every user sees it in the process list;
 // libpq reads it from ~/.pgpass or PGPASSFILE), and a server reached over
 // the network is verified (sslmode verify-full) unless the URL chooses.
-bool SafeConnection(const std::string& url, std::vector<std::string>* keys,
-                    std::vector<std::string>* values, std::string* error) {
+Status SafeConnection(const std::string& url, std::vector<std::string>* keys,
+                      std::vector<std::string>* values) {
   char* why = nullptr;
   PQconninfoOption* options = PQconninfoParse(url.c_str(), &why);
   if (!options) {
-    *error = Trimmed(why ? why : "not a PostgreSQL URL");
+    Status refused = Status::Failure(Trimmed(why ? why : "not a PostgreSQL URL"));
     PQfreemem(why);
-    return false;
+    return refused;
   }
   std::string host, sslmode;
   bool password = false;
@@ -195,26 +143,26 @@ bool SafeConnection(const std::string& url, std::vector<std::string>* keys,
     values->push_back(o->val);
   }
   PQconninfoFree(options);
-  if (password) {
-    *error =
+  if (password)
+    return Status::Failure(
         "the archive's URL holds a password, which every user can read in the process "
-        "list: put it in ~/.pgpass (or PGPASSFILE) and leave it out of the URL";
-    return false;
-  }
+        "list: put it in ~/.pgpass (or PGPASSFILE) and leave it out of the URL");
   bool local =
       host.empty() || host[0] == '/' || host == "localhost" || host == "127.0.0.1" || host == "::1";
   if (!local && sslmode.empty()) {
     keys->push_back("sslmode");
     values->push_back("verify-full");
   }
-  return true;
+  return Status::Done();
 }
 
 }  // namespace
 
-std::unique_ptr<ArchiveBackend> OpenPostgresBackend(const std::string& url, std::string* error) {
+Result<std::unique_ptr<ArchiveBackend>> OpenPostgresBackend(const std::string& url) {
+  Result<std::unique_ptr<ArchiveBackend>> out;
   std::vector<std::string> keys, values;
-  if (!SafeConnection(url, &keys, &values, error)) return nullptr;
+  out.Error = SafeConnection(url, &keys, &values);
+  if (out.Error.Failed()) return out;
   std::vector<const char*> k, v;
   for (size_t i = 0; i < keys.size(); ++i) {
     k.push_back(keys[i].c_str());
@@ -224,12 +172,13 @@ std::unique_ptr<ArchiveBackend> OpenPostgresBackend(const std::string& url, std:
   v.push_back(nullptr);
   PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
   if (PQstatus(c) != CONNECTION_OK) {
-    *error = Trimmed(PQerrorMessage(c));
+    out.Error = Status::Failure(Trimmed(PQerrorMessage(c)));
     PQfinish(c);
-    return nullptr;
+    return out;
   }
   PQsetNoticeProcessor(c, IgnoreNotice, nullptr);
-  return std::make_unique<PostgresBackend>(c);
+  out.Value = std::make_unique<PostgresBackend>(c);
+  return out;
 }
 
 }  // namespace vx

@@ -68,25 +68,19 @@ void ApplyChannelSettings(const ArchiveSeries& s, DataSet& data) {
   data.DataFileName.ParsePath(("C:\\" + LoggerNameOfPath(s.Logger)).c_str());
 }
 
-bool FillDataSet(const ArchiveSeries& s, DataSet& data, std::string* error) {
+Status FillDataSet(const ArchiveSeries& s, DataSet& data) {
   ApplyChannelSettings(s, data);
   int64_t interval = 0;
   bool regular = OneInterval(s.Times, &interval);
   std::vector<std::pair<int64_t, bool>> steps;
   if (!regular) steps = Steps(s.Times);
   size_t records = regular ? s.Times.size() : steps.size() + 1;
-  if (records > MaxRecords || s.Times.empty()) {
-    *error =
-        s.Times.empty() ? "no readings of " + s.Logger + " in that period" : TooMany(s, records);
-    return false;
-  }
+  if (s.Times.empty()) return Status::Failure("no readings of " + s.Logger + " in that period");
+  if (records > MaxRecords) return Status::Failure(TooMany(s, records));
   data.LogOnRequest = regular ? 0 : 1;
   data.IntervalInSeconds = regular ? (interval % 60 != 0) : 1;
   uint32_t words = static_cast<uint32_t>(records * data.RecordWidth() + 2);
-  if (data.ReserveStore(words * 2).Failed()) {
-    *error = "insufficient memory";
-    return false;
-  }
+  if (data.ReserveStore(words * 2).Failed()) return Status::Failure("insufficient memory");
   data.Rewind();
   size_t k = 0;
   auto record = [&](size_t at, bool filler) {
@@ -108,7 +102,7 @@ bool FillDataSet(const ArchiveSeries& s, DataSet& data, std::string* error) {
   data.CompleteFill(first, static_cast<int32_t>(regular ? interval : 60));
   data.Unsaved = 0;
   ComputeStatistics(data, 32767, -32768);
-  return true;
+  return Status::Done();
 }
 
 }  // namespace vx

@@ -55,10 +55,10 @@ class SqliteBackend : public ArchiveBackend {
   }
   Kind Which() const override { return Kind::Sqlite; }
 
-  bool Run(const std::string& sql, const std::vector<SqlValue>& params, const RowCallback& each,
-           std::string* error) override {
-    sqlite3_stmt* s = Prepared(sql, error);
-    if (!s) return false;
+  Status Run(const std::string& sql, const std::vector<SqlValue>& params,
+             const RowCallback& each) override {
+    sqlite3_stmt* s = Prepared(sql);
+    if (!s) return Failure();
     for (size_t i = 0; i < params.size(); ++i) Bind(s, static_cast<int>(i + 1), params[i]);
     Row row(s);
     int rc;
@@ -66,71 +66,22 @@ class SqliteBackend : public ArchiveBackend {
       if (each) each(row);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE || Fail(error);
+    return rc == SQLITE_DONE ? Status::Done() : Failure();
   }
 
-  bool Script(const std::string& sql, std::string* error) override {
+  Status Script(const std::string& sql) override {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
-    if (error) *error = message ? message : sqlite3_errmsg(db_);
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+      return Status::Done();
+    Status failed = Status::Failure(message ? message : sqlite3_errmsg(db_));
     sqlite3_free(message);
-    return false;
+    return failed;
   }
 
-  bool BeginWrite(std::string* error) override { return Script("BEGIN IMMEDIATE", error); }
-  bool Commit(std::string* error) override { return Script("COMMIT", error); }
+  Status BeginWrite() override { return Script("BEGIN IMMEDIATE"); }
+  Status Commit() override { return Script("COMMIT"); }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) Script("ROLLBACK", nullptr);
-  }
-
-  bool StoreReadings(int64_t logger, int64_t download, const std::vector<ArchiveReading>& readings,
-                     StoreCounts* counts, std::string* error) override {
-    sqlite3_stmt* insert = Prepared(
-        "INSERT INTO readings(logger, channel, t, raw, status, download) "
-        "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
-        error);
-    sqlite3_stmt* held = Prepared(
-        "SELECT raw, download FROM readings WHERE logger = $1 AND channel = $2 AND t = $3", error);
-    sqlite3_stmt* conflict = Prepared(
-        "INSERT INTO conflicts(download, channel, t, raw, status, held) "
-        "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
-        error);
-    if (!insert || !held || !conflict) return false;
-    sqlite3_bind_int64(insert, 1, logger);
-    sqlite3_bind_int64(insert, 6, download);
-    sqlite3_bind_int64(held, 1, logger);
-    sqlite3_bind_int64(conflict, 1, download);
-    for (const ArchiveReading& r : readings) {
-      sqlite3_bind_int(insert, 2, r.Channel);
-      sqlite3_bind_int64(insert, 3, r.Time);
-      sqlite3_bind_int(insert, 4, r.Raw);
-      sqlite3_bind_int(insert, 5, static_cast<int>(r.Status));
-      int rc = sqlite3_step(insert);
-      sqlite3_reset(insert);
-      if (rc != SQLITE_DONE) return Fail(error);
-      if (sqlite3_changes(db_) == 1) {
-        ++counts->New;
-        continue;
-      }
-      sqlite3_bind_int(held, 2, r.Channel);
-      sqlite3_bind_int64(held, 3, r.Time);
-      rc = sqlite3_step(held);
-      int64_t heldRaw = sqlite3_column_int64(held, 0), heldBy = sqlite3_column_int64(held, 1);
-      sqlite3_reset(held);
-      if (rc != SQLITE_ROW) return Fail(error);
-      if (heldRaw == r.Raw) continue;
-      sqlite3_bind_int(conflict, 2, r.Channel);
-      sqlite3_bind_int64(conflict, 3, r.Time);
-      sqlite3_bind_int(conflict, 4, r.Raw);
-      sqlite3_bind_int(conflict, 5, static_cast<int>(r.Status));
-      sqlite3_bind_int64(conflict, 6, heldBy);
-      rc = sqlite3_step(conflict);
-      sqlite3_reset(conflict);
-      if (rc != SQLITE_DONE) return Fail(error);
-      ++counts->Conflicts;
-      if (!counts->ConflictsWith || heldBy < counts->ConflictsWith) counts->ConflictsWith = heldBy;
-    }
-    return true;
+    if (!sqlite3_get_autocommit(db_)) Script("ROLLBACK");
   }
 
  private:
@@ -151,23 +102,17 @@ class SqliteBackend : public ArchiveBackend {
     }
   }
 
-  sqlite3_stmt* Prepared(const std::string& sql, std::string* error) {
+  sqlite3_stmt* Prepared(const std::string& sql) {
     auto found = cache_.find(sql);
     if (found == cache_.end()) {
       auto made = std::make_unique<Statement>(db_, sql);
-      if (!made->Get()) {
-        Fail(error);
-        return nullptr;
-      }
+      if (!made->Get()) return nullptr;
       found = cache_.emplace(sql, std::move(made)).first;
     }
     return found->second->Get();
   }
 
-  bool Fail(std::string* error) {
-    if (error) *error = sqlite3_errmsg(db_);
-    return false;
-  }
+  Status Failure() const { return Status::Failure(sqlite3_errmsg(db_)); }
 
   sqlite3* db_;
   std::map<std::string, std::unique_ptr<Statement>> cache_;
@@ -175,34 +120,41 @@ class SqliteBackend : public ArchiveBackend {
 
 }  // namespace
 
-std::unique_ptr<ArchiveBackend> OpenSqliteBackend(const std::string& path, std::string* error) {
+Result<std::unique_ptr<ArchiveBackend>> OpenSqliteBackend(const std::string& path) {
+  Result<std::unique_ptr<ArchiveBackend>> out;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // One connection per process and thread: no mutex of SQLite's own is
+  // taken around every call.
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    *error = path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    out.Error = Status::Failure(path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_close(db);
-    return nullptr;
+    return out;
   }
   sqlite3_busy_timeout(db, BusyMilliseconds);
   auto backend = std::make_unique<SqliteBackend>(db);
   // Switching a new database to WAL takes it whole and does not wait on the
   // busy handler: two first users retry until the time-out.
-  std::string why;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyMilliseconds);
-  while (!backend->Script("PRAGMA journal_mode = WAL", &why)) {
+  for (;;) {
+    Status wal = backend->Script("PRAGMA journal_mode = WAL");
+    if (wal.Ok()) break;
     int code = sqlite3_errcode(db) & 0xFF;
     if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
         std::chrono::steady_clock::now() > until) {
-      *error = path + ": " + why;
-      return nullptr;
+      out.Error = Status::Failure(path + ": " + wal.Message());
+      return out;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!backend->Script("PRAGMA foreign_keys = ON; PRAGMA mmap_size = 268435456", &why)) {
-    *error = path + ": " + why;
-    return nullptr;
+  Status set = backend->Script("PRAGMA foreign_keys = ON; PRAGMA mmap_size = 268435456");
+  if (set.Failed()) {
+    out.Error = Status::Failure(path + ": " + set.Message());
+    return out;
   }
-  return backend;
+  out.Value = std::move(backend);
+  return out;
 }
 
 }  // namespace vx

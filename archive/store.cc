@@ -1,106 +1,14 @@
-// The schema, the journal and the shared row forms; see store.h.
+// The journal and the shared row forms; see store.h.
 #include "archive/store.h"
 
 #include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 #include "archive/chain.h"
-#include "platform/version.h"
+#include "platform/host_identity.h"
 
 namespace vx {
-namespace {
-
-// The same tables on both back ends; {BLOB} and {LEAN} are the spellings
-// that differ. Readings are keyed by logger, channel and time, so that a
-// reading is held once whatever the downloads that brought it. A download's
-// bytes are held deflated.
-constexpr const char* Schema = R"(
-CREATE TABLE IF NOT EXISTS loggers (
-  id BIGINT PRIMARY KEY, name TEXT NOT NULL UNIQUE, limits TEXT NOT NULL DEFAULT '');
-CREATE TABLE IF NOT EXISTS downloads (
-  id BIGINT PRIMARY KEY, logger BIGINT NOT NULL REFERENCES loggers(id),
-  sha256 TEXT NOT NULL UNIQUE, bytes {BLOB} NOT NULL, added BIGINT NOT NULL,
-  source TEXT NOT NULL, host TEXT NOT NULL, usr TEXT NOT NULL, version TEXT NOT NULL,
-  utc_offset INTEGER NOT NULL, first_t BIGINT NOT NULL, last_t BIGINT NOT NULL,
-  records BIGINT NOT NULL, readings BIGINT NOT NULL, interval_s BIGINT NOT NULL,
-  channels TEXT NOT NULL, prev_hash TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS downloads_by_logger ON downloads(logger, first_t);
-CREATE TABLE IF NOT EXISTS readings (
-  logger BIGINT NOT NULL, channel INTEGER NOT NULL, t BIGINT NOT NULL,
-  raw INTEGER NOT NULL, status INTEGER NOT NULL, download BIGINT NOT NULL,
-  PRIMARY KEY (logger, channel, t)){LEAN};
-CREATE TABLE IF NOT EXISTS conflicts (
-  download BIGINT NOT NULL, channel INTEGER NOT NULL, t BIGINT NOT NULL,
-  raw INTEGER NOT NULL, status INTEGER NOT NULL, held BIGINT NOT NULL,
-  PRIMARY KEY (download, channel, t, raw));
-CREATE TABLE IF NOT EXISTS journal (
-  id BIGINT PRIMARY KEY, at BIGINT NOT NULL, usr TEXT NOT NULL, host TEXT NOT NULL,
-  action TEXT NOT NULL, logger TEXT NOT NULL, download BIGINT NOT NULL,
-  detail TEXT NOT NULL, prev_hash TEXT NOT NULL, hash TEXT NOT NULL);
-)";
-
-std::string SchemaFor(ArchiveBackend::Kind kind) {
-  bool lite = kind == ArchiveBackend::Kind::Sqlite;
-  std::string s = Schema;
-  auto put = [&](const std::string& token, const std::string& text) {
-    for (size_t at; (at = s.find(token)) != std::string::npos;) s.replace(at, token.size(), text);
-  };
-  put("{BLOB}", lite ? "BLOB" : "BYTEA");
-  put("{LEAN}", lite ? " WITHOUT ROWID" : "");
-  return s;
-}
-
-// The schema version recorded, 0 for none (no meta table yet).
-bool RecordedVersion(ArchiveBackend& db, int64_t* version, std::string* made, std::string* error) {
-  *version = 0;
-  std::string why;
-  bool read = db.Run(
-      "SELECT key, value FROM meta", {},
-      [&](const SqlRow& row) {
-        if (row.Text(0) == "schema") *version = std::stoll(row.Text(1));
-        if (row.Text(0) == "made_by") *made = row.Text(1);
-      },
-      &why);
-  if (read) return true;
-  // No meta table: an empty database. Anything else is the database's error.
-  if (why.find("meta") != std::string::npos) return true;
-  *error = why;
-  return false;
-}
-
-bool NewerRefused(int64_t version, const std::string& made, std::string* error) {
-  if (version <= SchemaVersion) return false;
-  *error = "the archive was made by a newer version (vantrex " + made + ", schema " +
-           std::to_string(version) + "): it needs a vantrex that knows schema " +
-           std::to_string(version) + std::string("; this one knows schema ") +
-           std::to_string(SchemaVersion);
-  return true;
-}
-
-}  // namespace
-
-bool EnsureSchema(ArchiveBackend& db, std::string* error) {
-  int64_t version = 0;
-  std::string made;
-  if (!RecordedVersion(db, &version, &made, error)) return false;
-  if (NewerRefused(version, made, error)) return false;
-  if (version == SchemaVersion) return true;
-  // Created under the write lock, so two first users do not both create it.
-  if (!db.BeginWrite(error)) return false;
-  bool done =
-      db.Script("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                error) &&
-      RecordedVersion(db, &version, &made, error) && !NewerRefused(version, made, error) &&
-      (version == SchemaVersion ||
-       (db.Script(SchemaFor(db.Which()), error) &&
-        db.Run("INSERT INTO meta(key, value) VALUES('schema', $1), ('made_by', $2), "
-               "('chain_head', '') ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-               {SqlValue::Str(std::to_string(SchemaVersion)), SqlValue::Str(SoftwareVersion)},
-               nullptr, error))) &&
-      db.Commit(error);
-  if (!done) db.Rollback();
-  return done;
-}
 
 std::string JournalHash(const std::string& previous, const JournalEntry& e,
                         const std::string& digest) {
@@ -108,32 +16,44 @@ std::string JournalHash(const std::string& previous, const JournalEntry& e,
                     e.Action, e.Logger, std::to_string(e.Download), e.Detail, digest});
 }
 
-bool ChainHead(ArchiveBackend& db, std::string* head, std::string* error) {
-  head->clear();
-  return db.Run(
-      "SELECT value FROM meta WHERE key = 'chain_head'", {},
-      [&](const SqlRow& row) { *head = row.Text(0); }, error);
+JournalEntry Entry(const std::string& action, const std::string& logger, int64_t download,
+                   const std::string& detail) {
+  JournalEntry e;
+  e.When = static_cast<int64_t>(std::time(nullptr));
+  e.User = UserName();
+  e.Host = MachineName();
+  e.Action = action;
+  e.Logger = logger;
+  e.Download = download;
+  e.Detail = detail;
+  return e;
 }
 
-bool AppendJournal(ArchiveBackend& db, const JournalEntry& given, const std::string& digest,
-                   std::string* error) {
+Status ChainHead(ArchiveBackend& db, std::string* head) {
+  head->clear();
+  return db.Run("SELECT value FROM meta WHERE key = 'chain_head'", {},
+                [&](const SqlRow& row) { *head = row.Text(0); });
+}
+
+Status AppendJournal(ArchiveBackend& db, const JournalEntry& given, const std::string& digest) {
   JournalEntry e = given;
   std::string head;
-  if (!ChainHead(db, &head, error) || !db.Run(
-                                          "SELECT COALESCE(MAX(id), 0) + 1 FROM journal", {},
-                                          [&](const SqlRow& row) { e.Id = row.Integer(0); }, error))
-    return false;
+  Status s = ChainHead(db, &head);
+  if (s.Ok())
+    s = db.Run("SELECT COALESCE(MAX(id), 0) + 1 FROM journal", {},
+               [&](const SqlRow& row) { e.Id = row.Integer(0); });
+  if (s.Failed()) return s;
   std::string hash = JournalHash(head, e, digest);
-  return db.Run(
-             "INSERT INTO journal(id, at, usr, host, action, logger, download, detail, "
-             "prev_hash, hash) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-             {SqlValue::Int(e.Id), SqlValue::Int(e.When), SqlValue::Str(e.User),
-              SqlValue::Str(e.Host), SqlValue::Str(e.Action), SqlValue::Str(e.Logger),
-              SqlValue::Int(e.Download), SqlValue::Str(e.Detail), SqlValue::Str(head),
-              SqlValue::Str(hash)},
-             nullptr, error) &&
-         db.Run("UPDATE meta SET value = $1 WHERE key = 'chain_head'", {SqlValue::Str(hash)},
-                nullptr, error);
+  s = db.Run(
+      "INSERT INTO journal(id, at, usr, host, action, logger, download, detail, "
+      "prev_hash, hash) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+      {SqlValue::Int(e.Id), SqlValue::Int(e.When), SqlValue::Str(e.User), SqlValue::Str(e.Host),
+       SqlValue::Str(e.Action), SqlValue::Str(e.Logger), SqlValue::Int(e.Download),
+       SqlValue::Str(e.Detail), SqlValue::Str(head), SqlValue::Str(hash)},
+      nullptr);
+  if (s.Failed()) return s;
+  return db.Run("UPDATE meta SET value = $1 WHERE key = 'chain_head'", {SqlValue::Str(hash)},
+                nullptr);
 }
 
 KeptReadings KeepFirst(const std::vector<ArchiveReading>& readings) {
@@ -249,11 +169,10 @@ std::string DownloadDigest(const DownloadRow& d) {
                     d.PreviousHash});
 }
 
-bool LoggerId(ArchiveBackend& db, const std::string& logger, int64_t* id, std::string* error) {
+Status LoggerId(ArchiveBackend& db, const std::string& logger, int64_t* id) {
   *id = 0;
-  return db.Run(
-      "SELECT id FROM loggers WHERE name = $1", {SqlValue::Str(logger)},
-      [&](const SqlRow& row) { *id = row.Integer(0); }, error);
+  return db.Run("SELECT id FROM loggers WHERE name = $1", {SqlValue::Str(logger)},
+                [&](const SqlRow& row) { *id = row.Integer(0); });
 }
 
 }  // namespace vx

@@ -12,105 +12,108 @@
 namespace vx {
 namespace {
 
-VerifyResult Broken(uint64_t downloads, const std::string& message) {
+VerifyResult Broken(uint64_t downloads, const Status& why) {
   VerifyResult r;
   r.Downloads = downloads;
-  r.Message = message;
+  r.Said = why;
   return r;
+}
+VerifyResult Broken(uint64_t downloads, const std::string& message) {
+  return Broken(downloads, Status::Failure(message));
 }
 
 std::string DownloadName(int64_t id) {
   return std::string("download ") + std::to_string(id);
 }
 
-// Empty when the stored readings hold what the bytes give, else why not.
-std::string CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t logger,
-                            std::string* error) {
+// Done when the stored readings hold what the bytes give and the
+// download's own blocks hold nothing else, else why not.
+Status CompareReadings(ArchiveBackend& db, const DownloadRow& row, int64_t logger) {
   const DownloadSummary& s = row.Summary;
   std::string packed, bytes;
-  if (!db.Run(
-          "SELECT bytes FROM downloads WHERE id = $1", {SqlValue::Int(s.Id)},
-          [&](const SqlRow& r) { packed = r.Blob(0); }, error))
-    return *error;
+  uint64_t storedAsOwn = 0;
+  Status done = db.Run("SELECT bytes FROM downloads WHERE id = $1", {SqlValue::Int(s.Id)},
+                       [&](const SqlRow& r) { packed = r.Blob(0); });
+  if (done.Ok())
+    done = db.Run("SELECT COALESCE(SUM(readings), 0) FROM blocks WHERE download = $1",
+                  {SqlValue::Int(s.Id)},
+                  [&](const SqlRow& r) { storedAsOwn = static_cast<uint64_t>(r.Integer(0)); });
+  if (done.Failed()) return done;
+  auto differs = [&](const std::string& why) {
+    return Status::Failure(DownloadName(s.Id) + ": " + why);
+  };
   if (!Inflated(packed, &bytes))
-    return DownloadName(s.Id) + ": its bytes differ from their SHA-256 (they no longer inflate)";
-  if (Sha256Hex(bytes) != s.Sha256)
-    return DownloadName(s.Id) + ": its bytes differ from their SHA-256";
+    return differs("its bytes differ from their SHA-256 (they no longer inflate)");
+  if (Sha256Hex(bytes) != s.Sha256) return differs("its bytes differ from their SHA-256");
   DecodedDownload decoded = DecodeDownload(bytes, "UTC");
-  if (!decoded.Refusal.empty()) return DownloadName(s.Id) + ": its bytes are " + decoded.Refusal;
+  if (decoded.Said.Failed()) return differs(std::string("its bytes are ") + decoded.Said.Message());
   // The stored offset turns the file's local times into the stored UTC ones.
   int64_t shift = -static_cast<int64_t>(s.UtcOffset);
   std::set<std::pair<int64_t, uint16_t>> conflicts;
-  if (!db.Run(
-          "SELECT channel, t, raw FROM conflicts WHERE download = $1", {SqlValue::Int(s.Id)},
-          [&](const SqlRow& r) {
-            conflicts.emplace(r.Integer(1) * 4 + r.Integer(0), static_cast<uint16_t>(r.Integer(2)));
-          },
-          error))
-    return *error;
+  done = db.Run("SELECT channel, t, raw FROM conflicts WHERE download = $1", {SqlValue::Int(s.Id)},
+                [&](const SqlRow& r) {
+                  conflicts.emplace(r.Integer(1) * 4 + r.Integer(0),
+                                    static_cast<uint16_t>(r.Integer(2)));
+                });
+  if (done.Failed()) return done;
   // Per channel the stored readings of the period in time order beside the
-  // bytes' own, which a download gives in time order too.
-  uint64_t differ = 0;
+  // bytes' own, which a download gives in time order too; those stored as
+  // the download's must be its own, with their status.
+  uint64_t differ = 0, own = 0, foreign = 0;
+  std::vector<HeldReading> held;
   for (const ArchiveChannel& c : decoded.Channels) {
-    std::vector<std::pair<int64_t, uint16_t>> held;
-    held.reserve(decoded.Records);
-    if (!db.Run(
-            "SELECT t, raw FROM readings WHERE logger = $1 AND channel = $2 AND t >= $3 AND "
-            "t <= $4 ORDER BY t",
-            {SqlValue::Int(logger), SqlValue::Int(c.Channel), SqlValue::Int(s.First),
-             SqlValue::Int(s.Last)},
-            [&](const SqlRow& r) {
-              held.emplace_back(r.Integer(0), static_cast<uint16_t>(r.Integer(1)));
-            },
-            error))
-      return *error;
-    size_t at = 0;
+    done = HeldReadings(db, logger, c.Channel, s.First, s.Last, &held);
+    if (done.Failed()) return done;
+    size_t at = 0, lastOwn = held.size();
     for (const ArchiveReading& r : decoded.Readings) {
       if (r.Channel != c.Channel) continue;
       int64_t t = r.Time + shift;
-      while (at < held.size() && held[at].first < t) ++at;
-      if (at < held.size() && held[at].first == t && held[at].second == r.Raw) continue;
+      while (at < held.size() && held[at].Time < t) ++at;
+      bool here = at < held.size() && held[at].Time == t;
+      // A second reading in the same second is not stored: the first is.
+      if (here && held[at].Download == s.Id && at != lastOwn) {
+        lastOwn = at;
+        ++own;
+        if (held[at].Raw != r.Raw || held[at].Status != r.Status) ++foreign;
+      }
+      if (here && held[at].Raw == r.Raw) continue;
       if (conflicts.count({t * 4 + r.Channel, r.Raw})) continue;
       ++differ;
     }
   }
   if (decoded.Readings.size() != s.Readings || decoded.First + shift != s.First ||
       decoded.Last + shift != s.Last)
-    return DownloadName(s.Id) + ": its period or count differs from its bytes";
-  if (differ)
-    return DownloadName(s.Id) + std::string(": ") + std::to_string(differ) +
-           " of its readings differ from those stored";
-  return "";
+    return differs("its period or count differs from its bytes");
+  if (differ) return differs(std::to_string(differ) + " of its readings differ from those stored");
+  foreign += storedAsOwn > own ? storedAsOwn - own : 0;
+  if (foreign)
+    return differs(std::to_string(foreign) +
+                   " of the readings stored as its own are not in its bytes");
+  return Status::Done();
 }
 
 }  // namespace
 
 VerifyResult Archive::Verify() {
   ArchiveBackend& db = *backend_;
-  std::string error;
   std::vector<JournalEntry> journal;
   std::vector<std::string> previous, hashes;
-  if (!db.Run(
-          std::string("SELECT ") + JournalColumns + ", prev_hash, hash FROM journal ORDER BY id",
-          {},
-          [&](const SqlRow& row) {
-            journal.push_back(ReadJournalEntry(row));
-            previous.push_back(row.Text(8));
-            hashes.push_back(row.Text(9));
-          },
-          &error))
-    return Broken(0, error);
+  Status read =
+      db.Run(std::string("SELECT ") + JournalColumns + ", prev_hash, hash FROM journal ORDER BY id",
+             {}, [&](const SqlRow& row) {
+               journal.push_back(ReadJournalEntry(row));
+               previous.push_back(row.Text(8));
+               hashes.push_back(row.Text(9));
+             });
+  if (read.Failed()) return Broken(0, read);
   std::unordered_map<int64_t, std::pair<DownloadRow, int64_t>> downloads;
-  if (!db.Run(
-          std::string("SELECT ") + DownloadColumns +
-              ", d.logger FROM downloads d JOIN loggers l ON l.id = d.logger",
-          {},
-          [&](const SqlRow& row) {
-            DownloadRow d = ReadDownloadRow(row);
-            downloads[d.Summary.Id] = {d, row.Integer(16)};
-          },
-          &error))
-    return Broken(0, error);
+  read = db.Run(std::string("SELECT ") + DownloadColumns +
+                    ", d.logger FROM downloads d JOIN loggers l ON l.id = d.logger",
+                {}, [&](const SqlRow& row) {
+                  DownloadRow d = ReadDownloadRow(row);
+                  downloads[d.Summary.Id] = {d, row.Integer(16)};
+                });
+  if (read.Failed()) return Broken(0, read);
 
   std::string chain;
   uint64_t checked = 0;
@@ -133,8 +136,8 @@ VerifyResult Archive::Verify() {
       if (JournalHash(chain, e, digest) != hashes[i])
         return Broken(checked,
                       DownloadName(e.Download) + ": its row differs from when it was added");
-      std::string differs = CompareReadings(db, row, found->second.second, &error);
-      if (!differs.empty()) return Broken(checked, differs);
+      Status same = CompareReadings(db, row, found->second.second);
+      if (same.Failed()) return Broken(checked, same);
       ++checked;
       downloads.erase(found);
     } else if (JournalHash(chain, e, digest) != hashes[i]) {
@@ -143,14 +146,14 @@ VerifyResult Archive::Verify() {
     chain = hashes[i];
   }
   std::string head;
-  if (!ChainHead(db, &head, &error)) return Broken(checked, error);
+  read = ChainHead(db, &head);
+  if (read.Failed()) return Broken(checked, read);
   if (head != chain)
     return Broken(checked, std::string("journal entry ") + std::to_string(journal.size() + 1) +
                                ": the chain's head differs (its last entries were removed)");
   if (!downloads.empty())
     return Broken(checked, DownloadName(downloads.begin()->first) + ": not in the journal");
   VerifyResult r;
-  r.Whole = true;
   r.Downloads = checked;
   return r;
 }

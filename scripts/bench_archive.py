@@ -12,7 +12,11 @@ Prints medians with the spread (lowest to highest) over the rounds, and the
 ratio of add to .import per round (goal: at most 1.5), the export (goal:
 under 0.2 s) and the size (goal: at most 24 bytes a reading).
 
-usage: scripts/bench_archive.py [--tool PATH] [--rounds N]
+With --baseline, another build's tool (an older one) runs beside it in
+every round, on an archive of its own making, and the ratios per round of
+export and verify are printed too.
+
+usage: scripts/bench_archive.py [--tool PATH] [--baseline PATH] [--rounds N]
        (the tool defaults to build/test/tools/vantrex-tool, 5 rounds)"""
 import argparse
 import os
@@ -70,73 +74,117 @@ def spread(values, unit="s"):
             f"(from {min(values):.3f} to {max(values):.3f}, {len(values)} runs)")
 
 
-def bench_add(tool, work, rounds):
+def ratio(values, goal=""):
+    return (f"median {statistics.median(values):.2f} "
+            f"(from {min(values):.2f} to {max(values):.2f}{goal})")
+
+
+def clean(path):
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+
+
+def bench_add(tools, work, rounds):
+    """Each round: the add by each tool, then sqlite3's .import."""
     big = os.path.join(work, "big.lbn")
     with open(big, "wb") as f:
         f.write(lbn(0))
     rows = os.path.join(work, "big.csv")
     with open(rows, "w") as f:
         f.write(csv_rows(0))
-    adds, imports, ratios = [], [], []
+    adds = {name: [] for name in tools}
+    imports = []
     for n in range(rounds):
-        archive = os.path.join(work, f"add{n}.sqlite")
         peer = os.path.join(work, f"peer{n}.sqlite")
-        a = timed([tool, "archive", "add", big, "--archive", archive, "--tz", "UTC"])
-        i = timed(["sqlite3", peer, "-cmd", PEER_SCHEMA, "-cmd", ".mode csv",
-                   f".import {rows} readings"])
-        adds.append(a)
-        imports.append(i)
-        ratios.append(a / i)
-        for p in (archive, peer):
-            for suffix in ("", "-wal", "-shm"):
-                if os.path.exists(p + suffix):
-                    os.remove(p + suffix)
-    print(f"add 65535 x 4 readings:       {spread(adds)}")
+        for name, tool in tools.items():
+            archive = os.path.join(work, f"add{n}{name}.sqlite")
+            adds[name].append(timed([tool, "archive", "add", big, "--archive", archive,
+                                     "--tz", "UTC"]))
+            clean(archive)
+        imports.append(timed(["sqlite3", peer, "-cmd", PEER_SCHEMA, "-cmd", ".mode csv",
+                              f".import {rows} readings"]))
+        clean(peer)
+    for name in tools:
+        print(f"add 65535 x 4 readings{label(name)}:{pad(name)}{spread(adds[name])}")
     print(f"sqlite3 .import of the same:  {spread(imports)}")
-    print(f"add / .import:                median {statistics.median(ratios):.2f} "
-          f"(from {min(ratios):.2f} to {max(ratios):.2f}; goal at most 1.5)")
+    for name in tools:
+        print(f"add / .import{label(name)}:{pad(name, 9)}"
+              f"{ratio([a / i for a, i in zip(adds[name], imports)], '; goal at most 1.5')}")
 
 
-def bench_year(tool, work, rounds):
-    archive = os.path.join(work, "year.sqlite")
-    files = []
+def label(name):
+    return "" if name == "tool" else f" ({name})"
+
+
+def pad(name, width=7):
+    return " " * max(1, width - len(label(name)))
+
+
+def year_archive(tool, work, name):
+    archive = os.path.join(work, f"year-{name}.sqlite")
+    start = time.perf_counter()
     for d in range(YEAR_DOWNLOADS):
         path = os.path.join(work, f"fridge{d:02d}.lbn")
-        with open(path, "wb") as f:
-            f.write(lbn(d * YEAR_STEP))
-        files.append(path)
-    start = time.perf_counter()
-    for path in files:
+        if not os.path.exists(path):
+            with open(path, "wb") as f:
+                f.write(lbn(d * YEAR_STEP))
         subprocess.run([tool, "archive", "add", path, "--logger", "FRIDGE1", "--archive", archive,
                         "--tz", "UTC"], check=True, stdout=subprocess.DEVNULL)
-    print(f"adding the year's 50 downloads: {time.perf_counter() - start:.1f} s")
+    print(f"adding the year's 50 downloads{label(name)}: {time.perf_counter() - start:.1f} s")
     subprocess.run(["sqlite3", archive, "PRAGMA wal_checkpoint(TRUNCATE); VACUUM;"], check=True,
                    stdout=subprocess.DEVNULL)
+    return archive
+
+
+def bench_year(tools, work, rounds):
+    """A year's archive made by each tool, then each round the export and
+    the verify by each tool in turn."""
+    archives = {name: year_archive(tool, work, name) for name, tool in tools.items()}
     per_channel = (YEAR_DOWNLOADS - 1) * YEAR_STEP + RECORDS
     readings = per_channel * 4
-    size = os.path.getsize(archive)
     print(f"readings a channel:           {per_channel}")
-    print(f"archive size:                 {size} bytes, {size / readings:.1f} bytes a reading "
-          f"(goal at most 24; the lbn bytes included)")
+    for name, archive in archives.items():
+        size = os.path.getsize(archive)
+        print(f"archive size{label(name)}:{pad(name, 18)}{size} bytes, {size / readings:.1f} bytes "
+              f"a reading (goal at most 24; the lbn bytes included)")
     out = os.path.join(work, "year.csv")
-    exports = [timed([tool, "export", "--format", "csv", "archive:FRIDGE1", "-o", out,
-                      "--archive", archive]) for _ in range(rounds)]
-    print(f"export csv of the year:       {spread(exports)} (goal under 0.2 s)")
-    verifies = [timed([tool, "archive", "verify", "--archive", archive]) for _ in range(rounds)]
-    print(f"archive verify of the year:   {spread(verifies)}")
+    exports = {name: [] for name in tools}
+    verifies = {name: [] for name in tools}
+    for _ in range(rounds):
+        for name, tool in tools.items():
+            exports[name].append(timed([tool, "export", "--format", "csv", "archive:FRIDGE1",
+                                        "-o", out, "--archive", archives[name]]))
+        for name, tool in tools.items():
+            verifies[name].append(timed([tool, "archive", "verify", "--archive",
+                                         archives[name]]))
+    for name in tools:
+        print(f"export csv of the year{label(name)}:{pad(name)}{spread(exports[name])} "
+              f"(goal under 0.2 s)")
+    for name in tools:
+        print(f"archive verify of the year{label(name)}:{pad(name, 3)}{spread(verifies[name])}")
+    if "baseline" in tools:
+        for figure, values in (("export", exports), ("verify", verifies)):
+            print(f"{figure} / baseline's, per round: "
+                  f"{ratio([a / b for a, b in zip(values['tool'], values['baseline'])])}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tool", default=os.path.join("build", "test", "tools", "vantrex-tool"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--baseline", help="another build's vantrex-tool, measured in the same "
+                        "rounds (each with an archive of its own making)")
     args = parser.parse_args()
     if not shutil.which("sqlite3"):
         sys.exit("needs sqlite3")
     work = tempfile.mkdtemp(prefix="vx-bench-archive-")
     try:
-        bench_add(os.path.abspath(args.tool), work, args.rounds)
-        bench_year(os.path.abspath(args.tool), work, args.rounds)
+        tools = {"tool": os.path.abspath(args.tool)}
+        if args.baseline:
+            tools["baseline"] = os.path.abspath(args.baseline)
+        bench_add(tools, work, args.rounds)
+        bench_year(tools, work, args.rounds)
     finally:
         shutil.rmtree(work, True)
 

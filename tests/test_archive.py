@@ -11,6 +11,7 @@ import hashlib
 import io
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -23,6 +24,7 @@ import vxterm
 from lbnfile import lbn
 
 PG_BIN = "/usr/lib/postgresql/15/bin"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 START = (126, 2, 1, 8, 0, 0)  # 2026-03-01 08:00:00
 
 
@@ -58,6 +60,18 @@ def require_back_end(url):
         raise unittest.SkipTest(p.stderr.decode().strip())
 
 
+def stopped(p):
+    """Waits until the stopped child stands still; false when it ended."""
+    while p.poll() is None:
+        try:
+            with open(f"/proc/{p.pid}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in ("T", "t"):
+                    return True
+        except FileNotFoundError:
+            return False
+    return False
+
+
 def csv_rows(data):
     return list(csv.reader(io.StringIO(data.decode())))
 
@@ -85,13 +99,33 @@ class Sqlite:
     def sql(self, statement):
         subprocess.run(["sqlite3", self.url, statement], check=True, capture_output=True)
 
+    step = 0.0002  # seconds the adder runs between looks
+
+    def load(self, dump):
+        """An archive made from sqlite3's .dump of one."""
+        subprocess.run(["sqlite3", self.url], input=dump.encode(), check=True,
+                       capture_output=True)
+
     def adding(self):
-        """The write transaction has spilled pages into the log."""
-        wal = self.url + "-wal"
-        return os.path.exists(wal) and os.path.getsize(wal) > 1 << 20
+        """A writer holds SQLite's write lock: the first lock byte of the
+        shared-memory index (offset 120), as /proc/locks shows it."""
+        try:
+            inode = os.stat(self.url + "-shm").st_ino
+        except FileNotFoundError:
+            return False
+        with open("/proc/locks") as f:
+            for line in f:
+                words = line.split()
+                if ("WRITE" in words and words[-2:] == ["120", "120"]
+                        and words[-3].rsplit(":", 1)[-1] == str(inode)):
+                    return True
+        return False
 
     change_byte = ("UPDATE downloads SET bytes = substr(bytes, 1, 30) || X'7F' || "
                    "substr(bytes, 32) WHERE id = 2")
+    # The fifth raw word of download 1's channel 1 (44) made 41.
+    change_reading = ("UPDATE blocks SET raws = substr(raws, 1, 8) || X'2900' || "
+                      "substr(raws, 11) WHERE download = 1 AND channel = 0")
 
 
 class Postgres:
@@ -138,6 +172,18 @@ class Postgres:
     def sql(self, statement):
         subprocess.run(["psql", self.url, "-qc", statement], check=True, capture_output=True)
 
+    step = 0.005
+
+    def load(self, dump):
+        """An archive made from sqlite3's .dump of one, in PostgreSQL's words."""
+        lines = [line for line in dump.splitlines()
+                 if not line.startswith(("PRAGMA", "BEGIN TRANSACTION", "COMMIT"))]
+        sql = "\n".join(lines).replace(" WITHOUT ROWID", "").replace(" BLOB ", " BYTEA ")
+        sql = re.sub(r"X'([0-9a-f]*)'", r"'\\x\1'::bytea", sql)
+        sql = sql.replace("char(10)", "chr(10)")
+        subprocess.run(["psql", self.url, "-q", "-v", "ON_ERROR_STOP=1", "-1"],
+                       input=sql.encode(), check=True, capture_output=True)
+
     def adding(self):
         """A writer holds the archive's lock and has staged readings."""
         p = subprocess.run(["psql", self.url, "-tAc",
@@ -146,6 +192,7 @@ class Postgres:
         return p.stdout.strip() not in (b"", b"0")
 
     change_byte = "UPDATE downloads SET bytes = set_byte(bytes, 30, 127) WHERE id = 2"
+    change_reading = "UPDATE blocks SET raws = set_byte(raws, 8, 41) WHERE download = 1 AND channel = 0"
 
 
 class Cases:
@@ -206,6 +253,32 @@ class Cases:
         self.assertIn("from file " + b, downloads[1])
         self.assertEqual(self.tool("archive", "verify").stdout, b"2 downloads, chain whole\n")
 
+    def test_a_channel_a_later_download_adds_is_empty_before_it(self):
+        self.add(self.file("fridge1.lbn", A),
+                 self.file("fridge1d.lbn", fridge(10, range(50, 55), channels=2)),
+                 "--logger", "FRIDGE1")
+        rows = csv_rows(self.tool("export", "--format", "csv", "--tz", "UTC", "--utc",
+                                  "archive:FRIDGE1", "-o", "-").stdout)
+        self.assertEqual(rows[0][2:], ["Channel 1 (\u00b0C)", "Channel 2 (%H)"])
+        self.assertEqual([r[1:] for r in rows[9:12]],
+                         [["2026-03-01T08:08:00Z", "4.8", ""], ["2026-03-01T08:09:00Z", "4.9", ""],
+                          ["2026-03-01T08:10:00Z", "5.0", "5.1"]])
+        self.assertEqual(len(rows), 16)
+
+    def test_a_later_download_fills_a_gap_between_an_earlier_ones_readings(self):
+        # Logged on request: 08:00..08:04, then 08:10..08:14 (gap words in
+        # minutes before each record but the first).
+        words = [40]
+        for minute, raw in zip((1, 1, 1, 1, 6, 1, 1, 1, 1), (41, 42, 43, 44, 50, 51, 52, 53, 54)):
+            words += [minute, raw]
+        gapped = lbn([1, 0, 0, 0], 1, words, on_request=True, start=START)
+        self.add(self.file("fridge1.lbn", gapped))
+        p = self.add(self.file("fridge1b.lbn", fridge(5, range(45, 50))), "--logger", "FRIDGE1")
+        self.assertIn(b"5 readings, 5 new", p.stdout)
+        self.assertEqual(self.times(), [("2026-03-01T08:%02d:00Z" % m, "%.1f" % ((40 + m) / 10))
+                                        for m in range(15)])
+        self.assertEqual(self.tool("archive", "verify").stdout, b"2 downloads, chain whole\n")
+
     def test_a_conflicting_value_is_kept_apart_and_reported(self):
         self.add(self.file("fridge1.lbn", A))
         p = self.add(self.file("fridge1c.lbn", C), "--logger", "FRIDGE1")
@@ -240,10 +313,16 @@ class Cases:
         p = subprocess.Popen([vxterm.tool_bin(), "archive", "add", big, "--logger", "BIG",
                               "--archive", self.url], stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-        # Killed once the back end shows the add inside its transaction.
+        # Killed once the back end shows the add inside its transaction:
+        # looked at while the adder stands still, in short steps, so that a
+        # short transaction is not missed.
         deadline = time.time() + 30
-        while p.poll() is None and not self.adding() and time.time() < deadline:
-            time.sleep(0.005)
+        while time.time() < deadline:
+            p.send_signal(signal.SIGSTOP)
+            if not stopped(p) or self.adding():
+                break
+            p.send_signal(signal.SIGCONT)
+            time.sleep(self.step)
         p.send_signal(signal.SIGKILL)
         self.assertEqual(p.wait(), -signal.SIGKILL, "the add ended before the kill")
         self.assertEqual(self.tool("archive", "verify").stdout, b"1 download, chain whole\n")
@@ -277,7 +356,7 @@ class Cases:
 
     def test_a_changed_reading_is_named_by_verify(self):
         self.add(self.file("fridge1.lbn", A))
-        self.sql("UPDATE readings SET raw = 41 WHERE raw = 44")
+        self.sql(self.change_reading)
         p = self.tool("archive", "verify", status=1)
         self.assertIn(b"download 1: 1 of its readings differ from those stored", p.stderr)
 
@@ -415,6 +494,46 @@ class Cases:
         self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0.1,2,0.3" %
                          after.strftime("%Y-%m-%dT%H:%M:%S").encode())
         self.assertEqual(len(rows), 65547)
+
+    def test_an_archive_of_schema_1_is_upgraded_whole_on_first_use(self):
+        with open(os.path.join(FIXTURES, "archive_schema1.sql"), encoding="utf-8") as f:
+            self.load(f.read())
+        # As schema 1 gave them before the upgrade.
+        listed = (b"FRIDGE1  channels 1  2026-03-01T08:00:00Z to 2026-03-01T08:14:00Z  "
+                  b"15 readings  3 downloads  0 gaps\n"
+                  b"FRIDGE2  channels 1,2  2026-03-01T08:03:00Z to 2026-03-01T08:22:00Z  "
+                  b"40 readings  1 download  0 gaps\n")
+        self.assertEqual(self.tool("archive", "list").stdout, listed)
+        self.assertEqual(self.tool("archive", "verify").stdout, b"4 downloads, chain whole\n")
+        self.assertEqual(self.times(), [("2026-03-01T08:%02d:00Z" % m, "%.1f" % ((40 + m) / 10))
+                                        for m in range(15)])
+        fridge2 = csv_rows(self.tool("export", "--format", "csv", "--tz", "UTC", "--utc",
+                                     "archive:FRIDGE2", "-o", "-").stdout)
+        self.assertEqual((len(fridge2), fridge2[1][1:], fridge2[20][1:]),
+                         (21, ["2026-03-01T08:03:00Z", "6.0", "6.1"],
+                          ["2026-03-01T08:22:00Z", "4.1", "4.2"]))
+        self.assertIn(b"channel 1 low 4.2 high 5", self.tool("archive", "limits", "FRIDGE1").stdout)
+        # Once, journaled after what schema 1 held; the archive goes on.
+        log = self.tool("archive", "log").stdout.decode().splitlines()
+        self.assertEqual(len(log), 8)
+        self.assertRegex(log[7], r"^8  .*  upgraded    schema 1 to 2$")
+        self.assertIn(b"already in the archive, download 1",
+                      self.add(self.file("fridge1.lbn", A)).stdout)
+        p = self.add(self.file("fridge1d.lbn", fridge(12, range(52, 58))), "--logger", "FRIDGE1")
+        self.assertIn(b"download 5 of FRIDGE1, 6 readings, 3 new", p.stdout)
+        self.assertEqual(self.tool("archive", "verify").stdout, b"5 downloads, chain whole\n")
+
+    def test_an_upgrade_that_fails_leaves_schema_1_as_it_was(self):
+        with open(os.path.join(FIXTURES, "archive_schema1.sql"), encoding="utf-8") as f:
+            self.load(f.read())
+        # A reading of a download the archive does not hold: the blocks
+        # made before it are taken back with the rest.
+        self.sql("UPDATE readings SET download = 99 WHERE logger = 2 AND channel = 1")
+        p = self.tool("archive", "list", status=1)
+        self.assertIn(b"the archive's readings name download 99, which it does not hold", p.stderr)
+        self.sql("UPDATE readings SET download = 4 WHERE download = 99")
+        self.assertEqual(self.tool("archive", "verify").stdout, b"4 downloads, chain whole\n")
+        self.assertEqual(self.tool("archive", "log").stdout.decode().count("upgraded"), 1)
 
     def test_an_archive_of_a_newer_version_is_refused(self):
         self.add(self.file("fridge1.lbn", A))

@@ -67,11 +67,15 @@ std::string Utc(int64_t seconds) {
   return text;
 }
 
+// The tool's complaint of a failure: its message.
+void ComplainOf(const Status& failure) {
+  Complain("archive", failure.Message() ? failure.Message() : "");
+}
+
 std::unique_ptr<Archive> OpenOrComplain(const std::string& url) {
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(url), &error);
-  if (!archive) Complain("archive", error);
-  return archive;
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(url));
+  if (archive.Error.Failed()) ComplainOf(archive.Error);
+  return std::move(archive.Value);
 }
 
 int Add(const std::vector<std::string>& files, const std::string& url, const std::string& logger,
@@ -98,21 +102,16 @@ int Add(const std::vector<std::string>& files, const std::string& url, const std
     origin.Zone = zone;
     AddResult r = archive->Add(bytes, origin);
     std::string name = PrintableText(path);
-    switch (r.What) {
-      case AddResult::Outcome::Added:
-        std::cout << name << ": download " << r.Download << " of " << PrintableText(r.Logger)
-                  << ", " << r.Readings << " readings, " << r.NewReadings << " new\n";
-        if (r.Conflicts) std::cout << name << ": " << r.Message << "\n";
-        break;
-      case AddResult::Outcome::AlreadyStored:
-        std::cout << name << ": " << r.Message << "\n";
-        break;
-      case AddResult::Outcome::Refused:
-      case AddResult::Outcome::Failed:
-        Complain("archive", name + ": " + r.Message);
-        status = ToolStatus::Failed;
-        break;
+    if (r.Said.Failed()) {
+      Complain("archive", name + ": " + r.Said.Message());
+      status = ToolStatus::Failed;
+      continue;
     }
+    if (r.What == AddResult::Outcome::Added)
+      std::cout << name << ": download " << r.Download << " of " << PrintableText(r.Logger) << ", "
+                << r.Readings << " readings, " << r.NewReadings << " new\n";
+    // Already held, or conflicts.
+    if (r.Said.Message()) std::cout << name << ": " << r.Said.Message() << "\n";
   }
   return status;
 }
@@ -124,10 +123,9 @@ int List(const std::string& url, bool json) {
   }
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
   std::vector<LoggerSummary> loggers;
-  std::string error;
   if (!archive) return ToolStatus::Failed;
-  if (!archive->Loggers(&loggers, &error)) {
-    Complain("archive", error);
+  if (Status read = archive->Loggers(&loggers); read.Failed()) {
+    ComplainOf(read);
     return ToolStatus::Failed;
   }
   if (json) {
@@ -162,10 +160,9 @@ int List(const std::string& url, bool json) {
 int Downloads(const std::string& url, const std::string& logger) {
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
   std::vector<DownloadSummary> downloads;
-  std::string error;
   if (!archive) return ToolStatus::Failed;
-  if (!archive->Downloads(logger, &downloads, &error)) {
-    Complain("archive", error);
+  if (Status read = archive->Downloads(logger, &downloads); read.Failed()) {
+    ComplainOf(read);
     return ToolStatus::Failed;
   }
   if (downloads.empty()) {
@@ -184,8 +181,8 @@ int Verify(const std::string& url) {
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
   if (!archive) return ToolStatus::Failed;
   VerifyResult r = archive->Verify();
-  if (!r.Whole) {
-    Complain("archive", r.Message);
+  if (r.Said.Failed()) {
+    ComplainOf(r.Said);
     return ToolStatus::Failed;
   }
   std::cout << r.Downloads << (r.Downloads == 1 ? " download" : " downloads") << ", chain whole\n";
@@ -195,10 +192,9 @@ int Verify(const std::string& url) {
 int Log(const std::string& url) {
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
   std::vector<JournalEntry> journal;
-  std::string error;
   if (!archive) return ToolStatus::Failed;
-  if (!archive->Journal(&journal, &error)) {
-    Complain("archive", error);
+  if (Status read = archive->Journal(&journal); read.Failed()) {
+    ComplainOf(read);
     return ToolStatus::Failed;
   }
   for (const JournalEntry& e : journal) {
@@ -221,12 +217,11 @@ int Limits(const std::string& url, const std::vector<std::string>& words, Option
   }
   if (in.Failed()) return UsageError("archive", in);
   std::unique_ptr<Archive> archive = OpenOrComplain(url);
-  std::string error;
   if (!archive) return ToolStatus::Failed;
-  bool done = words.size() > 2 ? archive->SetLimits(words[1], limits, &error)
-                               : archive->Limits(words[1], &limits, &error);
-  if (!done) {
-    Complain("archive", error);
+  Status done =
+      words.size() > 2 ? archive->SetLimits(words[1], limits) : archive->Limits(words[1], &limits);
+  if (done.Failed()) {
+    ComplainOf(done);
     return ToolStatus::Failed;
   }
   std::cout << FormatLimitsFile(limits);

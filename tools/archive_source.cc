@@ -2,7 +2,9 @@
 #include "tools/archive_source.h"
 
 #include <cstdio>
-#include <unordered_map>
+#include <cstring>
+#include <deque>
+#include <string_view>
 
 #include "data/calendar.h"
 #include "data/data_set.h"
@@ -83,11 +85,14 @@ std::optional<int64_t> ParsePeriodTime(const std::string& text, const std::strin
 
 namespace {
 
-LoadedSource Refused(const std::string& why, int status = 1) {
+LoadedSource Refused(const Status& failure, int status = 1) {
   LoadedSource s;
-  s.File.Error = Status::Failure(why);
+  s.File.Error = failure;
   s.Status = status;
   return s;
+}
+LoadedSource Refused(const std::string& why, int status = 1) {
+  return Refused(Status::Failure(why), status);
 }
 
 }  // namespace
@@ -110,22 +115,29 @@ LoadedSource LoadSource(const std::string& word, Clock& clock, const SourceReque
     return Refused("--since " + q.Since + ": not a date or a date and time", 2);
   if (!q.Until.empty() && !(period.Until = ParsePeriodTime(q.Until, analysis.Zone, true)))
     return Refused("--until " + q.Until + ": not a date or a date and time", 2);
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl), &error);
-  if (!archive) return Refused(error);
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(q.ArchiveUrl));
+  if (archive.Error.Failed()) return Refused(archive.Error);
   LoadedSource s;
   s.Archived = true;
-  if (!archive->Readings(logger, period, &s.Series, &error) ||
-      !archive->Limits(logger, &s.StoredLimits, &error))
-    return Refused(error);
+  Status read = archive.Value->Readings(logger, period, &s.Series);
+  if (read.Ok()) read = archive.Value->Limits(logger, &s.StoredLimits);
+  if (read.Failed()) return Refused(read);
   s.File.Value = std::make_unique<ToolData>(clock);
-  if (FillDataSet(s.Series, s.File.Data(), &error)) return s;
-  if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(error);
-  ArchiveSeries head = s.Series;
-  head.Times.resize(MaxRecords / 2);
-  for (auto& raw : head.Raw)
-    if (!raw.empty()) raw.resize(MaxRecords / 2);
-  if (!FillDataSet(head, s.File.Data(), &error)) return Refused(error);
+  Status filled = FillDataSet(s.Series, s.File.Data());
+  if (filled.Ok()) return s;
+  if (!longOk || s.Series.Times.size() <= MaxRecords / 2) return Refused(filled);
+  // The settings from the first records alone, without a copy of the rest.
+  ArchiveSeries head;
+  head.Logger = s.Series.Logger;
+  head.Channels = s.Series.Channels;
+  head.FahrenheitScale = s.Series.FahrenheitScale;
+  head.UtcOffset = s.Series.UtcOffset;
+  head.Times.assign(s.Series.Times.begin(), s.Series.Times.begin() + MaxRecords / 2);
+  for (int c = 0; c < 4; ++c)
+    if (!s.Series.Raw[c].empty())
+      head.Raw[c].assign(s.Series.Raw[c].begin(), s.Series.Raw[c].begin() + MaxRecords / 2);
+  filled = FillDataSet(head, s.File.Data());
+  if (filled.Failed()) return Refused(filled);
   s.Long = true;
   return s;
 }
@@ -151,37 +163,121 @@ std::string DownloadLine(const DownloadSummary& d) {
 
 namespace {
 
-// IsoTime's text written by hand, as it runs for every record: the clock
-// digits, then the stamping's suffix.
-void WriteIsoTime(OutputStream& out, int64_t count, const TimeStamping& stamping,
-                  const std::string& suffix) {
-  if (stamping.Mode == TimeStamping::Style::Utc) count -= stamping.OffsetSeconds;
-  CivilTime c = CivilFromCount(count);
-  if (c.Year < 0 || c.Year > 9999) {
-    out.WriteText(IsoTime(count, TimeStamping{}).c_str());
-    out.WriteText(suffix.c_str());
-    return;
-  }
-  char text[20];
-  auto two = [](char* p, int n) {
-    p[0] = static_cast<char>('0' + n / 10 % 10);
-    p[1] = static_cast<char>('0' + n % 10);
-  };
-  two(text, c.Year / 100);
-  two(text + 2, c.Year % 100);
-  text[4] = '-';
-  two(text + 5, c.Month);
-  text[7] = '-';
-  two(text + 8, c.Day);
-  text[10] = 'T';
-  two(text + 11, c.Hour);
-  text[13] = ':';
-  two(text + 14, c.Minute);
-  text[16] = ':';
-  two(text + 17, c.Second);
-  out.WriteBytes(text, 19);
-  out.WriteBytes(suffix.data(), suffix.size());
+void TwoDigits(char* p, int n) {
+  p[0] = static_cast<char>('0' + n / 10 % 10);
+  p[1] = static_cast<char>('0' + n % 10);
 }
+
+// IsoTime's text made by hand, as it runs for every record: the date's
+// digits made once a day, the clock's each time, the stamping's suffix
+// after them.
+class IsoTimeText {
+ public:
+  IsoTimeText(const TimeStamping& stamping, const std::string& suffix) : stamping_(stamping) {
+    text_.assign(19, ' ');
+    text_ += suffix;
+  }
+
+  std::string_view Of(int64_t count) {
+    if (stamping_.Mode == TimeStamping::Style::Utc) count -= stamping_.OffsetSeconds;
+    int64_t day = count >= 0 ? count / 86400 : -((-count + 86399) / 86400);
+    if (day != day_ || !dated_) {
+      CivilTime c = CivilFromCount(day * 86400);
+      dated_ = c.Year >= 0 && c.Year <= 9999;
+      day_ = day;
+      char* p = text_.data();
+      TwoDigits(p, c.Year / 100);
+      TwoDigits(p + 2, c.Year % 100);
+      p[4] = '-';
+      TwoDigits(p + 5, c.Month);
+      p[7] = '-';
+      TwoDigits(p + 8, c.Day);
+      p[10] = 'T';
+      p[13] = p[16] = ':';
+    }
+    if (!dated_) {
+      other_ = IsoTime(count, TimeStamping{}) + text_.substr(19);
+      return other_;
+    }
+    int second = static_cast<int>(count - day * 86400);
+    char* p = text_.data();
+    TwoDigits(p + 11, second / 3600);
+    TwoDigits(p + 14, second / 60 % 60);
+    TwoDigits(p + 17, second % 60);
+    return text_;
+  }
+
+ private:
+  TimeStamping stamping_;
+  std::string text_, other_;
+  int64_t day_ = 0;
+  bool dated_ = false;
+};
+
+// Lines gathered into one buffer and handed to the stream as it fills.
+class LineBuffer {
+ public:
+  explicit LineBuffer(OutputStream& out) : out_(out) {}
+  ~LineBuffer() { Flush(); }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  void Put(std::string_view text) {
+    if (used_ + text.size() > sizeof buffer_) Flush();
+    if (text.size() > sizeof buffer_) {
+      out_.WriteBytes(text.data(), text.size());
+      return;
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+  void PutNumber(uint64_t n) {
+    char digits[20];
+    size_t at = sizeof digits;
+    do {
+      digits[--at] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n);
+    Put(std::string_view(digits + at, sizeof digits - at));
+  }
+  void Flush() {
+    if (used_) out_.WriteBytes(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  OutputStream& out_;
+  char buffer_[65536];
+  size_t used_ = 0;
+};
+
+// The fields of a channel's raw words, each made when first met: a
+// field's text follows from the channel and the raw word alone, and a
+// logger's words repeat.
+class FieldTexts {
+ public:
+  FieldTexts(DataSet& data, const CsvOptions& options) : data_(data), options_(options) {}
+
+  const std::string& Of(int channel, uint16_t raw) {
+    std::vector<int32_t>& index = index_[channel];
+    if (index.empty()) index.assign(65536, -1);
+    int32_t& at = index[raw];
+    if (at < 0) {
+      double value = DecodeReading(data_, static_cast<int16_t>(raw), channel);
+      std::string text = CsvValue(data_, value, channel, options_.Decimal);
+      at = static_cast<int32_t>(texts_.size());
+      texts_.push_back(text.empty() ? "" : CsvField(text, options_.Separator));
+    }
+    return texts_[static_cast<size_t>(at)];
+  }
+
+ private:
+  DataSet& data_;
+  const CsvOptions& options_;
+  std::vector<int32_t> index_[4];
+  std::deque<std::string> texts_;  // stays where it is as it grows
+};
 
 }  // namespace
 
@@ -199,31 +295,19 @@ void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& ou
     out.WriteText(CsvField(name, options.Separator).c_str());
   }
   out.WriteText("\r\n");
-  // A field's text follows from the channel and the raw word alone, and a
-  // logger's words repeat: each is made once.
-  std::unordered_map<uint32_t, std::string> fields;
-  auto field = [&](int channel, uint16_t raw) -> const std::string& {
-    auto [at, fresh] = fields.try_emplace(uint32_t{raw} | static_cast<uint32_t>(channel) << 16);
-    if (fresh) {
-      double value = DecodeReading(data, static_cast<int16_t>(raw), channel);
-      std::string text = CsvValue(data, value, channel, options.Decimal);
-      at->second = text.empty() ? "" : CsvField(text, options.Separator);
-    }
-    return at->second;
-  };
+  FieldTexts fields(data, options);
   // One offset serves every record, as in a file's CSV.
-  const std::string suffix = IsoTime(0, options.Stamping).substr(19);
+  IsoTimeText time(options.Stamping, IsoTime(0, options.Stamping).substr(19));
+  LineBuffer line(out);
   for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
-    out.WriteInteger(static_cast<int32_t>(k + 1));
-    out.WriteChar(options.Separator);
-    int64_t count = series.Times[k] - CountEpoch + series.UtcOffset;
-    WriteIsoTime(out, count, options.Stamping, suffix);
+    line.PutNumber(k + 1);
+    line.Put(options.Separator);
+    line.Put(time.Of(series.Times[k] - CountEpoch + series.UtcOffset));
     for (const ArchiveChannel& c : series.Channels) {
-      out.WriteChar(options.Separator);
-      const std::string& text = field(c.Channel, series.Raw[c.Channel][k]);
-      if (!text.empty()) out.WriteBytes(text.data(), text.size());
+      line.Put(options.Separator);
+      line.Put(fields.Of(c.Channel, series.Raw[c.Channel][k]));
     }
-    out.WriteBytes("\r\n", 2);
+    line.Put("\r\n");
   }
 }
 

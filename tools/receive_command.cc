@@ -140,21 +140,17 @@ Status Archived(const DataSet& data, const std::string& url, const std::string& 
   MemorySink bytes;
   if (WriteDataFile(data, bytes).Failed())
     return Status::Failure("insufficient memory", DosError::NoMemory);
-  std::string error;
-  std::unique_ptr<Archive> archive = Archive::Open(Archive::DefaultUrl(url), &error);
-  if (!archive) return Status::Failure(error);
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(Archive::DefaultUrl(url));
+  if (archive.Error.Failed()) return archive.Error;
   FileName name = data.DataFileName;
   DownloadOrigin origin;
   origin.Logger = logger.empty() ? std::string(name.Name()) : logger;
   origin.Source = "line " + device;
   origin.Zone = zone;
-  AddResult r = archive->Add(bytes.Bytes(), origin);
-  if (r.What == AddResult::Outcome::Refused || r.What == AddResult::Outcome::Failed)
-    return Status::Failure(r.Message);
-  if (r.What == AddResult::Outcome::AlreadyStored)
-    std::cerr << "vantrex-tool receive: " << r.Message << "\n";
-  else if (r.Conflicts)
-    std::cerr << "vantrex-tool receive: " << r.Message << "\n";
+  AddResult r = archive.Value->Add(bytes.Bytes(), origin);
+  if (r.Said.Failed()) return r.Said;
+  // Already held, or conflicts: said, and done.
+  if (r.Said.Message()) std::cerr << "vantrex-tool receive: " << r.Said.Message() << "\n";
   return Status::Done();
 }
 

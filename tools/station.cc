@@ -292,10 +292,12 @@ void Station::Reload() {
 bool Station::OpenArchive() {
   archive_.reset();
   if (options_.Archive.empty()) return true;
-  std::string error;
-  archive_ = OpenStationArchive(options_.Archive, &error);
+  Result<std::unique_ptr<StationArchive>> opened = OpenStationArchive(options_.Archive);
+  archive_ = std::move(opened.Value);
   if (!archive_)
-    log_->Write(Event("archive-failed").Add("archive", options_.Archive).Add("reason", error));
+    log_->Write(Event("archive-failed")
+                    .Add("archive", options_.Archive)
+                    .Add("reason", opened.Error.Message() ? opened.Error.Message() : ""));
   return archive_ != nullptr;
 }
 
@@ -327,10 +329,10 @@ void Station::Store(const std::string& logger, const std::string& bytes, DataSet
   if (archive_) {
     ArchivedDownload a =
         archive_->Add(bytes, logger, "line " + options_.Port, options_.Analysis.Zone);
-    if (a.Stored)
+    if (a.Said.Ok())
       e.Add("archive", "download " + std::to_string(a.Download));
     else
-      e.Add("archive_error", a.Message);
+      e.Add("archive_error", a.Said.Message() ? a.Said.Message() : "");
   }
   if (options_.Dir.empty() || !names_) return;
   NameFields fields;
@@ -360,9 +362,11 @@ AnalysisSettings Station::Analyse(DataSet& data, const std::string& logger,
   AnalysisRequest q = options_.Analysis;
   if (!q.LimitsGiven && archive_) {
     LimitSet kept{};
-    std::string error;
-    if (!archive_->Limits(logger, &kept, &error))
-      log_->Write(Event("limits-failed").Add("logger", logger).Add("reason", error));
+    Status read = archive_->Limits(logger, &kept);
+    if (read.Failed())
+      log_->Write(Event("limits-failed")
+                      .Add("logger", logger)
+                      .Add("reason", read.Message() ? read.Message() : ""));
     bool any = false;
     for (const ChannelLimits& c : kept) any |= c.Set();
     if (any) {

@@ -18,14 +18,13 @@ class LibraryArchive : public StationArchive {
     origin.Zone = zone;
     AddResult r = archive_->Add(bytes, origin);
     ArchivedDownload out;
-    out.Stored = r.What == AddResult::Outcome::Added || r.What == AddResult::Outcome::AlreadyStored;
+    out.Said = r.Said;
     out.Download = r.Download;
-    out.Message = r.Message;
     return out;
   }
 
-  bool Limits(const std::string& logger, LimitSet* limits, std::string* error) override {
-    return archive_->Limits(logger, limits, error);
+  Status Limits(const std::string& logger, LimitSet* limits) override {
+    return archive_->Limits(logger, limits);
   }
 
  private:
@@ -34,10 +33,10 @@ class LibraryArchive : public StationArchive {
 
 }  // namespace
 
-std::unique_ptr<StationArchive> OpenStationArchive(const std::string& url, std::string* error) {
-  std::unique_ptr<Archive> archive = Archive::Open(url, error);
-  if (!archive) return nullptr;
-  return std::make_unique<LibraryArchive>(std::move(archive));
+Result<std::unique_ptr<StationArchive>> OpenStationArchive(const std::string& url) {
+  Result<std::unique_ptr<Archive>> archive = Archive::Open(url);
+  if (archive.Error.Failed()) return {nullptr, archive.Error};
+  return {std::make_unique<LibraryArchive>(std::move(archive.Value))};
 }
 
 }  // namespace vx

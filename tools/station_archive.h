@@ -8,13 +8,15 @@
 #include <string_view>
 
 #include "data/limits.h"
+#include "platform/status.h"
 
 namespace vx {
 
 struct ArchivedDownload {
-  bool Stored = false;   // added, or the same bytes were already held
+  // Done, or a notice, when stored (added, or the same bytes were already
+  // held); else a failure that says why not.
+  Status Said = Status::Done();
   int64_t Download = 0;  // its number in the archive
-  std::string Message;   // why not, when not stored
 };
 
 class StationArchive {
@@ -22,12 +24,11 @@ class StationArchive {
   virtual ~StationArchive() = default;
   virtual ArchivedDownload Add(std::string_view bytes, const std::string& logger,
                                const std::string& source, const std::string& zone) = 0;
-  // False with the reason when the archive cannot say; an empty set when
+  // Fails with the reason when the archive cannot say; an empty set when
   // it keeps none for the logger.
-  virtual bool Limits(const std::string& logger, LimitSet* limits, std::string* error) = 0;
+  virtual Status Limits(const std::string& logger, LimitSet* limits) = 0;
 };
 
-// Null with the reason when it cannot be opened.
-std::unique_ptr<StationArchive> OpenStationArchive(const std::string& url, std::string* error);
+Result<std::unique_ptr<StationArchive>> OpenStationArchive(const std::string& url);
 
 }  // namespace vx
