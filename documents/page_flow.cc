@@ -12,7 +12,12 @@
 namespace vx {
 
 PageFlow::PageFlow(cairo_t* cr, double width, double height, PageHeading heading, int totalPages)
-    : cr_(cr), width_(width), height_(height), heading_(std::move(heading)), total_(totalPages) {}
+    : cr_(cr),
+      glyphs_(cr ? std::make_unique<GlyphText>(cr) : nullptr),
+      width_(width),
+      height_(height),
+      heading_(std::move(heading)),
+      total_(totalPages) {}
 
 void PageFlow::Decorate() {
   y_ = Margin;
@@ -30,12 +35,19 @@ void PageFlow::Decorate() {
 }
 
 void PageFlow::Colour(double r, double g, double b) {
+  if (r == r_ && g == g_ && b == b_) return;
   r_ = r, g_ = g, b_ = b;
+  textSource_ = false;
+}
+
+void PageFlow::LineSource(double r, double g, double b) {
+  cairo_set_source_rgb(cr_, r, g, b);
+  textSource_ = false;
 }
 
 void PageFlow::Line(double x0, double y0, double x1, double y1) {
   if (!cr_) return;
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  LineSource(0, 0, 0);
   cairo_set_line_width(cr_, 0.6);
   cairo_move_to(cr_, x0, y0);
   cairo_line_to(cr_, x1, y1);
@@ -44,7 +56,7 @@ void PageFlow::Line(double x0, double y0, double x1, double y1) {
 
 void PageFlow::Box(double x, double y, double w, double h) {
   if (!cr_) return;
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  LineSource(0, 0, 0);
   cairo_set_line_width(cr_, 0.6);
   cairo_rectangle(cr_, x, y, w, h);
   cairo_stroke(cr_);
@@ -60,6 +72,7 @@ int PageFlow::Bookmark(const std::string& title, double y, int parent) {
 
 void PageFlow::NewPage() {
   if (page_ > 0 && cr_) cairo_show_page(cr_);
+  textSource_ = false;  // a chart on the page sets its own
   ++page_;
   Decorate();
 }
@@ -74,13 +87,14 @@ double PageFlow::Place(double height) {
 void PageFlow::Text(double x, double y, const std::string& utf8, double size, bool mono, bool bold,
                     Canvas::Align align) {
   if (!cr_ || utf8.empty()) return;
-  cairo_set_source_rgb(cr_, r_, g_, b_);
-  ShowText(cr_, x, y, utf8, mono ? DocumentMonoFont : DocumentFont, size, bold, align);
+  if (!textSource_) cairo_set_source_rgb(cr_, r_, g_, b_);
+  textSource_ = true;
+  glyphs_->Show(x, y, utf8, mono ? DocumentMonoFont : DocumentFont, size, bold, align);
 }
 
 void PageFlow::Rule(double y) {
   if (!cr_) return;
-  cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+  LineSource(0.5, 0.5, 0.5);
   cairo_set_line_width(cr_, 0.5);
   cairo_move_to(cr_, Left(), y);
   cairo_line_to(cr_, Right(), y);

@@ -6,10 +6,12 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "documents/chart.h"
+#include "documents/glyph_text.h"
 
 namespace vx {
 
@@ -27,7 +29,11 @@ class PageFlow {
   PageFlow(cairo_t* cr, double width, double height, PageHeading heading, int totalPages);
 
   bool Drawing() const { return cr_ != nullptr; }
-  cairo_t* Context() const { return cr_; }
+  // The context to draw on directly (a chart), which sets its own source.
+  cairo_t* Context() {
+    textSource_ = false;
+    return cr_;
+  }
   double Left() const { return Margin; }
   double Right() const { return width_ - Margin; }
   double Room() const { return bottom_ - y_; }
@@ -56,7 +62,11 @@ class PageFlow {
 
  private:
   void Decorate();
+  // The source for lines; the text's colour again before the next text.
+  void LineSource(double r, double g, double b);
   cairo_t* cr_;
+  std::unique_ptr<GlyphText> glyphs_;  // when drawing
+  bool textSource_ = false;            // the context's source is the text's colour
   double width_, height_;
   PageHeading heading_;
   double r_ = 0, g_ = 0, b_ = 0;

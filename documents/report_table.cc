@@ -134,6 +134,7 @@ struct Marked {
   int At;  // the column
   std::string Text;
   Side How;
+  double Y = 0;  // the baseline
 };
 
 // A record's cells appended to a page's line (plain ASCII, so a byte is a
@@ -178,6 +179,21 @@ double BlockX(const PageFlow& flow, const Table& t, int b) {
   return flow.Left() + b * (t.Characters + GapCharacters) * t.Size * Advance;
 }
 
+// The page's marked values over the blanks left for them, red ones first:
+// a colour change a page rather than two a marked row.
+void DrawMarked(PageFlow& flow, const Table& t, const std::vector<Marked>& marked) {
+  for (Side side : {Side::Above, Side::Below}) {
+    if (side == Side::Above)
+      flow.Colour(0.78, 0.06, 0.06);
+    else
+      flow.Colour(0.08, 0.25, 0.80);
+    for (const Marked& m : marked)
+      if (m.How == side)
+        flow.Text(flow.Left() + m.At * t.Size * Advance, m.Y, m.Text, t.Size, true);
+  }
+  flow.Colour(0, 0, 0);
+}
+
 // One page's rows: each row of the three blocks as one line of text (a
 // third of the calls a block at a time would make), the dates, skips and
 // marked values drawn on their own.
@@ -190,7 +206,7 @@ void DrawPage(PageFlow& flow, Table& t, const PageRows& page, double top,
   for (size_t r = 0; r < page.size(); ++r) {
     double y = top + t.Pitch * 1.5 + t.Size + static_cast<double>(r) * t.Pitch;
     line.clear();
-    marked.clear();
+    const size_t markedBefore = marked.size();
     for (int b = 0; b < 3; ++b) {
       const Slot& slot = page[r][static_cast<size_t>(b)];
       double x = BlockX(flow, t, b);
@@ -218,15 +234,9 @@ void DrawPage(PageFlow& flow, Table& t, const PageRows& page, double top,
     }
     if (line.find_first_not_of(' ') != std::string::npos)
       flow.Text(flow.Left(), y, line, t.Size, true);
-    for (const Marked& m : marked) {
-      if (m.How == Side::Above)
-        flow.Colour(0.78, 0.06, 0.06);
-      else
-        flow.Colour(0.08, 0.25, 0.80);
-      flow.Text(flow.Left() + m.At * t.Size * Advance, y, m.Text, t.Size, true);
-    }
-    flow.Colour(0, 0, 0);
+    for (size_t m = markedBefore; m < marked.size(); ++m) marked[m].Y = y;
   }
+  DrawMarked(flow, t, marked);
 }
 
 }  // namespace

@@ -7,8 +7,15 @@
 // gap in the records is a gap on the axis; the limits are two more series
 // whose values are the Analysis sheet's limit cells, which also the
 // conditional formats marking readings beyond them on "Readings" refer to:
-// a limit changed there moves both. Each sheet is one function in the list;
-// Analysis is filled first, as the others refer to its cells.
+// a limit changed there moves both. Two kinds of chart draw from a hidden
+// "Points" sheet instead of the readings (documents/chart_points.h): one
+// of readings on request, held until the next one as the analysis reads
+// them, since no spreadsheet's scatter chart draws steps; and one of more
+// records than the chart has pixel columns, as an envelope keeping every
+// peak at its time, which spreadsheets draw in a fraction of the time
+// (65535 points a series keep LibreOffice's conversion busy for seconds).
+// Each sheet is one function in the list; Analysis is filled first, as
+// the others refer to its cells.
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -21,8 +28,10 @@
 #include <random>
 #include <utility>
 
+#include "data/analysis.h"
 #include "data/data_set.h"
 #include "data/values.h"
+#include "documents/chart_points.h"
 #include "documents/documents.h"
 #include "documents/facts.h"
 #include "platform/disk.h"
@@ -36,6 +45,9 @@ constexpr const char* ReadingsSheet = "Readings";
 constexpr double SerialOfOrigin = 45658.0;
 
 constexpr const char* AnalysisSheet = "Analysis";
+constexpr const char* PointsSheet = "Points";
+// The envelope's columns: a chart on Summary is about 900 pixels wide.
+constexpr int EnvelopeColumns = 1000;
 
 // Where a channel's limits stand on the Analysis sheet: the limit's own
 // cell and the row of its chart line (from, to, value, value in D:G).
@@ -49,12 +61,14 @@ struct Book {
   lxw_workbook* Workbook;
   lxw_format* Bold;
   lxw_format* Time;
-  lxw_format* Decimals[4];  // "0", "0.0", "0.00", "0.000"
+  lxw_format* Decimals[4] = {};  // "0", "0.0", "0.00", "0.000"
   lxw_format* Date = nullptr;
-  lxw_format* Duration = nullptr;  // [h]:mm:ss
-  lxw_format* Beyond = nullptr;    // a reading beyond its channel's limits
-  lxw_worksheet* Sheets[3] = {};   // Readings, Summary, Analysis
-  std::vector<LimitCells> Limits;  // per entry of Facts.Channels
+  lxw_format* Duration = nullptr;                    // [h]:mm:ss
+  lxw_format* Beyond = nullptr;                      // a reading beyond its channel's limits
+  lxw_worksheet* Sheets[3] = {};                     // Readings, Summary, Analysis
+  lxw_worksheet* Points = nullptr;                   // when the charts draw from it
+  std::vector<std::vector<ChartPoint>> Curves = {};  // per channel, on Points
+  std::vector<LimitCells> Limits = {};               // per entry of Facts.Channels
 };
 
 using Sheet = std::function<void(Book&)>;
@@ -127,6 +141,21 @@ std::string ColumnTitle(const ChannelFacts& c) {
   return c.Unit.empty() ? t : t + " (" + c.Unit + ")";
 }
 
+// Record k's reading of a channel: the value at the reading's resolution
+// (the one the analysis and so the marks beyond the limits compare, 27.6
+// rather than the decoding's 27.60000038146973), with the program's
+// decimals as its format; none for a missing or out-of-range reading.
+void ReadingCell(Book& b, lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const ChannelFacts& c,
+                 uint32_t k) {
+  double v = b.Facts.Readings.Values[c.Channel][k];
+  if (std::isnan(v)) return;
+  // A fixed-decimal channel has one format; a scaled one, whose decimals
+  // follow the value, takes the program's decimals per reading.
+  int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
+  worksheet_write_number(ws, row, col, ComparedValue(b.Facts.Readings, c.Channel, v),
+                         DecimalsFormat(b, decimals));
+}
+
 void ReadingsSheetOf(Book& b) {
   const DataFacts& f = b.Facts;
   lxw_worksheet* ws = b.Sheets[0];
@@ -143,35 +172,81 @@ void ReadingsSheetOf(Book& b) {
   }
   worksheet_freeze_panes(ws, 1, 0);
   worksheet_repeat_rows(ws, 0, 0);  // the heading on every printed page
+  // Every column on one page's width: printed, a record is one line of one
+  // page, not its last channels on pages of their own (and half the pages).
+  worksheet_fit_to_pages(ws, 1, 0);
   MarkBeyondLimits(b, ws);
-  // A fixed-decimal channel has one format; a scaled one, whose decimals
-  // follow the value, takes the program's decimals per reading.
   for (uint32_t k = 0; k < f.Records; ++k) {
     lxw_row_t row = static_cast<lxw_row_t>(k + 1);
     worksheet_write_number(ws, row, 0, k + 1, nullptr);
     worksheet_write_number(ws, row, 1, SerialAt(f, f.Readings.Seconds[k]), b.Time);
-    for (size_t i = 0; i < f.Channels.size(); ++i) {
-      const ChannelFacts& c = f.Channels[i];
-      double v = f.Readings.Values[c.Channel][k];
-      if (std::isnan(v)) continue;  // missing or out of range: an empty cell
-      int decimals = IsScaledType(c.Type) ? DecimalsOf(b.Data, v, c.Channel) : c.Decimals;
-      worksheet_write_number(ws, row, static_cast<lxw_col_t>(2 + i), v,
-                             DecimalsFormat(b, decimals));
-    }
+    for (size_t i = 0; i < f.Channels.size(); ++i)
+      ReadingCell(b, ws, row, static_cast<lxw_col_t>(2 + i), f.Channels[i], k);
   }
 }
 
-// A scatter chart of one channel over every record of the readings sheet,
-// with a line for each limit set.
+// Each channel's chart points as a time and a value column (A and B for
+// the first), a gap as an empty value.
+void PointsSheetOf(Book& b) {
+  lxw_worksheet* ws = b.Points;
+  if (!ws) return;
+  const DataFacts& f = b.Facts;
+  size_t rows = 0;
+  for (size_t i = 0; i < f.Channels.size(); ++i) {
+    lxw_col_t col = static_cast<lxw_col_t>(2 * i);
+    worksheet_set_column(ws, col, col, 22, nullptr);
+    worksheet_write_string(ws, 0, col, TimeTitle(f).c_str(), b.Bold);
+    worksheet_write_string(ws, 0, col + 1, ColumnTitle(f.Channels[i]).c_str(), b.Bold);
+    rows = std::max(rows, b.Curves[i].size());
+  }
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < f.Channels.size(); ++i) {
+      if (r >= b.Curves[i].size()) continue;
+      const ChartPoint& p = b.Curves[i][r];
+      lxw_row_t row = static_cast<lxw_row_t>(r + 1);
+      lxw_col_t col = static_cast<lxw_col_t>(2 * i);
+      worksheet_write_number(ws, row, col, SerialAt(f, p.Seconds), b.Time);
+      if (std::isnan(p.Value)) continue;
+      worksheet_write_number(ws, row, col + 1, p.Value,
+                             DecimalsFormat(b, DecimalsOf(b.Data, p.Value, f.Channels[i].Channel)));
+    }
+}
+
+// A channel's curve for the Points sheet: steps on request, an envelope
+// over many records; none when the chart can draw the readings sheet.
+std::vector<ChartPoint> CurveOf(const DataFacts& f, const ChannelFacts& c) {
+  const bool steps = f.LogOnRequest && f.Records > 1;
+  const int columns = f.Records > 4 * EnvelopeColumns ? EnvelopeColumns : 0;
+  if (!steps && columns == 0) return {};
+  std::vector<double> values = f.Readings.Values[c.Channel];
+  for (double& v : values) v = ComparedValue(f.Readings, c.Channel, v);
+  return ChartPoints(f.Readings.Seconds, values, columns, steps);
+}
+
+// "=Sheet!$C$2:$C$601".
+std::string ColumnRange(const char* sheet, lxw_col_t column, size_t rows) {
+  char name[8] = {};
+  lxw_col_to_name(name, column, LXW_TRUE);
+  return std::string("=") + sheet + "!" + name + "$2:" + name + "$" + std::to_string(rows + 1);
+}
+
+// A scatter chart of one channel over every record of the readings sheet
+// (or its points), with a line for each limit set.
 lxw_chart* ChannelChart(Book& b, size_t i) {
   const DataFacts& f = b.Facts;
   const ChannelFacts& c = f.Channels[i];
   lxw_chart* chart = workbook_add_chart(b.Workbook, LXW_CHART_SCATTER_STRAIGHT);
-  std::string last = std::to_string(f.Records + 1);
-  char column = static_cast<char>('C' + i);
-  std::string values =
-      std::string("=") + ReadingsSheet + "!$" + column + "$2:$" + column + "$" + last;
-  std::string times = std::string("=") + ReadingsSheet + "!$B$2:$B$" + last;
+  std::string values, times;
+  if (b.Points) {
+    lxw_col_t col = static_cast<lxw_col_t>(2 * i);
+    times = ColumnRange(PointsSheet, col, b.Curves[i].size());
+    values = ColumnRange(PointsSheet, col + 1, b.Curves[i].size());
+    // Excel leaves out hidden cells unless told.
+    chart_show_hidden_data(chart);
+  } else {
+    values = ColumnRange(ReadingsSheet, static_cast<lxw_col_t>(2 + i), f.Records);
+    times = ColumnRange(ReadingsSheet, 1, f.Records);
+  }
   lxw_chart_series* series = chart_add_series(chart, times.c_str(), values.c_str());
   std::string title = ColumnTitle(c);
   chart_series_set_name(series, title.c_str());
@@ -397,7 +472,7 @@ void AnalysisSheetOf(Book& b) {
 // others refer to. (Each sheet's rows go out in order; sheets may be
 // filled in any.)
 std::vector<Sheet> Sheets() {
-  return {AnalysisSheetOf, ReadingsSheetOf, SummarySheetOf};
+  return {AnalysisSheetOf, ReadingsSheetOf, PointsSheetOf, SummarySheetOf};
 }
 
 std::filesystem::path ScratchDirectory() {
@@ -442,9 +517,11 @@ Status WriteWorkbook(DataSet& data, DiskFile& out, const AnalysisSettings& setti
   if (ok) {
     // The identity is a courtesy: a workbook without it is still whole.
     workbook_set_properties(wb, &properties);
-    Book b{
-        data,    facts, wb, workbook_add_format(wb), workbook_add_format(wb), {}, nullptr, nullptr,
-        nullptr, {},    {}};
+    Book b{.Data = data,
+           .Facts = facts,
+           .Workbook = wb,
+           .Bold = workbook_add_format(wb),
+           .Time = workbook_add_format(wb)};
     format_set_bold(b.Bold);
     format_set_num_format(b.Time, "yyyy-mm-dd hh:mm:ss");
     b.Date = workbook_add_format(wb);
@@ -461,6 +538,11 @@ Status WriteWorkbook(DataSet& data, DiskFile& out, const AnalysisSettings& setti
     }
     const char* names[3] = {ReadingsSheet, "Summary", AnalysisSheet};
     for (int i = 0; i < 3; ++i) b.Sheets[i] = workbook_add_worksheet(wb, names[i]);
+    for (const ChannelFacts& c : facts.Channels) b.Curves.push_back(CurveOf(facts, c));
+    if (!b.Curves.empty() && !b.Curves[0].empty()) {
+      b.Points = workbook_add_worksheet(wb, PointsSheet);
+      worksheet_hide(b.Points);
+    }
     for (const Sheet& s : Sheets()) s(b);
     lxw_error status = workbook_close(wb);
     if (status != LXW_NO_ERROR) {

@@ -6,7 +6,9 @@ medians with their spread and the ratios of each round:
   pdf   `vantrex-tool report` (the readings table in three blocks a page)
         against a minimal cairo program (C, built here with pkg-config)
         drawing the same lines of text on the same pages in the same font:
-        the report's text as pdftotext gives it, page by page;
+        the report's text as pdftotext gives it, page by page (the peer
+        draws no chart curve, rule or box: the report without its table,
+        timed beside, shows what the pages before the table cost);
   xlsx  `vantrex-tool export --format xlsx` against python3-xlsxwriter in
         constant-memory mode writing the same Readings cells (record, time
         cell, four number cells with their formats);
@@ -179,12 +181,15 @@ def main():
         flags = subprocess.run(["pkg-config", "--cflags", "--libs", "cairo", "cairo-pdf"],
                                capture_output=True, text=True, check=True).stdout.split()
         subprocess.run(["cc", "-O2", peer + ".c", "-o", peer, *flags], check=True)
-        ours, theirs = [], []
+        ours, theirs, head = [], [], []
         for _ in range(a.rounds):
+            head.append(timed(report_args + ["--no-table"], env=env))
             ours.append(timed(report_args, env=env))
             theirs.append(timed([peer, text, os.path.join(d, "peer.pdf"), "595.276", "841.89",
                                  "5.49", "7.68"]))  # the table's size and pitch for four channels
         report("pdf", ours, theirs, "cairo")
+        print(f"{'':5s} ours without the table median {statistics.median(head):.3f} s "
+              f"(min {min(head):.3f}, max {max(head):.3f})")
 
         xlsx_args = [a.tool, "export", "--format", "xlsx", src, "--limits", "1:22:48", "-o", xlsx]
         with open(os.path.join(d, "peer.py"), "w") as f:

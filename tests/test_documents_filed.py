@@ -18,7 +18,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zipfile
 
-from lbnfile import lbn
+from lbnfile import MISSING, lbn
 from test_documents import (DIP, PEAK, RECORDS, SVG, curve_pixel, peak_and_dip, png_pixels,
                             ppm_pixels)
 from test_tool import tool
@@ -308,6 +308,121 @@ class WorkbookCharts(Work):
                      "1991-06-04 18:40:00 20.2", "SHA-256 " + self.sha,
                      "Software vantrex-tool " + version(), "Times " + CLOCK[7:]]:
             self.assertIn(want, text.replace("\u2212", "-"), want)
+
+
+class WorkbookPoints(Work):
+    """Charts drawn from the hidden sheet of points: readings on request held
+    until the next, and an envelope of many records."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # 10.0 at 12:00, 20.0 ten hours later, a missing reading a minute on,
+        # 2.0 a minute after that.
+        cls.req = cls.out("REQ.LBN")
+        with open(cls.req, "wb") as f:
+            f.write(lbn([1, 0, 0, 0], 0, [100, 600, 200, 1, MISSING, 1, 20], on_request=True))
+        cls.xlsx = cls.out("req.xlsx")
+        tool("export", "--format", "xlsx", cls.req, "--limits", "1:5:15", "-o", cls.xlsx,
+             check_status=0)
+
+    def test_the_chart_draws_from_the_steps_of_the_readings(self):
+        with zipfile.ZipFile(self.xlsx) as z:
+            chart = ET.fromstring(z.read("xl/charts/chart1.xml"))
+            book = z.read("xl/workbook.xml").decode()
+        series = chart.findall(f".//{C}ser")[0]
+        self.assertEqual(series.find(f"{C}xVal//{C}f").text, "Points!$A$2:$A$7")
+        self.assertEqual(series.find(f"{C}yVal//{C}f").text, "Points!$B$2:$B$7")
+        self.assertRegex(book, r'<sheet name="Points"[^>]*state="hidden"')
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", self.xlsx, self.out("req.csv")], check=True,
+                       capture_output=True)
+        with open(self.out("req.csv.3"), encoding="utf-8") as f:
+            steps = list(csv.reader(f))
+        day = "1991-06-04 "
+        self.assertEqual(steps[0][1], "Channel 1 (\u00b0C)")
+        self.assertEqual(steps[1:], [
+            [day + "12:00:00", "10.0"], [day + "22:00:00", "10.0"],
+            [day + "22:00:00", "20.0"], [day + "22:01:00", "20.0"],
+            [day + "22:01:00", ""],  # missing: a gap
+            [day + "22:02:00", "2.0"]])
+
+    def test_many_records_an_envelope_with_every_peak_at_its_time(self):
+        # 8000 records a minute apart, one spike and one dip.
+        words = [900 if r == 5001 else -300 if r == 1234 else 200 + r % 50 for r in range(8000)]
+        path = self.out("LONG.LBN")
+        with open(path, "wb") as f:
+            f.write(lbn([1, 0, 0, 0], 1, words))
+        tool("export", "--format", "xlsx", path, "-o", self.out("long.xlsx"), check_status=0)
+        with zipfile.ZipFile(self.out("long.xlsx")) as z:
+            chart = ET.fromstring(z.read("xl/charts/chart1.xml"))
+        ranges = [f.text for f in chart.iter(C + "f")]
+        rows = int(re.fullmatch(r"Points!\$A\$2:\$A\$(\d+)", ranges[0]).group(1)) - 1
+        self.assertEqual(ranges[1], "Points!$B$2:$B$%d" % (rows + 1))
+        self.assertLessEqual(rows, 4000)
+        subprocess.run(["ssconvert", "-S", "-T", "Gnumeric_stf:stf_assistant", "-O",
+                        "format=preserve", self.out("long.xlsx"), self.out("long.csv")],
+                       check=True, capture_output=True)
+        with open(self.out("long.csv.0"), encoding="utf-8") as f:
+            readings = {r[1]: r[2] for r in list(csv.reader(f))[1:]}
+        with open(self.out("long.csv.3"), encoding="utf-8") as f:
+            points = [r[:2] for r in list(csv.reader(f))[1:]]
+        self.assertEqual(len(points), rows)
+        # Each point a reading at its own time, in time order, the extremes
+        # among them.
+        self.assertEqual([readings[t] for t, _ in points], [v for _, v in points])
+        self.assertEqual([t for t, _ in points], sorted(t for t, _ in points))
+        self.assertIn(["1991-06-07 23:21:00", "90.0"], points)
+        self.assertIn(["1991-06-05 08:34:00", "-30.0"],
+                      [[t, v.replace("\u2212", "-")] for t, v in points])
+        self.assertEqual(points[0], ["1991-06-04 12:00:00", "20.0"])
+
+    def test_libreoffice_draws_the_reading_held_for_ten_hours(self):
+        soffice(self.dir.name, "--convert-to", "pdf", "--outdir", self.out("lo"), self.xlsx)
+        pdf = self.out("lo/req.pdf")
+        self.assertEqual(len(pages_of(pdf)), 3)  # the steps are not printed
+        page = 1 + next(i for i, p in enumerate(pages_of(pdf)) if "Readings stored" in p)
+        subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), pdf,
+                        self.out("lo/p")], check=True)
+        ppm = next(n for n in os.listdir(self.out("lo")) if n.endswith(".ppm"))
+        with open(self.out("lo/" + ppm), "rb") as f:
+            width, height, rows = ppm_pixels(f.read())
+        curve, blank = [], 0  # the chart's curve, down to a run of blank rows (the legend)
+        for y in range(height):
+            found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
+            curve += found
+            blank = 0 if found else blank + 1
+            if curve and blank > 30:
+                break
+        xs = [x for x, _ in curve]
+        left, right = min(xs), max(xs)
+        # A slanted line from 10.0 to 20.0 would climb across the chart; the
+        # held reading stays on one row until the last few columns.
+        held = {y for x, y in curve if x < left + 0.95 * (right - left)}
+        self.assertGreater(right - left, 200)
+        self.assertLessEqual(max(held) - min(held), 2, sorted(held))
+
+
+class WorkbookCells(Work):
+    def test_readings_are_the_values_the_analysis_compares(self):
+        # A scaled channel, 0..100 over raw 0..1000, decoded in single
+        # precision (10.1 as 10.100000381469727): the cells hold the
+        # readings at their resolution, the CSV's figures.
+        path = self.out("SCALED.LBN")
+        with open(path, "wb") as f:
+            f.write(lbn([0xFB, 0, 0, 0], 1, [100 + r for r in range(60)],
+                        scales={0: (0, 100, 0, 1000, b"pa")}))
+        tool("export", "--format", "xlsx", path, "-o", self.out("s.xlsx"), check_status=0)
+        tool("export", "--format", "csv", path, "-o", self.out("s.csv"), check_status=0)
+        with zipfile.ZipFile(self.out("s.xlsx")) as z:
+            sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        cells = [float(c.find(S + "v").text) for c in sheet.iter(S + "c")
+                 if re.fullmatch(r"C\d+", c.get("r")) and c.get("r") != "C1"]
+        with open(self.out("s.csv"), encoding="utf-8") as f:
+            figures = [float(row[-1]) for row in list(csv.reader(f))[1:]]
+        self.assertEqual(len(cells), 60)
+        self.assertEqual(cells, figures)
+        self.assertEqual(cells[1], 10.1)
 
 
 class ChartShapes(Work):
