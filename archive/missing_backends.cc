@@ -12,6 +12,14 @@ namespace vx {
 std::string ChainHash(const std::vector<std::string>&) {
   return "";
 }
+// Never reached: no back end opens in such a build, so nothing is added or
+// verified.
+std::string Deflated(std::string_view) {
+  return "";
+}
+bool Inflated(std::string_view, std::string*) {
+  return false;
+}
 #endif
 
 #ifndef VX_ARCHIVE_SQLITE

@@ -1,5 +1,5 @@
 // A download's bytes as the archive holds them: deflated (zlib), since the
-// readings of overlapping downloads are held once in the readings table
+// readings of overlapping downloads are held once in the blocks
 // and the bytes are kept only as the proof of what came in.
 #pragma once
 

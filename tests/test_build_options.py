@@ -68,8 +68,10 @@ class Builds(unittest.TestCase):
         self.assertNotEqual(status, 0)
         self.assertIn("libcairo2-dev", out)
 
-        # The archive's back ends and the station's mail are left out of the same build.
-        folder, status, out = self.configure("-DVANTREX_PRETEND_ABSENT=cairo;sqlite3;libpq;CURL")
+        # The archive's back ends, the hash and the station's mail are left out of the same
+        # build.
+        folder, status, out = self.configure(
+            "-DVANTREX_PRETEND_ABSENT=cairo;sqlite3;libpq;CURL;libcrypto;zlib")
         self.assertEqual(status, 0, out)
         self.assertIn("Not building the documents of vantrex-tool", out)
         self.assertIn("Not building the archive's SQLite back end (install libsqlite3-dev", out)
