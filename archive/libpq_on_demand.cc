@@ -23,10 +23,8 @@ const LibraryOnDemand& Libpq() {
 
 // Each stand-in finds its function once; a missing one gives the value
 // libpq gives for a missing object.
-#define VX_LIBPQ_CALL(name, fallback, ...)                              \
-  static const auto function = vx::Libpq().Find<decltype(name)>(#name); \
-  if (!function) return fallback;                                       \
-  return function(__VA_ARGS__)
+#define VX_LIBPQ_CALL(name, fallback, ...) \
+  VX_CALL_ON_DEMAND(vx::Libpq(), name, fallback, __VA_ARGS__)
 
 // Hidden, so that they serve this program's own calls only: a library
 // that brings the real one along (libxlsxwriter brings libcrypto into the

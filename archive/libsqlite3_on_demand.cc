@@ -19,10 +19,8 @@ const LibraryOnDemand& Libsqlite3() {
 
 // Each stand-in finds its function once; a missing one fails as SQLite
 // fails on a missing object.
-#define VX_SQLITE_CALL(name, fallback, ...)                                  \
-  static const auto function = vx::Libsqlite3().Find<decltype(name)>(#name); \
-  if (!function) return fallback;                                            \
-  return function(__VA_ARGS__)
+#define VX_SQLITE_CALL(name, fallback, ...) \
+  VX_CALL_ON_DEMAND(vx::Libsqlite3(), name, fallback, __VA_ARGS__)
 
 // Hidden, so that they serve this program's own calls only: a library
 // that brings the real one along (libxlsxwriter brings libcrypto into the

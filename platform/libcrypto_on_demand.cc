@@ -20,10 +20,8 @@ const LibraryOnDemand& Libcrypto() {
 
 // Each stand-in finds its function once; a missing one fails as libcrypto
 // fails on a missing object.
-#define VX_LIBCRYPTO_CALL(name, fallback, ...)                              \
-  static const auto function = vx::Libcrypto().Find<decltype(name)>(#name); \
-  if (!function) return fallback;                                           \
-  return function(__VA_ARGS__)
+#define VX_LIBCRYPTO_CALL(name, fallback, ...) \
+  VX_CALL_ON_DEMAND(vx::Libcrypto(), name, fallback, __VA_ARGS__)
 
 // Hidden, so that they serve this program's own calls only: a library
 // that brings the real one along (libxlsxwriter brings libcrypto into the

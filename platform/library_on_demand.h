@@ -40,3 +40,11 @@ class LibraryOnDemand {
 };
 
 }  // namespace vx
+
+// The body of a stand-in for the library's function `name`: it is found on
+// the first call and kept; when the library or the name is missing the
+// stand-in returns `fallback`, the library's own answer to a missing object.
+#define VX_CALL_ON_DEMAND(library, name, fallback, ...)               \
+  static const auto function = (library).Find<decltype(name)>(#name); \
+  if (!function) return fallback;                                     \
+  return function(__VA_ARGS__)

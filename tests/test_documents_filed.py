@@ -42,6 +42,25 @@ def pages_of(pdf):
     return [" ".join(page.split()) for page in text.split("\f")[:-1]]
 
 
+def first_curve(folder, pdf, page):
+    """The pixels of the first chart's curve on a page of a PDF, rendered at
+    72 dpi into folder: every curve pixel down to a run of blank rows (the
+    legend below the chart)."""
+    subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), pdf,
+                    os.path.join(folder, "p")], check=True)
+    ppm = next(n for n in os.listdir(folder) if n.endswith(".ppm"))
+    with open(os.path.join(folder, ppm), "rb") as f:
+        width, height, rows = ppm_pixels(f.read())
+    curve, blank = [], 0
+    for y in range(height):
+        found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
+        curve += found
+        blank = 0 if found else blank + 1
+        if curve and blank > 30:
+            break
+    return curve
+
+
 def outline(pdf):
     """The outline as (title, page, [children]) read by poppler."""
     xml = subprocess.run(["pdftohtml", "-xml", "-stdout", "-i", "-q", pdf], capture_output=True,
@@ -281,18 +300,7 @@ class WorkbookCharts(Work):
         soffice(self.dir.name, "--convert-to", "pdf", "--outdir", self.out("lo"), self.xlsx)
         pdf = self.out("lo/w.pdf")
         page = 1 + next(i for i, p in enumerate(pages_of(pdf)) if "Readings stored" in p)
-        subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), pdf,
-                        self.out("lo/p")], check=True)
-        ppm = next(n for n in os.listdir(self.out("lo")) if n.endswith(".ppm"))
-        with open(self.out("lo/" + ppm), "rb") as f:
-            width, height, rows = ppm_pixels(f.read())
-        band, blank = [], 0  # the first chart's curve, down to a run of blank rows
-        for y in range(height):
-            found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
-            band += found
-            blank = 0 if found else blank + 1
-            if band and blank > 30:
-                break
+        band = first_curve(self.out("lo"), pdf, page)
         xs = [x for x, _ in band]
         left, right = min(xs), max(xs)
         top, bottom = min(band, key=lambda p: p[1]), max(band, key=lambda p: p[1])
@@ -382,18 +390,7 @@ class WorkbookPoints(Work):
         pdf = self.out("lo/req.pdf")
         self.assertEqual(len(pages_of(pdf)), 3)  # the steps are not printed
         page = 1 + next(i for i, p in enumerate(pages_of(pdf)) if "Readings stored" in p)
-        subprocess.run(["pdftoppm", "-r", "72", "-f", str(page), "-l", str(page), pdf,
-                        self.out("lo/p")], check=True)
-        ppm = next(n for n in os.listdir(self.out("lo")) if n.endswith(".ppm"))
-        with open(self.out("lo/" + ppm), "rb") as f:
-            width, height, rows = ppm_pixels(f.read())
-        curve, blank = [], 0  # the chart's curve, down to a run of blank rows (the legend)
-        for y in range(height):
-            found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
-            curve += found
-            blank = 0 if found else blank + 1
-            if curve and blank > 30:
-                break
+        curve = first_curve(self.out("lo"), pdf, page)
         xs = [x for x, _ in curve]
         left, right = min(xs), max(xs)
         # A slanted line from 10.0 to 20.0 would climb across the chart; the

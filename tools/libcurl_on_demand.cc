@@ -22,10 +22,8 @@ const LibraryOnDemand& Libcurl() {
 // Each stand-in finds its function once; a missing one gives libcurl's
 // answer to a missing object. The names are parenthesised where curl.h
 // makes them macros (its type checks of curl_easy_setopt).
-#define VX_LIBCURL_CALL(name, fallback, ...)                              \
-  static const auto function = vx::Libcurl().Find<decltype(name)>(#name); \
-  if (!function) return fallback;                                         \
-  return function(__VA_ARGS__)
+#define VX_LIBCURL_CALL(name, fallback, ...) \
+  VX_CALL_ON_DEMAND(vx::Libcurl(), name, fallback, __VA_ARGS__)
 
 // Hidden, so that they serve this program's own calls only: a library
 // that brings the real one along (libxlsxwriter brings libcrypto into the
