@@ -40,7 +40,13 @@ CURL* curl_easy_init(void) {
 }
 
 // The one argument after the option has the type its number says, as
-// libcurl itself reads it.
+// libcurl itself reads it. The option is an enum, which clang takes as a
+// type that promotion may change; this one is int-sized, so it does not.
+static_assert(sizeof(CURLoption) == sizeof(int));
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 CURLcode(curl_easy_setopt)(CURL* curl, CURLoption option, ...) {
   static const auto function = vx::Libcurl().Find<decltype(curl_easy_setopt)>("curl_easy_setopt");
   if (!function) return CURLE_FAILED_INIT;
@@ -62,6 +68,9 @@ CURLcode(curl_easy_setopt)(CURL* curl, CURLoption option, ...) {
   va_end(arguments);
   return code;
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 CURLcode curl_easy_perform(CURL* curl) {
   VX_LIBCURL_CALL(curl_easy_perform, CURLE_FAILED_INIT, curl);
