@@ -40,6 +40,9 @@ WRITERS = [
     ("plot svg", ["plot", "{in}", "--format", "svg", "-o", "{out}"]),
     ("plot png", ["plot", "{in}", "--format", "png", "-o", "{out}"]),
     ("report", ["report", "{in}", "-o", "{out}"]),
+    # One chart or report of several sources.
+    ("plot --overlay", ["plot", "--overlay", "{in}", "--format", "svg", "-o", "{out}"]),
+    ("report --overlay", ["report", "--overlay", "{in}", "-o", "{out}"]),
 ]
 
 STOPS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]

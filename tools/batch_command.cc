@@ -62,15 +62,16 @@ std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::s
       return {};
     }
   }
-  // An output replaces its target, so a target that is one of the inputs
-  // would destroy it.
+  if (!TargetsClearOfInputs(in, targets, inputs, analysis)) return {};
+  return targets;
+}
+
+bool TargetsClearOfInputs(OptionReader& in, const std::vector<std::string>& targets,
+                          const std::vector<std::string>& inputs, const AnalysisRequest& analysis) {
   std::vector<std::string> limitsFiles = LimitsFilesRead(analysis, inputs);
   Status clash = OutputOverInput(targets, {{"data file", inputs}, {"limits file", limitsFiles}});
-  if (clash.Failed()) {
-    in.Fail(clash.Message());
-    return {};
-  }
-  return targets;
+  if (clash.Failed()) in.Fail(clash.Message());
+  return clash.Ok();
 }
 
 int RunBatch(const BatchPlace& place, const std::vector<std::string>& inputs,

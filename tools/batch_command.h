@@ -38,6 +38,12 @@ struct BatchPlace {
 std::vector<std::string> BatchTargets(OptionReader& in, const std::vector<std::string>& inputs,
                                       const BatchPlace& place, const AnalysisRequest& analysis);
 
+// False, with the refusal in `in`, when a target is one of the data files
+// or a limits file the analysis reads beside them: an output replaces its
+// target, so it would destroy that input.
+bool TargetsClearOfInputs(OptionReader& in, const std::vector<std::string>& targets,
+                          const std::vector<std::string>& inputs, const AnalysisRequest& analysis);
+
 // DIR/stem.ext; the extension in upper case when the data file's is.
 std::string TargetIn(const std::string& dir, const std::string& input, const char* extension);
 

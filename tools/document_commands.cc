@@ -228,10 +228,7 @@ int RunPlot(const std::vector<std::string>& words) {
     in.Fail("--channel goes with one source only");
   if (inputs.size() > 1 || plot.Overlay) {
     if (!in.Failed() && output.empty()) in.Fail("give -o OUT");
-    if (!in.Failed()) {
-      Status clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (clash.Failed()) in.Fail(clash.Message());
-    }
+    if (!in.Failed()) TargetsClearOfInputs(in, {output}, inputs, analysis);
     if (in.Failed()) return UsageError("plot", in);
     RunOutputs outputs("plot");
     return PlotSources(inputs, plot, analysis, sources, output, outputs);
@@ -311,10 +308,7 @@ int RunReport(const std::vector<std::string>& words) {
     in.Fail("--overlay makes one report of the sources: give -o OUT");
   if (!output.empty() && (inputs.size() > 1 || report.Overlay)) {
     if (!in.Failed() && !directory.empty()) in.Fail("give either -o OUT or -d DIR, not both");
-    if (!in.Failed()) {
-      Status clash = OutputOverInput({output}, {{"data file", inputs}});
-      if (clash.Failed()) in.Fail(clash.Message());
-    }
+    if (!in.Failed()) TargetsClearOfInputs(in, {output}, inputs, analysis);
     if (in.Failed()) return UsageError("report", in);
     RunOutputs outputs("report");
     return ReportSources(inputs, report, analysis, sources, output, outputs);
