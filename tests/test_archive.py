@@ -20,6 +20,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
+import vxlink
 import vxterm
 from lbnfile import lbn
 
@@ -545,15 +546,9 @@ class Cases:
 
 class SqliteArchive(Sqlite, Cases, unittest.TestCase):
     def simulate(self, *options):
-        link = os.path.join(self.dir, "line")
-        sim = subprocess.Popen([vxterm.tool_bin(), "simulate", "--pty-link", link, "--wait-xon",
-                                *options], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (sim.poll() is None and sim.kill(), sim.wait()))
-        deadline = time.time() + 10
-        while not os.path.islink(link):
-            self.assertLess(time.time(), deadline, "the simulator's line")
-            time.sleep(0.02)
-        return link, sim
+        sim = vxlink.Simulator(self.dir, "--wait-xon", *options, name="line")
+        self.addCleanup(sim.close)
+        return sim.link, sim
 
     def test_receive_stores_the_download_as_the_logger_named_it(self):
         src = self.file("fridge1.lbn", A)
@@ -586,7 +581,6 @@ class TheProgramKeepsWhatItReceives(unittest.TestCase):
     same, and the received file is in the archive."""
 
     def test_a_received_file_lands_in_the_archive(self):
-        import vxlink
         work = tempfile.mkdtemp(prefix="vx-archive-program-")
         self.addCleanup(shutil.rmtree, work, True)
         source = os.path.join(work, "fridge1.lbn")

@@ -60,10 +60,7 @@ class Chart(unittest.TestCase):
         term = vxterm.Terminal([vxterm.vantrex_bin(), "1", *words], cwd=folder.name,
                                capture_output=True, **options)
         self.addCleanup(term.close)
-        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
-        term.type_text("l")
-        term.wait_for_text("RIVER", timeout=10)
-        term.type_text("c")
+        term.load_first_file("RIVER")
         term.wait_for_text("G Chart", row=24, timeout=10)
         return term
 

@@ -84,6 +84,19 @@ def curve_pixel(p):
     return b > 100 and b - r > 60  # the curve's blue, not the grey grid or black text
 
 
+def first_curve_band(width, height, rows):
+    """The first chart's curve on a page: its (x, y) pixels from the top
+    down to the first run of 30 rows without any."""
+    band, blank = [], 0
+    for y in range(height):
+        found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
+        band += found
+        blank = 0 if found else blank + 1
+        if band and blank > 30:
+            break
+    return band
+
+
 class DocumentsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -165,16 +178,7 @@ class DocumentsTest(unittest.TestCase):
                         self.out("page")], check=True)
         with open(self.out("page-01.ppm") if os.path.exists(self.out("page-01.ppm"))
                   else self.out("page-1.ppm"), "rb") as f:
-            width, height, rows = ppm_pixels(f.read())
-        # The first chart's curve: the blue rows down to the first run of
-        # 30 rows without any.
-        band, blank = [], 0
-        for y in range(height):
-            found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
-            band += found
-            blank = 0 if found else blank + 1
-            if band and blank > 30:
-                break
+            band = first_curve_band(*ppm_pixels(f.read()))
         xs = [x for x, _ in band]
         top = min(band, key=lambda p: p[1])
         self.assertAlmostEqual((top[0] - min(xs)) / (max(xs) - min(xs)), PEAK / (RECORDS - 1),

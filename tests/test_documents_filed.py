@@ -19,8 +19,8 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 from lbnfile import MISSING, lbn
-from test_documents import (DIP, PEAK, RECORDS, SVG, curve_pixel, peak_and_dip, png_pixels,
-                            ppm_pixels)
+from test_documents import (DIP, PEAK, RECORDS, SVG, first_curve_band, peak_and_dip,
+                            png_pixels, ppm_pixels)
 from test_tool import tool
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,15 +50,7 @@ def first_curve(folder, pdf, page):
                     os.path.join(folder, "p")], check=True)
     ppm = next(n for n in os.listdir(folder) if n.endswith(".ppm"))
     with open(os.path.join(folder, ppm), "rb") as f:
-        width, height, rows = ppm_pixels(f.read())
-    curve, blank = [], 0
-    for y in range(height):
-        found = [(x, y) for x in range(width) if curve_pixel(rows[y][x])]
-        curve += found
-        blank = 0 if found else blank + 1
-        if curve and blank > 30:
-            break
-    return curve
+        return first_curve_band(*ppm_pixels(f.read()))
 
 
 def outline(pdf):

@@ -64,10 +64,7 @@ class Session:
             f.write(lbn_file(records))
         self.term = vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=self.dir, env=env)
         test.addCleanup(self.term.close)
-        self.term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
-        self.term.type_text("l")
-        self.term.wait_for_text("FIELD", timeout=10)
-        self.term.type_text("c")
+        self.term.load_first_file("FIELD")
         self.wait_browser()
 
     def wait_browser(self, timeout=10):

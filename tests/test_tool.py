@@ -95,8 +95,8 @@ class Work(unittest.TestCase):
             f.write(data)
         return self.path(name)
 
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
+    def read(self, *names):
+        with open(self.path(*names), "rb") as f:
             return f.read()
 
 
@@ -150,10 +150,7 @@ class InfoAndExport(Work):
         with open(os.path.join(program_dir, "FOUR.LBN"), "wb") as f:
             f.write(FOUR)
         with vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=program_dir) as term:
-            term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
-            term.type_text("l")
-            term.wait_for_text("FOUR", timeout=10)
-            term.type_text("c")
+            term.load_first_file("FOUR")
             for item, name in (("t", "FOUR.TXT"), ("l", "FOUR.WKS")):
                 term.wait_for(lambda: term.row(23)[7:22] == "Jump Print Quit", timeout=10,
                               what="the browser")

@@ -22,6 +22,7 @@ import unittest
 
 import vxterm
 from lbnfile import lbn
+from test_tool import Work
 
 RECORDS = 65535
 # The most a data set holds: a temperature and a humidity, a second apart.
@@ -64,23 +65,7 @@ def tool(*args, env=None, timeout=60):
                           env=dict(os.environ, **(env or {})))
 
 
-class Folder(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vx-outputs-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-
-    def path(self, *names):
-        return os.path.join(self.dir, *names)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
-
-    def read(self, *names):
-        with open(self.path(*names), "rb") as f:
-            return f.read()
-
+class Folder(Work):
     def listing(self):
         return sorted(os.listdir(self.dir))
 
@@ -372,10 +357,7 @@ class ChartBounds(Folder):
         self.write("RIVER.LBN", SMALL)
         term = vxterm.Terminal([vxterm.vantrex_bin(), "1"], cwd=self.dir)
         self.addCleanup(term.close)
-        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
-        term.type_text("l")
-        term.wait_for_text("RIVER", timeout=10)
-        term.type_text("c")
+        term.load_first_file("RIVER")
         term.wait_for_text("G Chart", row=24, timeout=10)
         term.type_text("G")
         term.wait_for_text("Records 1-5 of 5", row=0, timeout=10)

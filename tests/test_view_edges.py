@@ -69,10 +69,7 @@ class Edges(unittest.TestCase):
         term = vxterm.Terminal([vxterm.vantrex_bin(), "1", *options], cwd=self.dir,
                                capture_output=True)
         self.addCleanup(term.close)
-        term.wait_for_text("ReadLogger Baud", row=11, timeout=10)
-        term.type_text("l")
-        term.wait_for_text(os.path.splitext(name)[0], timeout=10)
-        term.type_text("c")
+        term.load_first_file(os.path.splitext(name)[0])
         term.wait_for_text("Filename:", row=0, timeout=20)
         return term
 

@@ -456,6 +456,14 @@ class Terminal:
         where = f"{text!r}" + (f" on row {row}" if row is not None else "")
         return self.wait_for(found, timeout, where)[0]
 
+    def load_first_file(self, name):
+        """From the program's main menu: LoadFile, and the first file listed
+        (the test makes sure it is `name`) chosen."""
+        self.wait_for_text("ReadLogger Baud", row=11, timeout=10)
+        self.type_text("l")
+        self.wait_for_text(name, timeout=10)
+        self.type_text("c")
+
     # Process
 
     def pid(self, timeout=5):
