@@ -127,6 +127,51 @@ class RecordClock {
   char date_[11] = {};
 };
 
+// The same for times given as counts (IsoTime's), as an archive's series
+// holds them: the civil date worked out again only when the day changes.
+// UTC moves the count as IsoTime does.
+class CountClock {
+ public:
+  CountClock(const TimeStamping& stamping, char between)
+      : utcShift_(stamping.Mode == TimeStamping::Style::Utc ? stamping.OffsetSeconds : 0),
+        between_(between) {}
+  bool Put(char* out, int64_t count) {
+    count -= utcShift_;
+    int64_t day = count >= 0 ? count / 86400 : -((-count + 86399) / 86400);
+    if (day != day_ || !known_) {
+      known_ = true;
+      day_ = day;
+      CivilTime c = CivilFromCount(day * 86400);
+      dated_ = c.Year >= 0 && c.Year <= 9999;
+      if (dated_) {
+        char* p = PutTwoDigits(PutTwoDigits(date_, static_cast<unsigned>(c.Year / 100)),
+                               static_cast<unsigned>(c.Year % 100));
+        *p++ = '-';
+        p = PutTwoDigits(p, static_cast<unsigned>(c.Month));
+        *p++ = '-';
+        p = PutTwoDigits(p, static_cast<unsigned>(c.Day));
+        *p = between_;
+      }
+    }
+    if (!dated_) return false;
+    auto second = static_cast<unsigned>(count - day * 86400);
+    std::memcpy(out, date_, 11);
+    char* p = PutTwoDigits(out + 11, second / 3600);
+    *p++ = ':';
+    p = PutTwoDigits(p, second / 60 % 60);
+    *p++ = ':';
+    PutTwoDigits(p, second % 60);
+    return true;
+  }
+
+ private:
+  int32_t utcShift_;
+  char between_;
+  int64_t day_ = 0;
+  bool known_ = false, dated_ = false;
+  char date_[11] = {};
+};
+
 // One record's line, gathered and handed to the stream at once: the
 // stream's checks for every piece cost more than the pieces. Made in the
 // stream's buffer where the longest line fits there, else in the line's
@@ -204,12 +249,13 @@ size_t PutValueField(char* field, size_t room, const DataSet& data, double value
   return size;
 }
 
-// The record's values, each field made once for its word (the record's
-// words, one per logged channel in channel order, as ChannelValue reads
-// them).
+// The record's values, each field made once for its word: words holds the
+// raw words of the logged channels in channel order, `available` of them;
+// a channel past those (a record cut by the store's end) is missing.
 void PutValueFields(CsvLine& line, const DataSet& data, ReadingTexts (&texts)[4],
-                    const bool (&ownDecimals)[4], const CsvOptions& options, bool plain) {
-  StorePosition at = data.Cursor;
+                    const bool (&ownDecimals)[4], const CsvOptions& options, bool plain,
+                    const uint16_t* words, int available) {
+  int slot = 0;
   for (int c = 0; c < 4; ++c) {
     if (data.ChannelType[c] == 0) continue;
     line.Put(options.Separator);
@@ -219,11 +265,11 @@ void PutValueFields(CsvLine& line, const DataSet& data, ReadingTexts (&texts)[4]
     auto field = [&](double value, char* out) {
       return PutValueField(out, room, data, value, c, ownDecimals[c], options, plain);
     };
-    if (at >= data.StoreLimit) {
+    if (slot >= available) {
       line.Grow(field(NoValue, line.End()));
       continue;
     }
-    auto raw = static_cast<int16_t>(data.WordAt(at++));
+    auto raw = static_cast<int16_t>(words[slot++]);
     if (room < ReadingTexts::Room) {
       line.Grow(field(DecodeReading(data, raw, c), line.End()));
       continue;
@@ -231,6 +277,115 @@ void PutValueFields(CsvLine& line, const DataSet& data, ReadingTexts (&texts)[4]
     line.Grow(texts[c].Put(static_cast<uint16_t>(raw), line.End(),
                            [&](char* out) { return field(DecodeReading(data, raw, c), out); }));
   }
+}
+
+void WriteHeader(const DataSet& data, OutputStream& out, const CsvOptions& options) {
+  const char sep[2] = {options.Separator, 0};
+  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
+  out.WriteText(CsvField("Record", options.Separator).c_str());
+  out.WriteText(sep);
+  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
+  for (int c = 0; c < 4; ++c) {
+    if (data.ChannelType[c] == 0) continue;
+    std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
+    std::string name = "Channel " + std::to_string(c + 1);
+    if (!unit.empty()) name += " (" + unit + ")";
+    out.WriteText(sep);
+    out.WriteText(CsvField(name, options.Separator).c_str());
+  }
+  out.WriteText("\r\n");
+}
+
+// What WriteCsv and WriteCsvRecords share after the header: each record's
+// line from its number, its time and its raw words. Made once the header is
+// written, as its line is made in the stream's buffer.
+class CsvRows {
+ public:
+  CsvRows(const DataSet& data, OutputStream& out, const CsvOptions& options);
+  void Begin(uint32_t record);
+  // The time from the data set's clock fields, or from a count.
+  void Time(const DateTime& t);
+  void Time(int64_t count);
+  void End(const uint16_t* words, int available);
+
+ private:
+  void Quote() {
+    if (quoteStamps_) line_.Put('"');
+  }
+
+  const DataSet& data_;
+  const CsvOptions& options_;
+  // Record numbers and times hold only these (and never a quote), so with
+  // another separator they go out as they are, with one of these quoted.
+  bool quoteStamps_;
+  bool plain_;
+  bool ownDecimals_[4] = {};
+  // One offset serves every record (the logger's clock keeps no daylight
+  // saving); the fast paths write it after the clock digits.
+  std::string offset_;
+  ReadingTexts texts_[4];
+  RecordClock clock_;
+  CountClock counts_;
+  CsvLine line_;
+};
+
+CsvRows::CsvRows(const DataSet& data, OutputStream& out, const CsvOptions& options)
+    : data_(data),
+      options_(options),
+      quoteStamps_(std::strchr("0123456789-+:TZ ", options.Separator) != nullptr),
+      plain_(options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator)),
+      clock_(options.SpreadsheetTime ? ' ' : 'T'),
+      counts_(options.Stamping, options.SpreadsheetTime ? ' ' : 'T'),
+      line_(out) {
+  for (int c = 0; c < 4; ++c) {
+    const uint8_t type = data.ChannelType[c];
+    ownDecimals_[c] =
+        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
+  }
+  const std::string stamp = IsoTime(0, options.Stamping);
+  if (!options.SpreadsheetTime) offset_ = stamp.substr(std::min<size_t>(stamp.size(), 19));
+}
+
+void CsvRows::Begin(uint32_t record) {
+  Quote();
+  char number[10];
+  char* digits = PutDigitsBefore(number + sizeof number, record);
+  line_.Put(digits, static_cast<size_t>(number + sizeof number - digits));
+  Quote();
+  line_.Put(options_.Separator);
+}
+
+void CsvRows::Time(const DateTime& t) {
+  Quote();
+  // The clock digits straight into the line; only UTC moves them.
+  if (options_.Stamping.Mode != TimeStamping::Style::Utc && clock_.Put(line_.End(), t)) {
+    line_.Grow(19);
+    line_.Put(offset_);
+  } else if (options_.SpreadsheetTime) {
+    line_.Put(SpreadsheetTime(t.Seconds(), options_.Stamping));
+  } else {
+    line_.Put(IsoTime(t.Seconds(), options_.Stamping));
+  }
+  Quote();
+}
+
+void CsvRows::Time(int64_t count) {
+  Quote();
+  if (counts_.Put(line_.End(), count)) {
+    line_.Grow(19);
+    line_.Put(offset_);
+  } else if (options_.SpreadsheetTime) {
+    line_.Put(SpreadsheetTime(count, options_.Stamping));
+  } else {
+    line_.Put(IsoTime(count, options_.Stamping));
+  }
+  Quote();
+}
+
+void CsvRows::End(const uint16_t* words, int available) {
+  PutValueFields(line_, data_, texts_, ownDecimals_, options_, plain_, words, available);
+  line_.Put("\r\n", 2);
+  line_.Finish();
 }
 
 }  // namespace
@@ -252,65 +407,35 @@ bool CsvDecimalIsAmbiguous(char c) {
 }
 
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options) {
-  const char sep[2] = {options.Separator, 0};
-  // Record numbers and times hold only these (and never a quote), so with
-  // another separator they go out as they are, with one of these quoted.
-  const bool quoteStamps = std::strchr("0123456789-+:TZ ", options.Separator) != nullptr;
-  if (options.ByteOrderMark) out.WriteText("\xEF\xBB\xBF");
-  out.WriteText(CsvField("Record", options.Separator).c_str());
-  out.WriteText(sep);
-  out.WriteText(CsvField(CsvTimeHeading(options), options.Separator).c_str());
-  bool ownDecimals[4] = {};
-  for (int c = 0; c < 4; ++c) {
-    const uint8_t type = data.ChannelType[c];
-    ownDecimals[c] =
-        ReadingDecimals(type, data.FahrenheitScale != 0, 0.0) != ShownDecimals(type, 0.0);
-    if (data.ChannelType[c] == 0) continue;
-    std::string unit = Cp437ToUtf8(data.ChannelUnit[c]);
-    std::string name = "Channel " + std::to_string(c + 1);
-    if (!unit.empty()) name += " (" + unit + ")";
-    out.WriteText(sep);
-    out.WriteText(CsvField(name, options.Separator).c_str());
-  }
-  out.WriteText("\r\n");
+  WriteHeader(data, out, options);
   if (data.RecordCount == 0) return;
-
-  // One offset serves every record (the logger's clock keeps no daylight
-  // saving); the fast path writes it after the clock digits.
-  const std::string stamp = IsoTime(0, options.Stamping);
-  const std::string offset =
-      options.SpreadsheetTime ? "" : stamp.substr(std::min<size_t>(stamp.size(), 19));
-  const char between = options.SpreadsheetTime ? ' ' : 'T';
-  bool plain = options.Decimal == '.' && !std::strchr("0123456789-.\"\r\n", options.Separator);
+  CsvRows rows(data, out, options);
   data.Rewind();
-  ReadingTexts texts[4];
-  RecordClock clock(between);
-  CsvLine line(out);
+  int logged = 0;
+  for (uint8_t type : data.ChannelType) logged += type != 0;
   // RecordNumber, counted: each step moves the cursor by one record.
-  uint16_t record = 1;
+  uint32_t record = 1;
   do {
-    if (quoteStamps) line.Put('"');
-    char number[8];
-    char* digits = PutDigitsBefore(number + sizeof number, record++);
-    line.Put(digits, static_cast<size_t>(number + sizeof number - digits));
-    if (quoteStamps) line.Put('"');
-    line.Put(options.Separator);
-    if (quoteStamps) line.Put('"');
-    // The clock digits straight into the line; only UTC moves them.
-    if (options.Stamping.Mode != TimeStamping::Style::Utc &&
-        clock.Put(line.End(), data.CursorTime)) {
-      line.Grow(19);
-      line.Put(offset);
-    } else if (options.SpreadsheetTime) {
-      line.Put(SpreadsheetTime(data.CursorTime.Seconds(), options.Stamping));
-    } else {
-      line.Put(IsoTime(data.CursorTime.Seconds(), options.Stamping));
-    }
-    if (quoteStamps) line.Put('"');
-    PutValueFields(line, data, texts, ownDecimals, options, plain);
-    line.Put("\r\n", 2);
-    line.Finish();
+    rows.Begin(record++);
+    rows.Time(data.CursorTime);
+    uint16_t words[4];
+    int available = 0;
+    for (StorePosition at = data.Cursor; available < logged && at < data.StoreLimit; ++at)
+      words[available++] = data.WordAt(at);
+    rows.End(words, available);
   } while (data.StepForward(1) && !out.Failed());
+}
+
+void WriteCsvRecords(const DataSet& data, OutputStream& out, const CsvOptions& options,
+                     const std::function<bool(CsvRecord& record)>& next) {
+  WriteHeader(data, out, options);
+  CsvRows rows(data, out, options);
+  CsvRecord r;
+  for (uint32_t record = 1; !out.Failed() && next(r); ++record) {
+    rows.Begin(record);
+    rows.Time(r.Count);
+    rows.End(r.Words, r.Available);
+  }
 }
 
 }  // namespace vx

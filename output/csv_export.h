@@ -9,6 +9,8 @@
 // converted.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/calendar.h"
@@ -54,5 +56,17 @@ bool CsvDecimalIsAmbiguous(char c);
 // Walks the data set's own cursor from the first record; the stream's
 // error state tells whether everything was written.
 void WriteCsv(DataSet& data, OutputStream& out, const CsvOptions& options);
+
+// One record of readings held elsewhere than a data set's store.
+struct CsvRecord {
+  int64_t Count = 0;       // its time, as IsoTime takes it
+  uint16_t Words[4] = {};  // the raw words of the logged channels, in channel order
+  int Available = 0;       // how many of them it has; the others are missing
+};
+// The same CSV for records that `next` gives one after another (false after
+// the last), such as an archive's series, which may pass the 65535 records
+// a data set holds; `data` gives the channels and their settings.
+void WriteCsvRecords(const DataSet& data, OutputStream& out, const CsvOptions& options,
+                     const std::function<bool(CsvRecord& record)>& next);
 
 }  // namespace vx

@@ -495,6 +495,11 @@ class Cases:
         self.assertEqual(rows[65536:-1][0], b"65536,%s+00:00,0.0,0.1,2,0.3" %
                          after.strftime("%Y-%m-%dT%H:%M:%S").encode())
         self.assertEqual(len(rows), 65547)
+        # The spreadsheet's times and mark, as a file's CSV has them.
+        words = ("--tz", "Europe/Berlin", "--time", "spreadsheet", "--bom")
+        streamed = self.tool("export", "--format", "csv", "archive:BIG", "-o", "-", *words).stdout
+        of_file = run("export", "--format", "csv", big, "-o", "-", *words).stdout
+        self.assertEqual(streamed[:len(of_file)], of_file)
 
     def test_an_archive_of_schema_1_is_upgraded_whole_on_first_use(self):
         with open(os.path.join(FIXTURES, "archive_schema1.sql"), encoding="utf-8") as f:

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <string_view>
 
 #include "data/calendar.h"
 #include "data/data_set.h"
@@ -161,154 +159,19 @@ std::string DownloadLine(const DownloadSummary& d) {
          utc(d.Last) + "  " + std::to_string(d.Records) + " records from " + d.Source;
 }
 
-namespace {
-
-void TwoDigits(char* p, int n) {
-  p[0] = static_cast<char>('0' + n / 10 % 10);
-  p[1] = static_cast<char>('0' + n % 10);
-}
-
-// IsoTime's text made by hand, as it runs for every record: the date's
-// digits made once a day, the clock's each time, the stamping's suffix
-// after them.
-class IsoTimeText {
- public:
-  IsoTimeText(const TimeStamping& stamping, const std::string& suffix) : stamping_(stamping) {
-    text_.assign(19, ' ');
-    text_ += suffix;
-  }
-
-  std::string_view Of(int64_t count) {
-    if (stamping_.Mode == TimeStamping::Style::Utc) count -= stamping_.OffsetSeconds;
-    int64_t day = count >= 0 ? count / 86400 : -((-count + 86399) / 86400);
-    if (day != day_ || !dated_) {
-      CivilTime c = CivilFromCount(day * 86400);
-      dated_ = c.Year >= 0 && c.Year <= 9999;
-      day_ = day;
-      char* p = text_.data();
-      TwoDigits(p, c.Year / 100);
-      TwoDigits(p + 2, c.Year % 100);
-      p[4] = '-';
-      TwoDigits(p + 5, c.Month);
-      p[7] = '-';
-      TwoDigits(p + 8, c.Day);
-      p[10] = 'T';
-      p[13] = p[16] = ':';
-    }
-    if (!dated_) {
-      other_ = IsoTime(count, TimeStamping{}) + text_.substr(19);
-      return other_;
-    }
-    int second = static_cast<int>(count - day * 86400);
-    char* p = text_.data();
-    TwoDigits(p + 11, second / 3600);
-    TwoDigits(p + 14, second / 60 % 60);
-    TwoDigits(p + 17, second % 60);
-    return text_;
-  }
-
- private:
-  TimeStamping stamping_;
-  std::string text_, other_;
-  int64_t day_ = 0;
-  bool dated_ = false;
-};
-
-// Lines gathered into one buffer and handed to the stream as it fills.
-class LineBuffer {
- public:
-  explicit LineBuffer(OutputStream& out) : out_(out) {}
-  ~LineBuffer() { Flush(); }
-  LineBuffer(const LineBuffer&) = delete;
-  LineBuffer& operator=(const LineBuffer&) = delete;
-
-  void Put(std::string_view text) {
-    if (used_ + text.size() > sizeof buffer_) Flush();
-    if (text.size() > sizeof buffer_) {
-      out_.WriteBytes(text.data(), text.size());
-      return;
-    }
-    std::memcpy(buffer_ + used_, text.data(), text.size());
-    used_ += text.size();
-  }
-  void Put(char c) { Put(std::string_view(&c, 1)); }
-  void PutNumber(uint64_t n) {
-    char digits[20];
-    size_t at = sizeof digits;
-    do {
-      digits[--at] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n);
-    Put(std::string_view(digits + at, sizeof digits - at));
-  }
-  void Flush() {
-    if (used_) out_.WriteBytes(buffer_, used_);
-    used_ = 0;
-  }
-
- private:
-  OutputStream& out_;
-  char buffer_[65536];
-  size_t used_ = 0;
-};
-
-// The fields of a channel's raw words, each made when first met: a
-// field's text follows from the channel and the raw word alone, and a
-// logger's words repeat.
-class FieldTexts {
- public:
-  FieldTexts(DataSet& data, const CsvOptions& options) : data_(data), options_(options) {}
-
-  const std::string& Of(int channel, uint16_t raw) {
-    std::vector<int32_t>& index = index_[channel];
-    if (index.empty()) index.assign(65536, -1);
-    int32_t& at = index[raw];
-    if (at < 0) {
-      double value = DecodeReading(data_, static_cast<int16_t>(raw), channel);
-      std::string text = CsvValue(data_, value, channel, options_.Decimal);
-      at = static_cast<int32_t>(texts_.size());
-      texts_.push_back(text.empty() ? "" : CsvField(text, options_.Separator));
-    }
-    return texts_[static_cast<size_t>(at)];
-  }
-
- private:
-  DataSet& data_;
-  const CsvOptions& options_;
-  std::vector<int32_t> index_[4];
-  std::deque<std::string> texts_;  // stays where it is as it grows
-};
-
-}  // namespace
-
 void WriteSeriesCsv(const ArchiveSeries& series, DataSet& data, OutputStream& out,
                     const CsvOptions& options) {
-  const char sep[2] = {options.Separator, 0};
-  out.WriteText("Record");
-  out.WriteText(sep);
-  out.WriteText("Time");
-  for (const ArchiveChannel& c : series.Channels) {
-    std::string unit = Cp437ToUtf8(data.ChannelUnit[c.Channel]);
-    std::string name = std::string("Channel ") + std::to_string(c.Channel + 1);
-    if (!unit.empty()) name += " (" + unit + ")";
-    out.WriteText(sep);
-    out.WriteText(CsvField(name, options.Separator).c_str());
-  }
-  out.WriteText("\r\n");
-  FieldTexts fields(data, options);
-  // One offset serves every record, as in a file's CSV.
-  IsoTimeText time(options.Stamping, IsoTime(0, options.Stamping).substr(19));
-  LineBuffer line(out);
-  for (size_t k = 0; k < series.Times.size() && !out.Failed(); ++k) {
-    line.PutNumber(k + 1);
-    line.Put(options.Separator);
-    line.Put(time.Of(series.Times[k] - CountEpoch + series.UtcOffset));
-    for (const ArchiveChannel& c : series.Channels) {
-      line.Put(options.Separator);
-      line.Put(fields.Of(c.Channel, series.Raw[c.Channel][k]));
-    }
-    line.Put("\r\n");
-  }
+  size_t k = 0;
+  WriteCsvRecords(data, out, options, [&](CsvRecord& r) {
+    if (k == series.Times.size()) return false;
+    r.Count = series.Times[k] - CountEpoch + series.UtcOffset;
+    r.Available = 0;
+    for (int c = 0; c < 4; ++c)
+      if (data.ChannelType[c] != 0)
+        r.Words[r.Available++] = series.Raw[c].empty() ? MissingReading : series.Raw[c][k];
+    ++k;
+    return true;
+  });
 }
 
 }  // namespace vx
